@@ -1,0 +1,133 @@
+#include "common/dataset.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace common {
+
+std::string padLabel(std::string_view label) {
+    std::string text(label);
+    if (text.size() < labelWidth) text.append(labelWidth - text.size(), ' ');
+    return text;
+}
+
+std::string dataSetFileName(std::string_view satelliteName) {
+    std::string_view trimmed = satelliteName;
+    while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+    std::string name;
+    for (char c : trimmed) {
+        if (c == '.') continue;
+        name.push_back(c == '/' ? '-' : c);
+    }
+    // Cutting counts blanks; they go only afterwards.
+    if (name.size() > 8) name = name.substr(0, 3) + name.substr(name.size() - 5);
+    std::string result;
+    for (char c : name) {
+        if (c != ' ') result.push_back(c);
+    }
+    return result + ".SAT";
+}
+
+std::string extractValueText(std::string_view line) {
+    std::string text(line);
+    auto colon = text.find(':');
+    if (colon != std::string::npos) text.erase(0, colon + 2);
+    while (!text.empty()) {
+        auto blank = text.find(' ');
+        if (blank == std::string::npos || (blank != 0 && blank != text.size() - 1)) break;
+        text.erase(blank, 1);
+    }
+    return text;
+}
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Index of the first character not used by the number syntax, starting at `i`.
+std::size_t scanNumber(std::string_view text, std::size_t i, bool& sawDigit) {
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (i < text.size() && isDigit(text[i])) {
+        ++i;
+        sawDigit = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) {
+            ++i;
+            sawDigit = true;
+        }
+    }
+    if (!sawDigit) return i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j >= text.size() || !isDigit(text[j])) return j;  // an exponent needs digits
+        while (j < text.size() && isDigit(text[j])) ++j;
+        i = j;
+    }
+    return i;
+}
+
+}  // namespace
+
+ParsedNumber parseNumber(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && text[start] == ' ') ++start;
+    bool sawDigit = false;
+    std::size_t end = scanNumber(text, start, sawDigit);
+    ParsedNumber result;
+    if (!sawDigit || end != text.size()) {
+        result.errorPos = static_cast<int>(end) + 1;
+        return result;
+    }
+    // The syntax is checked above, so strtold (C locale) reads exactly this text.
+    std::string digits(text.substr(start));
+    long double value = std::strtold(digits.c_str(), nullptr);
+    if (!std::isfinite(value) || std::fabs(value) > maxNumberMagnitude) {
+        result.errorPos = static_cast<int>(text.size()) + 1;
+        return result;
+    }
+    result.value = value;
+    return result;
+}
+
+ParsedWhole parseWholeNumber(std::string_view text, long long minValue, long long maxValue) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    ParsedWhole result;
+    std::size_t firstDigit = i;
+    // Accumulated as a negative number, so the most negative value fits too.
+    long long value = 0;
+    bool overflow = false;
+    constexpr long long lowest = std::numeric_limits<long long>::min();
+    while (i < text.size() && isDigit(text[i])) {
+        int digit = text[i] - '0';
+        if (value < (lowest + digit) / 10) overflow = true;
+        if (!overflow) value = value * 10 - digit;
+        ++i;
+    }
+    if (i == firstDigit || i != text.size()) {
+        result.errorPos = static_cast<int>(i) + 1;
+        return result;
+    }
+    if (!negative) {
+        if (value == lowest) overflow = true;
+        value = -value;
+    }
+    if (overflow || value < minValue || value > maxValue) {
+        result.errorPos = static_cast<int>(text.size()) + 1;
+        return result;
+    }
+    result.value = value;
+    return result;
+}
+
+}  // namespace common

@@ -1,0 +1,59 @@
+// The data set file: labels, file names, and how a value is cut out of a line
+// and read as a number. Shared by the tracker, the element converter, the
+// attitude transformer and the rotor utility (which reads its station file
+// with the same two value operations).
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// The labels of data set lines 1 to 14 (index 0 is line 1).
+inline constexpr std::array<std::string_view, 14> dataSetLabels = {
+    "SATELLITE:",  "EPOCH TIME:",     "INCLINATION:",  "RA OF NODE:", "ECCENTRICITY:",
+    "ARG OF PERIGEE:", "MEAN ANOMALY:", "MEAN MOTION:", "DECAY RATE:", "EPOCH REV:",
+    "ALON:",       "ALAT:",           "AA:",           "DA:",
+};
+
+inline constexpr std::size_t labelWidth = 18;
+
+// The label followed by blanks up to 18 characters; a longer text unchanged.
+std::string padLabel(std::string_view label);
+
+// NAME.SAT for a satellite name: blanks trimmed, dots dropped, "/" made "-",
+// cut to at most 8 characters (the first three and the last five stay), the
+// remaining blanks dropped. Letter case is kept.
+std::string dataSetFileName(std::string_view satelliteName);
+
+// The value text of a line "label: value": everything up to the first colon
+// and the one character behind it is dropped, then leading blanks, and a
+// trailing blank when it is the only blank left.
+std::string extractValueText(std::string_view line);
+
+struct ParsedNumber {
+    long double value = 0;
+    // 0 for a valid number, else the 1-based position of the first character not used.
+    int errorPos = 0;
+    bool ok() const { return errorPos == 0; }
+};
+
+// Largest magnitude the reader accepts; beyond it a value is an error.
+inline constexpr long double maxNumberMagnitude = 1.7e38L;
+
+// A decimal number that must use up the whole text: leading blanks, an
+// optional sign, digits with an optional point, an optional exponent.
+ParsedNumber parseNumber(std::string_view text);
+
+struct ParsedWhole {
+    long long value = 0;
+    int errorPos = 0;
+    bool ok() const { return errorPos == 0; }
+};
+
+// A whole number (leading blanks, optional sign, digits, nothing after them)
+// within minValue..maxValue; outside that range it is an error.
+ParsedWhole parseWholeNumber(std::string_view text, long long minValue, long long maxValue);
+
+}  // namespace common

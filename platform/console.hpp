@@ -1,0 +1,39 @@
+// Console output. Texts are CP437 bytes; they reach the terminal unchanged,
+// or converted to UTF-8 when the locale (LC_ALL, LC_CTYPE, LANG) says UTF-8.
+// Every write is checked.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class ConsoleEncoding { Cp437, Utf8 };
+
+// Reads the locale from the environment (LC_CTYPE only; numbers keep the C locale).
+ConsoleEncoding detectConsoleEncoding();
+
+class ConsoleOut {
+public:
+    explicit ConsoleOut(int fd = 1);
+    ConsoleOut(int fd, ConsoleEncoding encoding);
+    ~ConsoleOut();
+    ConsoleOut(const ConsoleOut&) = delete;
+    ConsoleOut& operator=(const ConsoleOut&) = delete;
+
+    void write(std::string_view cp437);
+    // The text and "\n".
+    void line(std::string_view cp437 = {});
+    // Writes out what is buffered; false once any write has failed.
+    bool flush();
+    bool failed() const { return failed_; }
+    ConsoleEncoding encoding() const { return encoding_; }
+
+private:
+    int fd_;
+    ConsoleEncoding encoding_;
+    std::string buffer_;
+    bool failed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+#include "platform/names.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string join(const std::string& dir, std::string_view name) {
+    if (dir.empty()) return std::string(name);
+    if (dir.back() == '/') return dir + std::string(name);
+    return dir + "/" + std::string(name);
+}
+
+// The entry of `dir` that is named `name`, exactly or else without regard to case.
+std::optional<std::string> findEntry(const std::string& dir, std::string_view name) {
+    std::string exact = join(dir, name);
+    if (name == "." || name == ".." || exists(exact)) return exact;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return std::nullopt;
+    std::optional<std::string> found;
+    while (dirent* entry = ::readdir(d)) {
+        if (equalsIgnoringCase(entry->d_name, name)) {
+            found = join(dir, entry->d_name);
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+struct SplitPath {
+    std::string root;  // "/" for an absolute path, empty for a relative one
+    std::vector<std::string_view> parts;
+};
+
+SplitPath split(const std::string& path) {
+    SplitPath result;
+    std::string_view rest(path);
+    if (!rest.empty() && rest.front() == '/') result.root.push_back('/');
+    while (!rest.empty()) {
+        auto slash = rest.find('/');
+        auto part = rest.substr(0, slash);
+        if (!part.empty()) result.parts.push_back(part);
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    return result;
+}
+
+}  // namespace
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> findExisting(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    if (exists(path)) return path;
+    SplitPath split_path = split(path);
+    std::string current = split_path.root;
+    for (auto part : split_path.parts) {
+        auto next = findEntry(current, part);
+        if (!next) return std::nullopt;
+        current = *next;
+    }
+    return current;
+}
+
+std::optional<std::string> resolveForWriting(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    if (exists(path)) return path;
+    SplitPath split_path = split(path);
+    if (split_path.parts.empty()) return std::nullopt;
+    std::string current = split_path.root;
+    for (std::size_t i = 0; i + 1 < split_path.parts.size(); ++i) {
+        auto next = findEntry(current, split_path.parts[i]);
+        if (!next) return std::nullopt;
+        current = *next;
+    }
+    auto last = split_path.parts.back();
+    if (auto existing = findEntry(current, last)) return existing;
+    return join(current, last);
+}
+
+}  // namespace platform

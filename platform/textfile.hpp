@@ -1,0 +1,81 @@
+// DOS text files on Linux.
+//
+// Reading: a line ends at CR (an LF right behind it is skipped), at a lone LF
+// or at the end of the file; only its first 255 characters are kept; byte 26
+// (Ctrl-Z) ends the data; a read error ends the reading.
+// Writing: lines end with CR LF, and a file is replaced only as a whole.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr std::size_t maxLineLength = 255;
+
+class TextReader {
+public:
+    TextReader() = default;
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // Opens `path`, found without regard to letter case. Only regular files
+    // (or links to them) are opened; a directory is no text file.
+    bool open(const std::string& path);
+    bool isOpen() const { return fd_ >= 0; }
+    // The name on disk of the open file.
+    const std::string& path() const { return path_; }
+
+    // True when no further line can be read: end of file, Ctrl-Z or a read error.
+    bool atEnd();
+    // The next line without its line end; empty optional at the end of the data.
+    std::optional<std::string> readLine();
+    // True when the reading ended on a read error rather than at the end of the data.
+    bool hadError() const { return error_; }
+    void close();
+
+private:
+    int peek();  // next byte, or -1 at the end of the data
+    bool fill();
+
+    int fd_ = -1;
+    std::string path_;
+    std::array<char, 65536> buffer_{};
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    bool ended_ = false;
+    bool error_ = false;
+};
+
+// Writes a file as a whole: the content collects in memory and goes to a
+// temporary file in the target's directory; only when every write, the flush
+// and the close succeeded is it renamed over the target. So a failure leaves
+// an existing file exactly as it was, and nothing else behind.
+class FileReplacer {
+public:
+    // `path` is resolved as by resolveForWriting: an existing file of that
+    // name in any letter case is the one replaced.
+    explicit FileReplacer(const std::string& path);
+    ~FileReplacer() = default;
+    FileReplacer(const FileReplacer&) = delete;
+    FileReplacer& operator=(const FileReplacer&) = delete;
+
+    // Appends the line and CR LF.
+    void writeLine(std::string_view line);
+    void write(std::string_view bytes);
+    // Writes and renames. False when the directory is missing or any step
+    // failed; the target is then untouched and no temporary file remains.
+    bool commit();
+    // The file that commit() writes (the resolved target), empty if none.
+    const std::string& targetPath() const { return target_; }
+
+private:
+    std::string target_;
+    std::string content_;
+    bool committed_ = false;
+};
+
+}  // namespace platform

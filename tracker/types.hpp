@@ -1,0 +1,71 @@
+// The tracker's records: the station, the satellite table, the clock reading
+// and the observation of one moment.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tracker {
+
+struct Station {
+    long double longitudeDeg = 10.0L;  // east positive
+    long double latitudeDeg = 53.5L;   // north positive
+    // Whole hours added to the local clock to get UTC (-1 for a clock on UTC+1).
+    // Wider than the 16 bits the station file's values need, so that no value
+    // read from the file ever wraps around.
+    int timeZoneHours = -1;
+};
+
+struct ElementSet {
+    std::string name;  // at most 30 characters, CP437
+    long double epoch = 0;  // YYDDD.dddddddd
+    long double inclinationDeg = 0;
+    long double raanDeg = 0;
+    long double eccentricity = 0;
+    long double argPerigeeDeg = 0;
+    long double meanAnomalyDeg = 0;
+    long double meanMotion = 0;  // revolutions per day
+    long double decayRate = 0;   // revolutions per day per day
+    std::int32_t epochRev = 0;
+    long double attitudeAa = 0;  // spin-axis right ascension, degrees; 0 with DA 0: none
+    long double attitudeDa = 0;  // spin-axis declination, degrees
+};
+
+struct SatelliteTable {
+    static constexpr int maxSlots = 9;
+    int slotCount = 0;
+    std::array<ElementSet, maxSlots + 1> slots{};  // slots[1] .. slots[9]; slots[0] unused
+};
+
+struct ClockReading {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int dayOfWeek = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int hundredths = 0;
+    long double dayFraction = 0;  // hour/24 + minute/1440 + second/86400 + hundredths/8640000
+};
+
+struct Observation {
+    std::int32_t velkaDay = 0;
+    long double azimuthDeg = 0;    // rounded to 0.1
+    long double elevationDeg = 0;  // rounded to 0.1
+    long double phaseMa = 0;       // rounded to 0.1, 256 MA per orbit
+    std::int32_t orbitNumber = 0;
+    long double subLongitudeDeg = 0;  // rounded to 0.01, east positive
+    long double subLatitudeDeg = 0;   // rounded to 0.01, north positive
+    long double radiusEr = 0;         // Earth radii, not rounded
+    std::int32_t heightKm = 0;
+    std::int32_t rangeKm = 0;
+    long double squintDeg = 361;  // whole degrees; 361: not computed
+    long double sunRaDeg = 0;
+    long double sunDecDeg = 0;
+    long double sunSiderealDeg = 0;
+    long double illumination = 0;  // 0..1
+};
+
+}  // namespace tracker
