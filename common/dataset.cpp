@@ -64,7 +64,7 @@ std::size_t scanNumber(std::string_view text, std::size_t i, bool& sawDigit) {
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        if (j >= text.size() || !isDigit(text[j])) return j;  // an exponent needs digits
+        if (j >= text.size() || !isDigit(text[j])) return i;  // an exponent needs digits
         while (j < text.size() && isDigit(text[j])) ++j;
         i = j;
     }
