@@ -1,0 +1,35 @@
+// The DOS text reader on arbitrary file bytes.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/textfile.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static std::string path = [] {
+        char name[] = "/tmp/zelkora-fuzz-text-XXXXXX";
+        int fd = ::mkstemp(name);
+        ::close(fd);
+        return std::string(name);
+    }();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+
+    platform::TextReader reader;
+    if (!reader.open(path)) std::abort();
+    std::size_t lines = 0, bytes = 0;
+    while (auto line = reader.readLine()) {
+        if (line->size() > platform::maxLineLength) std::abort();
+        if (line->find_first_of("\r\n\x1a") != std::string::npos) std::abort();
+        ++lines;
+        bytes += line->size();
+        if (lines > size + 1) std::abort();  // every line uses up at least one byte
+    }
+    if (bytes > size) std::abort();
+    return 0;
+}
