@@ -1,6 +1,6 @@
 // Preloaded into a program under test to make one write to a regular file fail.
 //   ZELKORA_FAIL_WRITE_AT=k          the k-th write(2) to a regular file fails with ENOSPC
-//   ZELKORA_WRITE_COUNT_FILE=path    at exit, the number of such writes is stored in path
+//   ZELKORA_WRITE_COUNT_FILE=path    the number of such writes so far is kept in path
 // Writes to terminals, pipes and /dev/null are neither counted nor failed.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -37,15 +37,19 @@ bool isRegularFile(int fd) {
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-__attribute__((destructor)) void storeCount() {
-    const char* path = std::getenv("ZELKORA_WRITE_COUNT_FILE");
+// Stored after every counted write: a program may end by _exit, which runs no destructor.
+void storeCount(long count) {
+    static const char* path = std::getenv("ZELKORA_WRITE_COUNT_FILE");
     if (path == nullptr) return;
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return;
-    char text[32];
-    int n = std::snprintf(text, sizeof text, "%ld\n", writeCount.load());
-    realWrite()(fd, text, static_cast<size_t>(n));
-    ::close(fd);
+    int saved = errno;
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        char text[32];
+        int n = std::snprintf(text, sizeof text, "%ld\n", count);
+        realWrite()(fd, text, static_cast<size_t>(n));
+        ::close(fd);
+    }
+    errno = saved;
 }
 
 }  // namespace
@@ -53,6 +57,7 @@ __attribute__((destructor)) void storeCount() {
 extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
     if (isRegularFile(fd)) {
         long n = ++writeCount;
+        storeCount(n);
         if (n == failAt()) {
             errno = ENOSPC;
             return -1;
