@@ -20,7 +20,9 @@ namespace {
 
 using HeaderBytes = std::array<unsigned char, fileHeaderSize>;
 
-std::uint16_t get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t get16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t get32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -42,14 +44,16 @@ ResourceFileHeader parseHeader(const HeaderBytes& bytes) {
 }
 
 bool readHeaderBytes(FileHandle handle, HeaderBytes& bytes) {
-    if (fileSeek(handle, 0, SeekOrigin::start) != 0) return false;
+    if (fileSeek(handle, 0, SeekOrigin::start) != 0)
+        return false;
     return fileRead(handle, bytes.data(), fileHeaderSize) == fileHeaderSize;
 }
 
 // Reads the entry header at the current position.
 bool readEntryHeader(FileHandle handle, ResourceEntryHeader& entry) {
     unsigned char bytes[entryHeaderSize];
-    if (fileRead(handle, bytes, entryHeaderSize) != entryHeaderSize) return false;
+    if (fileRead(handle, bytes, entryHeaderSize) != entryHeaderSize)
+        return false;
     std::memcpy(entry.type.data(), bytes, 4);
     entry.number = get32(bytes + 4);
     entry.size = get16(bytes + 8);
@@ -107,7 +111,8 @@ void buildIndex(FileHandle handle, ResourceIndex& index) {
         }
         index.types[typeKey(entry.type)].add(entry.number);
         position += entryHeaderSize + entry.size;
-        if (position >= badFilePosition) return;
+        if (position >= badFilePosition)
+            return;
     }
     index.complete = true;
     index.end = static_cast<std::uint32_t>(position);
@@ -118,7 +123,8 @@ ResourceIndex& currentIndex(FileHandle handle, const HeaderBytes& header) {
     auto& all = indexes();
     auto& slot = all[handle];
     std::uint64_t version = platform::fileVersion(handle);
-    if (slot && slot->version == version && slot->header == header) return *slot;
+    if (slot && slot->version == version && slot->header == header)
+        return *slot;
     // Indexes of handles closed since are of no further use.
     for (auto it = all.begin(); it != all.end();) {
         if (it->first != handle && platform::fileVersion(it->first) == 0) {
@@ -128,7 +134,8 @@ ResourceIndex& currentIndex(FileHandle handle, const HeaderBytes& header) {
         }
     }
     auto& fresh = all[handle];
-    if (!fresh) fresh = std::make_unique<ResourceIndex>();
+    if (!fresh)
+        fresh = std::make_unique<ResourceIndex>();
     fresh->header = header;
     buildIndex(handle, *fresh);
     fresh->version = version;
@@ -140,14 +147,15 @@ ResourceIndex& currentIndex(FileHandle handle, const HeaderBytes& header) {
 std::string_view descriptionText(const ResourceFileHeader& header) {
     const char* text = header.description.data();
     const void* zero = std::memchr(text, 0, descriptionSize);
-    std::size_t length = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
-                              : descriptionSize;
+    std::size_t length =
+        zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : descriptionSize;
     return {text, length};
 }
 
 FileHandle openResourceFile(const std::string& path) {
     FileHandle handle = platform::fileOpen(path);
-    if (handle == platform::noFileHandle) return handle;
+    if (handle == platform::noFileHandle)
+        return handle;
     HeaderBytes bytes;
     if (fileRead(handle, bytes.data(), fileHeaderSize) != fileHeaderSize ||
         std::memcmp(bytes.data(), resourceMagic.data(), resourceMagic.size()) != 0) {
@@ -159,7 +167,8 @@ FileHandle openResourceFile(const std::string& path) {
 
 bool createResourceFile(const std::string& path, std::string_view description) {
     FileHandle handle = platform::fileCreate(path);
-    if (handle == platform::noFileHandle) return false;
+    if (handle == platform::noFileHandle)
+        return false;
     HeaderBytes bytes{};
     std::memcpy(bytes.data(), resourceMagic.data(), resourceMagic.size());
     std::size_t length = std::min(description.size(), descriptionSize);
@@ -171,21 +180,26 @@ bool createResourceFile(const std::string& path, std::string_view description) {
 
 bool readResourceHeader(FileHandle handle, ResourceFileHeader& header) {
     HeaderBytes bytes;
-    if (!readHeaderBytes(handle, bytes)) return false;
+    if (!readHeaderBytes(handle, bytes))
+        return false;
     header = parseHeader(bytes);
     return true;
 }
 
 bool forEachResource(FileHandle handle, const ResourceVisitor& visitor) {
     ResourceFileHeader header;
-    if (!readResourceHeader(handle, header)) return false;
+    if (!readResourceHeader(handle, header))
+        return false;
     for (std::uint16_t i = 0; i < header.count; ++i) {
         ResourceEntryHeader entry;
-        if (!readEntryHeader(handle, entry)) return false;
+        if (!readEntryHeader(handle, entry))
+            return false;
         std::uint32_t dataStart = fileTell(handle);
-        if (dataStart == badFilePosition) return false;
+        if (dataStart == badFilePosition)
+            return false;
         std::uint16_t size = entry.size;
-        if (!visitor(entry, handle, i)) return false;
+        if (!visitor(entry, handle, i))
+            return false;
         std::uint64_t next = static_cast<std::uint64_t>(dataStart) + size;
         if (next >= badFilePosition ||
             fileSeek(handle, static_cast<std::uint32_t>(next), SeekOrigin::start) != next) {
@@ -198,28 +212,38 @@ bool forEachResource(FileHandle handle, const ResourceVisitor& visitor) {
 bool appendResource(FileHandle handle, const ResourceType& type, std::uint32_t number,
                     std::uint16_t size, const void* data) {
     HeaderBytes header;
-    if (!readHeaderBytes(handle, header)) return false;
-    if (number == noNumber) return false;
+    if (!readHeaderBytes(handle, header))
+        return false;
+    if (number == noNumber)
+        return false;
     std::uint16_t count = get16(header.data() + 73);
-    if (count == maxResourceCount) return false;  // the count must never wrap to 0
+    if (count == maxResourceCount)
+        return false;  // the count must never wrap to 0
 
     ResourceIndex& index = currentIndex(handle, header);
-    if (!index.complete) return false;
+    if (!index.complete)
+        return false;
     std::uint64_t newEnd = static_cast<std::uint64_t>(index.end) + entryHeaderSize + size;
-    if (newEnd >= badFilePosition) return false;
-    if (fileSeek(handle, index.end, SeekOrigin::start) != index.end) return false;
+    if (newEnd >= badFilePosition)
+        return false;
+    if (fileSeek(handle, index.end, SeekOrigin::start) != index.end)
+        return false;
 
     unsigned char entry[entryHeaderSize];
     std::memcpy(entry, type.data(), 4);
     put32(entry + 4, number);
     put16(entry + 8, size);
-    if (fileWrite(handle, entry, entryHeaderSize) != entryHeaderSize) return false;
-    if (size > 0 && fileWrite(handle, data, size) != size) return false;
+    if (fileWrite(handle, entry, entryHeaderSize) != entryHeaderSize)
+        return false;
+    if (size > 0 && fileWrite(handle, data, size) != size)
+        return false;
 
     // The header goes last, so a failure before leaves the old content valid.
     put16(header.data() + 73, static_cast<std::uint16_t>(count + 1));
-    if (fileSeek(handle, 0, SeekOrigin::start) != 0) return false;
-    if (fileWrite(handle, header.data(), fileHeaderSize) != fileHeaderSize) return false;
+    if (fileSeek(handle, 0, SeekOrigin::start) != 0)
+        return false;
+    if (fileWrite(handle, header.data(), fileHeaderSize) != fileHeaderSize)
+        return false;
 
     index.header = header;
     index.types[typeKey(type)].add(number);
@@ -230,19 +254,22 @@ bool appendResource(FileHandle handle, const ResourceType& type, std::uint32_t n
 
 bool removeResource(FileHandle handle, const ResourceType& type, std::uint32_t number) {
     HeaderBytes header;
-    if (!readHeaderBytes(handle, header)) return false;
+    if (!readHeaderBytes(handle, header))
+        return false;
     std::uint16_t count = get16(header.data() + 73);
     ResourceEntryHeader entry;
     bool found = false;
     for (std::uint16_t i = 0; i < count && !found; ++i) {
-        if (!readEntryHeader(handle, entry)) return false;
+        if (!readEntryHeader(handle, entry))
+            return false;
         if (entry.type == type && entry.number == number) {
             found = true;
         } else if (fileSeek(handle, entry.size, SeekOrigin::current) == badFilePosition) {
             return false;
         }
     }
-    if (!found) return false;
+    if (!found)
+        return false;
 
     std::uint32_t length = entryHeaderSize + static_cast<std::uint32_t>(entry.size);
     std::vector<unsigned char> buffer;
@@ -252,7 +279,8 @@ bool removeResource(FileHandle handle, const ResourceType& type, std::uint32_t n
         return false;
     }
     std::uint32_t dataStart = fileTell(handle);
-    if (dataStart == badFilePosition) return false;
+    if (dataStart == badFilePosition)
+        return false;
     std::uint64_t source = static_cast<std::uint64_t>(dataStart) + entry.size;
     std::uint64_t dest = source - length;
 
@@ -265,21 +293,25 @@ bool removeResource(FileHandle handle, const ResourceType& type, std::uint32_t n
         }
         got = fileRead(handle, buffer.data(), length);
         if (got > 0) {
-            if (fileSeek(handle, static_cast<std::uint32_t>(dest), SeekOrigin::start) != dest) return false;
-            if (fileWrite(handle, buffer.data(), got) != got) return false;
+            if (fileSeek(handle, static_cast<std::uint32_t>(dest), SeekOrigin::start) != dest)
+                return false;
+            if (fileWrite(handle, buffer.data(), got) != got)
+                return false;
         }
         source += length;
         dest += length;
     } while (got == length);
 
     put16(header.data() + 73, static_cast<std::uint16_t>(count - 1));
-    if (fileSeek(handle, 0, SeekOrigin::start) != 0) return false;
+    if (fileSeek(handle, 0, SeekOrigin::start) != 0)
+        return false;
     return fileWrite(handle, header.data(), fileHeaderSize) == fileHeaderSize;
 }
 
 bool resourceExists(FileHandle handle, const ResourceType& type, std::uint32_t number) {
     HeaderBytes header;
-    if (!readHeaderBytes(handle, header)) return false;
+    if (!readHeaderBytes(handle, header))
+        return false;
     return currentIndex(handle, header).holds(type, number);
 }
 
@@ -290,9 +322,11 @@ std::uint32_t findFreeNumber(FileHandle handle, const ResourceType& type) {
     if (readHeaderBytes(handle, header)) {
         const ResourceIndex& index = currentIndex(handle, header);
         auto it = index.types.find(typeKey(type));
-        if (it != index.types.end()) result = it->second.lowestFree;
+        if (it != index.types.end())
+            result = it->second.lowestFree;
     }
-    if (position != badFilePosition) fileSeek(handle, position, SeekOrigin::start);
+    if (position != badFilePosition)
+        fileSeek(handle, position, SeekOrigin::start);
     return result;
 }
 

@@ -14,7 +14,8 @@ using platform::noFileHandle;
 
 namespace {
 
-constexpr const char* banner = "PAKKER version 1.3 - Zelkora kit, free software under the MIT licence";
+constexpr const char* banner =
+    "PAKKER version 1.3 - Zelkora kit, free software under the MIT licence";
 
 __attribute__((format(printf, 2, 3))) void print(ConsoleOut& out, const char* format, ...) {
     char small[512];
@@ -45,7 +46,9 @@ struct TypeText {
     explicit TypeText(const ResourceType& type) { std::memcpy(text, type.data(), 4); }
 };
 
-unsigned long wide(std::uint32_t n) { return n; }
+unsigned long wide(std::uint32_t n) {
+    return n;
+}
 
 bool isType(const ResourceType& type, const char (&name)[5]) {
     return std::memcmp(type.data(), name, 4) == 0;
@@ -71,7 +74,8 @@ std::string detailText(const ResourceEntryHeader& entry, FileHandle handle) {
         {"IFMT", 114, 50}, {"GRAF", 119, 94}, {"PDRV", 72, 45}, {"SCAN", 148, 120}};
     if (isType(entry.type, "FONT")) {
         std::vector<unsigned char> data(815);
-        if (platform::fileRead(handle, data.data(), 815) != 815) return "Error reading data";
+        if (platform::fileRead(handle, data.data(), 815) != 815)
+            return "Error reading data";
         std::string name = textAt(data, 0);
         char line[400];
         std::snprintf(line, sizeof line, "%s %upt #%u", name.c_str(), unsigned{data[34]},
@@ -79,12 +83,15 @@ std::string detailText(const ResourceEntryHeader& entry, FileHandle handle) {
         return line;
     }
     for (const Known& known : blocks) {
-        if (std::memcmp(entry.type.data(), known.type, 4) != 0) continue;
+        if (std::memcmp(entry.type.data(), known.type, 4) != 0)
+            continue;
         unsigned char skipped[8];
         std::vector<unsigned char> block(known.blockSize);
         bool whole = platform::fileRead(handle, skipped, 8) == 8;
-        whole = platform::fileRead(handle, block.data(), known.blockSize) == known.blockSize && whole;
-        if (!whole) return "Error reading data";
+        whole =
+            platform::fileRead(handle, block.data(), known.blockSize) == known.blockSize && whole;
+        if (!whole)
+            return "Error reading data";
         return textAt(block, known.textOffset);
     }
     return {};
@@ -92,7 +99,8 @@ std::string detailText(const ResourceEntryHeader& entry, FileHandle handle) {
 
 // The data of the entry the handle stands at; false when it can't all be read.
 // Memory that can't be had counts as a failed read.
-bool readData(FileHandle handle, const ResourceEntryHeader& entry, std::vector<unsigned char>& data) {
+bool readData(FileHandle handle, const ResourceEntryHeader& entry,
+              std::vector<unsigned char>& data) {
     try {
         data.resize(entry.size);
     } catch (const std::bad_alloc&) {
@@ -103,9 +111,9 @@ bool readData(FileHandle handle, const ResourceEntryHeader& entry, std::vector<u
 
 void printHelp(ConsoleOut& out) {
     static const char* const lines[][2] = {
-        {"/A", "add specified resource"},   {"/D", "delete specified resource"},
+        {"/A", "add specified resource"},     {"/D", "delete specified resource"},
         {"/E", "extract specified resource"}, {"/F<name>", "set second file name"},
-        {"/L", "list resources in file"},   {"/N<long>", "set resource number"},
+        {"/L", "list resources in file"},     {"/N<long>", "set resource number"},
         {"/T<type>", "set resource type"}};
     out.write("Arguments:\tpath to resource file\n");
     for (const auto& line : lines) print(out, "%18s%-10s- %s\n", "", line[0], line[1]);
@@ -116,7 +124,8 @@ void printHelp(ConsoleOut& out) {
 std::uint32_t parseNumberSwitch(const std::string& text) {
     std::size_t i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
     std::uint32_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
@@ -133,23 +142,39 @@ ToolOptions parseArguments(const std::vector<std::string>& args) {
             options.resourcePath = arg;
             continue;
         }
-        if (arg.size() < 2) continue;
+        if (arg.size() < 2)
+            continue;
         char letter = arg[1];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        if (letter >= 'a' && letter <= 'z')
+            letter = static_cast<char>(letter - 'a' + 'A');
         std::string rest = arg.substr(2);
         switch (letter) {
-            case 'A': options.add = true; break;
-            case 'D': options.remove = true; break;
-            case 'E': options.extract = true; break;
-            case 'L': options.list = true; break;
-            case 'F': options.secondPath = rest; break;
-            case 'N': options.number = parseNumberSwitch(rest); break;
+            case 'A':
+                options.add = true;
+                break;
+            case 'D':
+                options.remove = true;
+                break;
+            case 'E':
+                options.extract = true;
+                break;
+            case 'L':
+                options.list = true;
+                break;
+            case 'F':
+                options.secondPath = rest;
+                break;
+            case 'N':
+                options.number = parseNumberSwitch(rest);
+                break;
             case 'T':
                 // Fewer than four characters leave zero bytes behind them.
                 options.type = ResourceType{};
-                std::memcpy(options.type.data(), rest.data(), std::min<std::size_t>(rest.size(), 4));
+                std::memcpy(options.type.data(), rest.data(),
+                            std::min<std::size_t>(rest.size(), 4));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return options;
@@ -165,7 +190,8 @@ void normalizeResourcePath(std::string& path) {
         rest.erase(0, 2);
     }
     std::size_t separator = rest.find_last_of("\\/");
-    std::string directory = separator == std::string::npos ? std::string() : rest.substr(0, separator + 1);
+    std::string directory =
+        separator == std::string::npos ? std::string() : rest.substr(0, separator + 1);
     std::string name = separator == std::string::npos ? rest : rest.substr(separator + 1);
     if (name == "." || name == "..") {
         directory += name;
@@ -174,12 +200,16 @@ void normalizeResourcePath(std::string& path) {
     std::size_t dot = name.rfind('.');
     std::string base = dot == std::string::npos ? name : name.substr(0, dot);
     std::string extension = dot == std::string::npos ? std::string() : name.substr(dot, 4);
-    if (base.size() > 8) base.resize(8);
-    if (extension.empty()) extension = ".RES";
-    if (!directory.empty() && directory.back() != '\\' && directory.back() != '/') directory += '\\';
+    if (base.size() > 8)
+        base.resize(8);
+    if (extension.empty())
+        extension = ".RES";
+    if (!directory.empty() && directory.back() != '\\' && directory.back() != '/')
+        directory += '\\';
     path = drive + directory + base + extension;
     for (char& c : path) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     }
 }
 
@@ -245,7 +275,8 @@ void addResources(const ToolOptions& options, ConsoleOut& out) {
         }
         TypeText type(entry.type);
         if (resourceExists(target, entry.type, entry.number)) {
-            print(out, "Resource type:%4.4s - number %lu exists - not adding\n", type.text, wide(entry.number));
+            print(out, "Resource type:%4.4s - number %lu exists - not adding\n", type.text,
+                  wide(entry.number));
             return true;
         }
         if (!appendResource(target, entry.type, entry.number, entry.size, data.data())) {
@@ -281,8 +312,10 @@ void extractResources(const ToolOptions& options, ConsoleOut& out) {
     }
     std::vector<unsigned char> data;
     forEachResource(source, [&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
-        if (options.typeGiven() && entry.type != options.type) return true;
-        if (options.numberGiven() && entry.number != options.number) return true;
+        if (options.typeGiven() && entry.type != options.type)
+            return true;
+        if (options.numberGiven() && entry.number != options.number)
+            return true;
         try {
             data.resize(entry.size);
         } catch (const std::bad_alloc&) {
@@ -301,7 +334,8 @@ void extractResources(const ToolOptions& options, ConsoleOut& out) {
         return true;
     });
     ResourceFileHeader header;
-    if (!readResourceHeader(target, header)) header.count = 0;
+    if (!readResourceHeader(target, header))
+        header.count = 0;
     print(out, "%u resource(s) extracted\n", unsigned{header.count});
     platform::fileClose(target);
     platform::fileClose(source);
@@ -363,21 +397,22 @@ bool deleteResource(const ToolOptions& options, ConsoleOut& out) {
     }
     bool skipped = false;
     std::vector<unsigned char> data;
-    bool copied = forEachResource(source, [&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
-        if (!skipped && entry.type == options.type && entry.number == options.number) {
-            skipped = true;  // only the first of equal entries goes
+    bool copied =
+        forEachResource(source, [&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
+            if (!skipped && entry.type == options.type && entry.number == options.number) {
+                skipped = true;  // only the first of equal entries goes
+                return true;
+            }
+            if (!readData(from, entry, data)) {
+                out.write("Error reading resource data\n");
+                return false;
+            }
+            if (!appendResource(temp, entry.type, entry.number, entry.size, data.data())) {
+                out.write("Error writing resource data\n");
+                return false;
+            }
             return true;
-        }
-        if (!readData(from, entry, data)) {
-            out.write("Error reading resource data\n");
-            return false;
-        }
-        if (!appendResource(temp, entry.type, entry.number, entry.size, data.data())) {
-            out.write("Error writing resource data\n");
-            return false;
-        }
-        return true;
-    });
+        });
     bool closed = platform::fileClose(temp) == 0;
     platform::fileClose(source);
     if (!copied || !closed) {
@@ -416,7 +451,8 @@ int runTool(const std::vector<std::string>& args, ConsoleOut& out) {
         extractResources(options, out);
         return 0;
     }
-    if (options.remove) return deleteResource(options, out) ? 0 : 1;
+    if (options.remove)
+        return deleteResource(options, out) ? 0 : 1;
     out.write("Nothing to do.\n");
     return 0;
 }

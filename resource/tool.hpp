@@ -13,11 +13,11 @@ namespace resource {
 struct ToolOptions {
     std::string resourcePath;
     std::string secondPath;
-    ResourceType type{};        // all zero: no type given
+    ResourceType type{};  // all zero: no type given
     std::uint32_t number = noNumber;
     bool list = false;
     bool add = false;
-    bool remove = false;        // /D
+    bool remove = false;  // /D
     bool extract = false;
 
     bool typeGiven() const { return type != ResourceType{}; }

@@ -18,7 +18,8 @@
 namespace {
 
 // A resource file of `count` FONT resources numbered 0, 1, 2, ... with 16 data bytes each.
-void writeResourceFile(const std::string& path, const std::string& description, std::uint32_t count) {
+void writeResourceFile(const std::string& path, const std::string& description,
+                       std::uint32_t count) {
     std::string bytes = "PAKKRSRC" + description;
     bytes.resize(73, '\0');
     bytes.push_back(static_cast<char>(count & 0xFF));
@@ -30,25 +31,29 @@ void writeResourceFile(const std::string& path, const std::string& description, 
         bytes.push_back(0);
         bytes += std::string(16, static_cast<char>('a' + n % 26));
     }
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Every benchmark works in one scratch directory, with the output thrown away.
 struct Scratch {
     Scratch() {
         std::string pattern = "/tmp/zelkora-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) std::abort();
+        if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0)
+            std::abort();
         path = pattern;
     }
     ~Scratch() {
         if (DIR* d = ::opendir(path.c_str())) {
             while (dirent* e = ::readdir(d)) {
                 std::string name = e->d_name;
-                if (name != "." && name != "..") ::unlink((path + "/" + name).c_str());
+                if (name != "." && name != "..")
+                    ::unlink((path + "/" + name).c_str());
             }
             ::closedir(d);
         }
-        if (::chdir("/") == 0) ::rmdir(path.c_str());
+        if (::chdir("/") == 0)
+            ::rmdir(path.c_str());
     }
     std::string path;
 };
@@ -97,7 +102,8 @@ void deleteMiddle(benchmark::State& state) {
         state.PauseTiming();
         writeResourceFile("DEL.RES", "delete", n);
         state.ResumeTiming();
-        if (run({"del", "/D", "/TFONT", number}) != 0) state.SkipWithError("delete failed");
+        if (run({"del", "/D", "/TFONT", number}) != 0)
+            state.SkipWithError("delete failed");
     }
     state.SetItemsProcessed(state.iterations() * n);
 }

@@ -30,7 +30,8 @@ Result split(int status, const std::string& out) {
     Result r{status, out, {}};
     auto first = out.find('\n');
     auto second = first == std::string::npos ? first : out.find('\n', first + 1);
-    if (second != std::string::npos) r.body = out.substr(second + 1);
+    if (second != std::string::npos)
+        r.body = out.substr(second + 1);
     return r;
 }
 
@@ -47,13 +48,15 @@ Result pakker(const TempDir& dir, std::vector<std::string> args,
 // that a write beyond the limit fails part-way as on a full disk.
 Result pakkerLimited(const TempDir& dir, const std::vector<std::string>& args, rlim_t limit) {
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {-1, {}, {}};
+    if (::pipe(pipeFds) != 0)
+        return {-1, {}, {}};
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipeFds[1], 1);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
-        if (::chdir(dir.path().c_str()) != 0) ::_exit(125);
+        if (::chdir(dir.path().c_str()) != 0)
+            ::_exit(125);
         rlimit rl{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &rl);
         ::signal(SIGXFSZ, SIG_IGN);
@@ -71,7 +74,8 @@ Result pakkerLimited(const TempDir& dir, const std::vector<std::string>& args, r
     std::string out;
     char buf[4096];
     ssize_t n;
-    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<std::size_t>(n));
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -169,19 +173,26 @@ TEST(Pakker, ListDetailTexts) {
     // GRAF data bytes 21 and 22.
     std::string graf = std::string(21, 'g') + "\x04\x09" + std::string(900, 'h');
     const Case cases[] = {
-        {"short FONT at the end", {{"FONT", 3, "abc"}},
+        {"short FONT at the end",
+         {{"FONT", 3, "abc"}},
          "Rsrc 0000 - type:FONT - nmbr:000000003 - 00003 bytes Error reading data\n"},
-        {"short FONT with data behind it", {{"FONT", 3, "ab"}, {"GRAF", 0, graf}},
+        {"short FONT with data behind it",
+         {{"FONT", 3, "ab"}, {"GRAF", 0, graf}},
          "Rsrc 0000 - type:FONT - nmbr:000000003 - 00002 bytes abGRAF 9pt #4\n"},
-        {"PDRV without zero", {{"PDRV", 1, pdrv}},
+        {"PDRV without zero",
+         {{"PDRV", 1, pdrv}},
          "Rsrc 0000 - type:PDRV - nmbr:000000001 - 00093 bytes " + std::string(27, 'X') + "\n"},
-        {"SCAN", {{"SCAN", 2, textData(128, "Scanner 9", 160)}},
+        {"SCAN",
+         {{"SCAN", 2, textData(128, "Scanner 9", 160)}},
          "Rsrc 0000 - type:SCAN - nmbr:000000002 - 00160 bytes Scanner 9\n"},
-        {"short GRAF at the end", {{"GRAF", 2, textData(102, "x", 126)}},
+        {"short GRAF at the end",
+         {{"GRAF", 2, textData(102, "x", 126)}},
          "Rsrc 0000 - type:GRAF - nmbr:000000002 - 00126 bytes Error reading data\n"},
-        {"lower-case font is unknown", {{"font", 2, fontA}},
+        {"lower-case font is unknown",
+         {{"font", 2, fontA}},
          "Rsrc 0000 - type:font - nmbr:000000002 - 00815 bytes \n"},
-        {"type with a zero byte", {{std::string("AB\0\0", 4), 12, ""}},
+        {"type with a zero byte",
+         {{std::string("AB\0\0", 4), 12, ""}},
          "Rsrc 0000 - type:  AB - nmbr:000000012 - 00000 bytes \n"},
     };
     for (const auto& c : cases) {
@@ -209,17 +220,24 @@ TEST(Pakker, ListOddFiles) {
                           "Rsrc 0000 - type:ABCD - nmbr:000000001 - 00001 bytes \n");
     r = pakker(dir, {"cut", "/L"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.body, "Description: cut\n3 resource(s)\n_____________________\n"
-                      "Rsrc 0000 - type:ABCD - nmbr:000000001 - 00001 bytes \n");
+    EXPECT_EQ(r.body,
+              "Description: cut\n3 resource(s)\n_____________________\n"
+              "Rsrc 0000 - type:ABCD - nmbr:000000001 - 00001 bytes \n");
 }
 
 TEST(Pakker, DescriptionIsCp437OnTheConsole) {
     TempDir dir;
-    dir.write("FONTS.RES", header("Gr\x94\xe1" "e", 0));  // "Größe" in CP437
+    dir.write("FONTS.RES", header("Gr\x94\xe1"
+                                  "e",
+                                  0));  // "Größe" in CP437
     auto r = pakker(dir, {"FONTS", "/L"}, {{"LC_ALL", "C.UTF-8"}});
-    EXPECT_EQ(r.body.substr(0, r.body.find('\n')), "Description: Gr\xc3\xb6\xc3\x9f" "e");
+    EXPECT_EQ(r.body.substr(0, r.body.find('\n')),
+              "Description: Gr\xc3\xb6\xc3\x9f"
+              "e");
     r = pakker(dir, {"FONTS", "/L"});
-    EXPECT_EQ(r.body.substr(0, r.body.find('\n')), "Description: Gr\x94\xe1" "e");
+    EXPECT_EQ(r.body.substr(0, r.body.find('\n')),
+              "Description: Gr\x94\xe1"
+              "e");
 }
 
 TEST(Pakker, FilesThatCannotBeOpened) {
@@ -268,8 +286,9 @@ TEST(Pakker, NamesInAnyCaseAndBothSeparators) {
     r = pakker(dir, {absolute, "/L"});
     EXPECT_EQ(r.body.substr(0, 26), "Description: Sample fonts\n");
     r = pakker(dir, {"sub.d/fonts", "/E", "/TIFMT", "/F" + dir.path() + "/" + longDir + "/out"});
-    EXPECT_EQ(r.body, "Extracting resource type:IFMT - number 000000005 - size 00122 bytes\n"
-                      "1 resource(s) extracted\n");
+    EXPECT_EQ(r.body,
+              "Extracting resource type:IFMT - number 000000005 - size 00122 bytes\n"
+              "1 resource(s) extracted\n");
     EXPECT_EQ(dir.read(longDir + "/OUT.RES"),
               file("Extracted resource", {{"IFMT", 5, textData(58, "Format A", 122)}}));
     ASSERT_EQ(::unlink(dir.file(longDir + "/Fonts.res").c_str()), 0);
@@ -318,19 +337,20 @@ TEST(Pakker, AddKeepsFreeNumbersAndPicksTheSmallestFreeOne) {
               "Adding resource type:NULL - number 000000000 - size 00000 bytes\n");
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"OTHER.RES", "fonts.res"}));
     EXPECT_EQ(dir.read("fonts.res"), file("Mine", {{"FONT", 0, "f0"},
-                                                  {"FONT", 2, "f2"},
-                                                  {"GRAF", 1, "g1"},
-                                                  {"FONT", 1, "n0"},
-                                                  {"FONT", 7, "n7"},
-                                                  {"GRAF", 0, "m1"},
-                                                  {"FONT", 3, "n2"},
-                                                  {"NULL", 0, ""}}));
+                                                   {"FONT", 2, "f2"},
+                                                   {"GRAF", 1, "g1"},
+                                                   {"FONT", 1, "n0"},
+                                                   {"FONT", 7, "n7"},
+                                                   {"GRAF", 0, "m1"},
+                                                   {"FONT", 3, "n2"},
+                                                   {"NULL", 0, ""}}));
 }
 
 TEST(Pakker, AddWithANumberOffersEveryResourceUnderIt) {
     TempDir dir;
-    dir.write("OTHER.RES", file("Theirs", {{"FONT", 0, "a"}, {"FONT", 1, "b"}, {"GRAF", 0, "c"},
-                                           {"GRAF", 9, "d"}}));
+    dir.write(
+        "OTHER.RES",
+        file("Theirs", {{"FONT", 0, "a"}, {"FONT", 1, "b"}, {"GRAF", 0, "c"}, {"GRAF", 9, "d"}}));
     auto r = pakker(dir, {"fonts", "/a", "/Fother", "/N42"});
     EXPECT_EQ(r.body,
               "Adding resource type:FONT - number 000000042 - size 00001 bytes\n"
@@ -360,7 +380,8 @@ TEST(Pakker, AddingAFileToItselfDoublesIt) {
 TEST(Pakker, AddStopsAtASourceThatEndsEarly) {
     TempDir dir;
     // The second resource claims 50 bytes, but only 3 follow.
-    dir.write("OTHER.RES", header("x", 2) + entry("FONT", 0, "a") + "GRAF" + le32(0) + le16(50) + "abc");
+    dir.write("OTHER.RES",
+              header("x", 2) + entry("FONT", 0, "a") + "GRAF" + le32(0) + le16(50) + "abc");
     auto r = pakker(dir, {"fonts", "/A", "/Fother"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.body,
@@ -374,8 +395,11 @@ TEST(Pakker, ExtractSelectsByTypeAndNumber) {
         std::vector<std::string> switches;
         std::vector<Entry> extracted;
     };
-    std::vector<Entry> all = {{"FONT", 0, "f0"}, {"GRAF", 1, "g1"}, {"FONT", 1, "f1"},
-                              {"NULL", 1, ""}, {"font", 0, "lower"}};
+    std::vector<Entry> all = {{"FONT", 0, "f0"},
+                              {"GRAF", 1, "g1"},
+                              {"FONT", 1, "f1"},
+                              {"NULL", 1, ""},
+                              {"font", 0, "lower"}};
     const Case cases[] = {
         {{}, all},
         {{"/TFONT"}, {all[0], all[2]}},
@@ -395,7 +419,8 @@ TEST(Pakker, ExtractSelectsByTypeAndNumber) {
         std::string expected;
         for (const auto& e : c.extracted) {
             char line[100];
-            std::snprintf(line, sizeof line, "Extracting resource type:%s - number %09u - size %05zu bytes\n",
+            std::snprintf(line, sizeof line,
+                          "Extracting resource type:%s - number %09u - size %05zu bytes\n",
                           e.type.c_str(), e.number, e.data.size());
             expected += line;
         }
@@ -422,8 +447,9 @@ TEST(Pakker, OnlyTheFirstCommandRuns) {
     dir.write("FONTS.RES", file("d", {{"DATA", 0, "a"}}));
     dir.write("OTHER.RES", file("o", {{"DATA", 0, "b"}}));
     auto r = pakker(dir, {"/D", "/TDATA", "/N0", "fonts", "/L"});
-    EXPECT_EQ(r.body, "Description: d\n1 resource(s)\n_____________________\n"
-                      "Rsrc 0000 - type:DATA - nmbr:000000000 - 00001 bytes \n");
+    EXPECT_EQ(r.body,
+              "Description: d\n1 resource(s)\n_____________________\n"
+              "Rsrc 0000 - type:DATA - nmbr:000000000 - 00001 bytes \n");
     r = pakker(dir, {"fonts", "/E", "/A", "/Fother"});
     EXPECT_EQ(r.body, "Adding resource type:DATA - number 000000001 - size 00001 bytes\n");
     EXPECT_EQ(dir.read("OTHER.RES"), file("o", {{"DATA", 0, "b"}}));
@@ -461,7 +487,8 @@ TEST(Pakker, DeleteOfAMissingResourceChangesNothing) {
     const Case cases[] = {
         {{"fonts", "/D", "/TFONT", "/N5"}, "Resource type:FONT - number 5 not found\n"},
         {{"fonts", "/D", "/tfont", "/N0"}, "Resource type:font - number 0 not found\n"},
-        {{"fonts", "/D", "/TAB", "/N4294967294"}, "Resource type:  AB - number 4294967294 not found\n"},
+        {{"fonts", "/D", "/TAB", "/N4294967294"},
+         "Resource type:  AB - number 4294967294 not found\n"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -478,8 +505,11 @@ TEST(Pakker, DeleteWritesAFreshFileWithoutStaleBytes) {
     TempDir dir;
     // Stale bytes behind the last entry, two equal entries, a size-0 resource,
     // a description without zero byte.
-    std::vector<Entry> entries = {{"FONT", 0, fontA}, {"NULL", 3, ""}, {"GRAF", 2, "first"},
-                                  {"FONT", 1, "b"}, {"GRAF", 2, "second"}};
+    std::vector<Entry> entries = {{"FONT", 0, fontA},
+                                  {"NULL", 3, ""},
+                                  {"GRAF", 2, "first"},
+                                  {"FONT", 1, "b"},
+                                  {"GRAF", 2, "second"}};
     std::string description(65, 'Q');
     std::string original = "PAKKRSRC" + description + le16(5);
     for (const auto& e : entries) original += entry(e.type, e.number, e.data);
@@ -491,7 +521,8 @@ TEST(Pakker, DeleteWritesAFreshFileWithoutStaleBytes) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.body, "Resource type:GRAF - number 2 deleted\n");
     std::string expected = "PAKKRSRC" + description + le16(4) + entry("FONT", 0, fontA) +
-                           entry("NULL", 3, "") + entry("FONT", 1, "b") + entry("GRAF", 2, "second");
+                           entry("NULL", 3, "") + entry("FONT", 1, "b") +
+                           entry("GRAF", 2, "second");
     EXPECT_EQ(dir.read("fonts.res"), expected);
     EXPECT_EQ(expected.size(), 75u + (10 + 815) + 10 + (10 + 1) + (10 + 6));
     EXPECT_EQ(dir.list(), std::vector<std::string>{"fonts.res"});
@@ -558,7 +589,8 @@ TEST(Pakker, FailedWritesLeaveAValidFile) {
         TempDir dir;
         std::string mine = file("mine", {{"DATA", 0, pattern(100, 'm')}});
         std::vector<Entry> theirs;
-        for (std::uint32_t i = 0; i < 5; ++i) theirs.push_back({"DATA", 10 + i, pattern(1000, 'A')});
+        for (std::uint32_t i = 0; i < 5; ++i)
+            theirs.push_back({"DATA", 10 + i, pattern(1000, 'A')});
         dir.write("FONTS.RES", mine);
         dir.write("OTHER.RES", file("theirs", theirs));
         // 75 + 110 + 2 * 1010 = 2205 bytes fit, the third entry would end at 3215.
@@ -578,11 +610,49 @@ TEST(Pakker, FailedWritesLeaveAValidFile) {
         dir.write("ONE.RES", file("one", {{"DATA", 0, "z"}}));
         pakker(dir, {"fonts", "/A", "/Fone"});
         std::string after = dir.read("FONTS.RES");
-        std::string expected = file("mine", {{"DATA", 0, pattern(100, 'm')}, theirs[0], theirs[1],
-                                             {"DATA", 1, "z"}});
+        std::string expected =
+            file("mine", {{"DATA", 0, pattern(100, 'm')}, theirs[0], theirs[1], {"DATA", 1, "z"}});
         EXPECT_EQ(after.substr(0, expected.size()), expected);
         EXPECT_EQ(after.size(), 2600u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The README's worked example, on the sample file it names.
+TEST(Pakker, ReadmeExample) {
+    TempDir dir;
+    dir.write("sample.res",
+              testsupport::readFile(testsupport::sourcePath("tests/fixtures/resource/sample.res")));
+    auto r = pakker(dir, {"fonts", "/A", "/Fsample"});
+    EXPECT_EQ(r.body,
+              "Adding resource type:FONT - number 000000000 - size 00815 bytes\n"
+              "Adding resource type:FONT - number 000000001 - size 00815 bytes\n"
+              "Adding resource type:GRAF - number 000000000 - size 00140 bytes\n"
+              "Adding resource type:PDRV - number 000000002 - size 00090 bytes\n");
+    r = pakker(dir, {"fonts", "/L"});
+    EXPECT_EQ(r.body,
+              "Description: Resource file created by PAKKER\n"
+              "4 resource(s)\n"
+              "_____________________\n"
+              "Rsrc 0000 - type:FONT - nmbr:000000000 - 00815 bytes Helvetica 12pt #7\n"
+              "Rsrc 0001 - type:FONT - nmbr:000000001 - 00815 bytes Courier 10pt #1\n"
+              "Rsrc 0002 - type:GRAF - nmbr:000000000 - 00140 bytes Logo\n"
+              "Rsrc 0003 - type:PDRV - nmbr:000000002 - 00090 bytes Laser printer\n");
+    r = pakker(dir, {"fonts", "/E", "/Fjustfont", "/TFONT"});
+    EXPECT_EQ(r.body,
+              "Extracting resource type:FONT - number 000000000 - size 00815 bytes\n"
+              "Extracting resource type:FONT - number 000000001 - size 00815 bytes\n"
+              "2 resource(s) extracted\n");
+    r = pakker(dir, {"fonts", "/D", "/TGRAF", "/N0"});
+    EXPECT_EQ(r.body, "Resource type:GRAF - number 0 deleted\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "JUSTFONT.RES", "sample.res"}));
+    // 75 + 2 * (10 + 815) + (10 + 90) bytes: the fonts and the printer driver.
+    EXPECT_EQ(dir.read("FONTS.RES").size(), 1825u);
+    EXPECT_EQ(dir.read("JUSTFONT.RES").size(), 1725u);
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST(BinFile, NamesAreFoundAsDosFoundThem) {
         EXPECT_EQ(fileExists(c.name), c.found) << c.name;
         FileHandle h = fileOpen(c.name);
         EXPECT_EQ(h != noFileHandle, c.found) << c.name;
-        if (h) fileClose(h);
+        if (h)
+            fileClose(h);
     }
     // A drive prefix names nothing, even beside a directory called "c:".
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);

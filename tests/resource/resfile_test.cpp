@@ -24,7 +24,7 @@ ResourceType typeOf(const char* text) {
 
 // A resource file in a fresh directory, opened through the layer.
 class LayerTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         for (FileHandle h : handles_) platform::fileClose(h);
     }
@@ -53,7 +53,8 @@ protected:
 TEST_F(LayerTest, NewFileIsTheBareHeaderAndReplacesAnOldOne) {
     dir_.write("TEST.RES", std::string(500, 'x'));
     ASSERT_TRUE(resource::createResourceFile(dir_.file("TEST.RES"), "My fonts"));
-    std::string expected = "PAKKRSRC" + std::string("My fonts") + std::string(57, '\0') + std::string(2, '\0');
+    std::string expected =
+        "PAKKRSRC" + std::string("My fonts") + std::string(57, '\0') + std::string(2, '\0');
     EXPECT_EQ(bytes().size(), 75u);
     EXPECT_EQ(bytes(), expected);
     EXPECT_FALSE(resource::createResourceFile(dir_.file("missing/TEST.RES"), "x"));
@@ -76,7 +77,8 @@ TEST_F(LayerTest, OpenRefusesWhatIsNoResourceFile) {
     for (const auto& c : cases) {
         FileHandle h = resource::openResourceFile(put(c.bytes, "BAD.RES"));
         EXPECT_EQ(h, 0) << c.what;
-        if (h != 0) platform::fileClose(h);
+        if (h != 0)
+            platform::fileClose(h);
     }
     // Nothing but the header and the magic is checked: a wild count is accepted.
     FileHandle h = resource::openResourceFile(put(header("d", 999), "OK.RES"));
@@ -91,13 +93,15 @@ TEST_F(LayerTest, OpenRefusesWhatIsNoResourceFile) {
 
 TEST_F(LayerTest, ShortDirectoryEndsEveryWalk) {
     // Count 3, but the file ends six bytes into the second entry header.
-    std::string data = header("d", 3) + entry("FONT", 4, "abcd") + entry("GRAF", 9, "").substr(0, 6);
+    std::string data =
+        header("d", 3) + entry("FONT", 4, "abcd") + entry("GRAF", 9, "").substr(0, 6);
     FileHandle h = open(data);
     std::vector<std::uint32_t> seen;
-    EXPECT_FALSE(resource::forEachResource(h, [&](ResourceEntryHeader& e, FileHandle, std::uint16_t) {
-        seen.push_back(e.number);
-        return true;
-    }));
+    EXPECT_FALSE(
+        resource::forEachResource(h, [&](ResourceEntryHeader& e, FileHandle, std::uint16_t) {
+            seen.push_back(e.number);
+            return true;
+        }));
     EXPECT_EQ(seen, std::vector<std::uint32_t>{4});
     EXPECT_TRUE(resource::resourceExists(h, typeOf("FONT"), 4));
     EXPECT_FALSE(resource::resourceExists(h, typeOf("GRAF"), 9));
@@ -111,27 +115,28 @@ TEST_F(LayerTest, VisitorStartsAtTheDataAndCanStopTheWalk) {
     FileHandle h = open(file("d", {{"FONT", 1, "hello"}, {"GRAF", 2, "world!"}, {"SCAN", 3, "x"}}));
     std::vector<std::string> data;
     std::vector<std::uint16_t> indexes;
-    EXPECT_TRUE(resource::forEachResource(h, [&](ResourceEntryHeader& e, FileHandle f, std::uint16_t i) {
-        std::string buf(e.size, '\0');
-        EXPECT_EQ(platform::fileRead(f, buf.data(), e.size), e.size);
-        e.number = 77;  // a changed copy must not disturb the walk
-        data.push_back(buf);
-        indexes.push_back(i);
-        return true;
-    }));
+    EXPECT_TRUE(
+        resource::forEachResource(h, [&](ResourceEntryHeader& e, FileHandle f, std::uint16_t i) {
+            std::string buf(e.size, '\0');
+            EXPECT_EQ(platform::fileRead(f, buf.data(), e.size), e.size);
+            e.number = 77;  // a changed copy must not disturb the walk
+            data.push_back(buf);
+            indexes.push_back(i);
+            return true;
+        }));
     EXPECT_EQ(data, (std::vector<std::string>{"hello", "world!", "x"}));
     EXPECT_EQ(indexes, (std::vector<std::uint16_t>{0, 1, 2}));
     int calls = 0;
-    EXPECT_FALSE(resource::forEachResource(h, [&](ResourceEntryHeader&, FileHandle, std::uint16_t) {
-        return ++calls < 2;
-    }));
+    EXPECT_FALSE(resource::forEachResource(
+        h, [&](ResourceEntryHeader&, FileHandle, std::uint16_t) { return ++calls < 2; }));
     EXPECT_EQ(calls, 2);
 }
 
 TEST_F(LayerTest, AppendToEmptyFilePutsHeaderAt75AndDataAt85) {
     FileHandle h = open(header("d", 0));
     ASSERT_TRUE(resource::appendResource(h, typeOf("FONT"), 0x01020304, 3, "abc"));
-    std::string expected = header("d", 1) + "FONT" + std::string("\x04\x03\x02\x01", 4) + le16(3) + "abc";
+    std::string expected =
+        header("d", 1) + "FONT" + std::string("\x04\x03\x02\x01", 4) + le16(3) + "abc";
     EXPECT_EQ(bytes(), expected);
     EXPECT_EQ(bytes().substr(85), "abc");
 }
@@ -196,8 +201,11 @@ TEST_F(LayerTest, RemoveFindsTheFirstOfEqualEntriesOnly) {
 }
 
 TEST_F(LayerTest, FindFreeNumberCountsOnlyItsOwnType) {
-    FileHandle h = open(file("d", {{"FONT", 0, "a"}, {"FONT", 1, "b"}, {"GRAF", 3, "c"},
-                                    {"FONT", 2, "d"}, {"FONT", 5, "e"}}));
+    FileHandle h = open(file("d", {{"FONT", 0, "a"},
+                                   {"FONT", 1, "b"},
+                                   {"GRAF", 3, "c"},
+                                   {"FONT", 2, "d"},
+                                   {"FONT", 5, "e"}}));
     ASSERT_EQ(platform::fileSeek(h, 80, platform::SeekOrigin::start), 80u);
     EXPECT_EQ(resource::findFreeNumber(h, typeOf("FONT")), 3u);
     EXPECT_EQ(platform::fileTell(h), 80u);

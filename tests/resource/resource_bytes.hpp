@@ -46,7 +46,8 @@ inline std::string file(const std::string& description, const std::vector<Entry>
 // Data of `n` bytes that differ from their neighbours, to catch misplaced copies.
 inline std::string pattern(std::size_t n, char seed) {
     std::string s;
-    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(seed + static_cast<char>(i % 23)));
+    for (std::size_t i = 0; i < n; ++i)
+        s.push_back(static_cast<char>(seed + static_cast<char>(i % 23)));
     return s;
 }
 

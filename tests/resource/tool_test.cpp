@@ -18,15 +18,15 @@ TEST(ResourcePaths, NormalizedTheDosWay) {
         {"fonts", "FONTS.RES"},
         {"c:\\work\\fonts.dat", "C:\\WORK\\FONTS.DAT"},
         {"C:fonts", "C:FONTS.RES"},
-        {"fonts.", "FONTS."},             // a lone dot stays, no ".RES"
+        {"fonts.", "FONTS."},  // a lone dot stays, no ".RES"
         {"", ".RES"},
-        {"   fonts.res", "FONTS.RES"},    // leading blanks dropped
+        {"   fonts.res", "FONTS.RES"},  // leading blanks dropped
         {"verylongname.data", "VERYLONG.DAT"},
-        {"a.b.c", "A.B.C"},               // the last dot starts the extension
+        {"a.b.c", "A.B.C"},  // the last dot starts the extension
         {"sub.d/fonts", "SUB.D/FONTS.RES"},
         {"sub.d\\fonts", "SUB.D\\FONTS.RES"},
         {"/home/user/Fonts.Res", "/HOME/USER/FONTS.RES"},
-        {"..", "..\\.RES"},               // "." and ".." are directories
+        {"..", "..\\.RES"},  // "." and ".." are directories
         {"dir/.", "DIR/.\\.RES"},
         {"x.res/", "X.RES/.RES"},
         {"gr\xfc\xdf.res", "GR\xfc\xdf.RES"},  // only a to z change case
@@ -55,15 +55,10 @@ TEST(ToolArguments, SwitchesAsTheCommandLineTableSaysThem) {
         std::uint32_t number;
     };
     const Case numbers[] = {
-        {{"/N"}, 0},
-        {{"/N-1"}, 0xFFFFFFFF},
-        {{"/N-2"}, 0xFFFFFFFE},
-        {{"/n+12x3"}, 12},
-        {{"/Nabc"}, 0},
-        {{"/N4294967295"}, 0xFFFFFFFF},
-        {{"/N4294967296"}, 0},       // beyond 32 bits the value wraps
-        {{"/N4294967301"}, 5},
-        {{"/N7", "/N9"}, 9},          // the last one counts
+        {{"/N"}, 0},           {{"/N-1"}, 0xFFFFFFFF}, {{"/N-2"}, 0xFFFFFFFE},
+        {{"/n+12x3"}, 12},     {{"/Nabc"}, 0},         {{"/N4294967295"}, 0xFFFFFFFF},
+        {{"/N4294967296"}, 0},                       // beyond 32 bits the value wraps
+        {{"/N4294967301"}, 5}, {{"/N7", "/N9"}, 9},  // the last one counts
         {{}, 0xFFFFFFFF},
     };
     for (const auto& c : numbers) {
