@@ -208,7 +208,10 @@ bool fileExists(const std::string& path) {
 
 bool fileErase(const std::string& path) {
     auto name = existingName(path);
-    return name && ::unlink(name->c_str()) == 0;
+    struct stat st;
+    if (!name || ::lstat(name->c_str(), &st) != 0) return false;
+    if (S_ISREG(st.st_mode) && readOnly(st)) return false;  // as DOS refused it
+    return ::unlink(name->c_str()) == 0;
 }
 
 bool fileRename(const std::string& from, const std::string& to) {

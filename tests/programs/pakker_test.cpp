@@ -561,6 +561,28 @@ TEST(Pakker, FilesThatCannotBeCreated) {
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.$$$", "FONTS.RES"}));
 }
 
+TEST(Pakker, DeleteWhoseRenameFailsKeepsTheOriginal) {
+    TempDir dir;
+    // The temporary name is cut at the first dot, so FAR.$$$ lies here while
+    // the resource file lies on another file system, where no rename reaches.
+    std::string far = "/dev/shm/zelkora-far-XXXXXX";
+    struct stat here, there;
+    if (::stat("/dev/shm", &there) != 0 || ::stat(dir.path().c_str(), &here) != 0 ||
+        here.st_dev == there.st_dev || ::mkdtemp(far.data()) == nullptr) {
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    }
+    ASSERT_EQ(::symlink(far.c_str(), dir.file("far.d").c_str()), 0);
+    dir.write("far.d/fonts.res", sampleFile());
+    auto r = pakker(dir, {"far.d/fonts", "/D", "/TFONT", "/N0"});
+    std::string left = dir.read("far.d/fonts.res");
+    ::unlink((far + "/fonts.res").c_str());
+    ::rmdir(far.c_str());
+    EXPECT_EQ(r.body, "Error renaming FAR.$$$\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(left, sampleFile());
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"far.d"});
+}
+
 TEST(Pakker, DeleteWhoseTempNameIsTheFileItselfIsRefused) {
     TempDir dir;
     dir.write("X.$$$", sampleFile());

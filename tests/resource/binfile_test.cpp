@@ -119,6 +119,7 @@ TEST(BinFile, ReadOnlyFilesAndNonFilesCannotBeOpened) {
     ::chmod(dir.file("RO.RES").c_str(), 0444);
     EXPECT_EQ(fileOpen(dir.file("RO.RES")), noFileHandle);
     EXPECT_EQ(fileCreate(dir.file("RO.RES")), noFileHandle);
+    EXPECT_FALSE(fileErase(dir.file("RO.RES")));
     EXPECT_EQ(dir.read("RO.RES"), "keep");
     ::mkdir(dir.file("DIR.RES").c_str(), 0755);
     EXPECT_EQ(fileOpen(dir.file("DIR.RES")), noFileHandle);
