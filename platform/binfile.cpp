@@ -209,8 +209,10 @@ bool fileExists(const std::string& path) {
 bool fileErase(const std::string& path) {
     auto name = existingName(path);
     struct stat st;
-    if (!name || ::lstat(name->c_str(), &st) != 0) return false;
-    if (S_ISREG(st.st_mode) && readOnly(st)) return false;  // as DOS refused it
+    if (!name || ::lstat(name->c_str(), &st) != 0)
+        return false;
+    if (S_ISREG(st.st_mode) && readOnly(st))
+        return false;  // as DOS refused it
     return ::unlink(name->c_str()) == 0;
 }
 

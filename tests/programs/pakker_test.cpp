@@ -442,6 +442,38 @@ TEST(Pakker, ExtractIntoItselfIsRefused) {
     EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
 }
 
+TEST(Pakker, CommandLineAsTyped) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+        std::vector<std::string> files;  // in the directory afterwards
+    };
+    const std::string listing =
+        "Description: d\n1 resource(s)\n_____________________\n"
+        "Rsrc 0000 - type:DATA - nmbr:000000007 - 00001 bytes \n";
+    const Case cases[] = {
+        // "/F other" is two arguments: an empty second path and the resource path OTHER.
+        {{"/F", "other", "/A"}, "Error opening .RES\n", {"FONTS.RES", "OTHER.RES"}},
+        {{"fonts", "/List"}, listing, {"FONTS.RES"}},
+        {{"FONTS.RES", "/l", "/Fignored", "/TXXXX", "/N1"}, listing, {"FONTS.RES"}},
+        {{"other", "fonts", "/L"}, listing, {"FONTS.RES"}},  // the last path counts
+        {{"fonts", "/d", "/tDATA", "/n7", "/N-1"}, "Bad resource number\n", {"FONTS.RES"}},
+        {{"fonts", "/d", "/tdata", "/n7"},
+         "Resource type:data - number 7 not found\n",
+         {"FONTS.RES"}},
+        {{"fonts", "/d", "/tDATAXYZ", "/n+7"},
+         "Resource type:DATA - number 7 deleted\n",
+         {"FONTS.RES"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("FONTS.RES", file("d", {{"DATA", 7, "x"}}));
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.body, c.body) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(dir.list(), c.files) << c.args[0] << " " << c.args[1];
+    }
+}
+
 TEST(Pakker, OnlyTheFirstCommandRuns) {
     TempDir dir;
     dir.write("FONTS.RES", file("d", {{"DATA", 0, "a"}}));
@@ -583,6 +615,41 @@ TEST(Pakker, DeleteWhoseRenameFailsKeepsTheOriginal) {
     EXPECT_EQ(dir.list(), std::vector<std::string>{"far.d"});
 }
 
+TEST(Pakker, ResourceDataCutShort) {
+    // The last resource claims 50 bytes, but only 3 follow.
+    std::string original =
+        header("d", 2) + entry("DATA", 0, "a") + "DATA" + le32(1) + le16(50) + "abc";
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {{"fonts", "/E", "/Fout"},
+         "Extracting resource type:DATA - number 000000000 - size 00001 bytes\n"
+         "Error reading resource data\n"
+         "1 resource(s) extracted\n",
+         0},
+        {{"fonts", "/D", "/TDATA", "/N0"},
+         "Error reading resource data\nError reading FONTS.RES\n",
+         1},
+        {{"fonts", "/L"},
+         "Description: d\n2 resource(s)\n_____________________\n"
+         "Rsrc 0000 - type:DATA - nmbr:000000000 - 00001 bytes \n"
+         "Rsrc 0001 - type:DATA - nmbr:000000001 - 00050 bytes \n",
+         0},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("FONTS.RES", original);
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.body, c.body) << c.args[1];
+        EXPECT_EQ(r.status, c.status) << c.args[1];
+        EXPECT_EQ(dir.read("FONTS.RES"), original);
+        EXPECT_FALSE(dir.exists("FONTS.$$$"));
+    }
+}
+
 TEST(Pakker, DeleteWhoseTempNameIsTheFileItselfIsRefused) {
     TempDir dir;
     dir.write("X.$$$", sampleFile());
@@ -605,6 +672,21 @@ TEST(Pakker, FailedWritesLeaveAValidFile) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(dir.read("FONTS.RES"), original);
         EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
+    }
+    // Extract: the destination hits the limit with the second resource.
+    {
+        TempDir dir;
+        std::string original =
+            file("big", {{"DATA", 0, pattern(2000, 'a')}, {"DATA", 1, pattern(2000, 'b')}});
+        dir.write("FONTS.RES", original);
+        auto r = pakkerLimited(dir, {"fonts", "/E", "/Fout"}, 3000);
+        EXPECT_EQ(r.body,
+                  "Extracting resource type:DATA - number 000000000 - size 02000 bytes\n"
+                  "Error writing resource data\n"
+                  "1 resource(s) extracted\n");
+        std::string valid = file("Extracted resource", {{"DATA", 0, pattern(2000, 'a')}});
+        EXPECT_EQ(dir.read("OUT.RES").substr(0, valid.size()), valid);
+        EXPECT_EQ(dir.read("FONTS.RES"), original);
     }
     // Add: the resource file hits the limit with the third resource.
     {
