@@ -76,11 +76,8 @@ std::string detailText(const ResourceEntryHeader& entry, FileHandle handle) {
         std::vector<unsigned char> data(815);
         if (platform::fileRead(handle, data.data(), 815) != 815)
             return "Error reading data";
-        std::string name = textAt(data, 0);
-        char line[400];
-        std::snprintf(line, sizeof line, "%s %upt #%u", name.c_str(), unsigned{data[34]},
-                      unsigned{data[33]});
-        return line;
+        return textAt(data, 0) + " " + std::to_string(data[34]) + "pt #" +
+               std::to_string(data[33]);
     }
     for (const Known& known : blocks) {
         if (std::memcmp(entry.type.data(), known.type, 4) != 0)
