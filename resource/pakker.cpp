@@ -1,0 +1,14 @@
+// pakker: lists, adds, extracts and deletes the resources of a resource file.
+#include <string>
+#include <vector>
+
+#include "platform/console.hpp"
+#include "resource/tool.hpp"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    platform::ConsoleOut out;
+    int status = resource::runTool(args, out);
+    out.flush();
+    return status;
+}

@@ -1,0 +1,765 @@
+// pakker as a user runs it: in a fresh directory, output and files checked.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/resource/resource_bytes.hpp"
+#include "tests/support/program_runner.hpp"
+
+namespace {
+
+using namespace resbytes;
+using testsupport::TempDir;
+
+const std::string dashes(70, '-');
+
+struct Result {
+    int status;
+    std::string out;   // everything printed
+    std::string body;  // what follows the banner
+};
+
+Result split(int status, const std::string& out) {
+    Result r{status, out, {}};
+    auto first = out.find('\n');
+    auto second = first == std::string::npos ? first : out.find('\n', first + 1);
+    if (second != std::string::npos)
+        r.body = out.substr(second + 1);
+    return r;
+}
+
+Result pakker(const TempDir& dir, std::vector<std::string> args,
+              std::map<std::string, std::string> env = {}) {
+    testsupport::RunOptions options;
+    options.args = std::move(args);
+    options.env = std::move(env);
+    auto run = testsupport::runProgram(testsupport::programPath("pakker"), dir.path(), options);
+    return split(run.exitStatus, run.out);
+}
+
+// Runs pakker with files limited to `limit` bytes and SIGXFSZ ignored, so
+// that a write beyond the limit fails part-way as on a full disk.
+Result pakkerLimited(const TempDir& dir, const std::vector<std::string>& args, rlim_t limit) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {-1, {}, {}};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 1);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        if (::chdir(dir.path().c_str()) != 0)
+            ::_exit(125);
+        rlimit rl{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+        ::signal(SIGXFSZ, SIG_IGN);
+        std::string program = testsupport::programPath("pakker");
+        std::vector<char*> argv{program.data()};
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        char locale[] = "LC_ALL=C";
+        char* envp[] = {locale, nullptr};
+        ::execve(program.c_str(), argv.data(), envp);
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return split(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out);
+}
+
+// A FONT resource's data: name at 0, style byte at 33, point size at 34, 815 bytes in all.
+std::string fontData(const std::string& name, unsigned style, unsigned points) {
+    std::string d = name;
+    d.resize(33, '\0');
+    d.push_back(static_cast<char>(style));
+    d.push_back(static_cast<char>(points));
+    d.resize(815, '\0');
+    return d;
+}
+
+// Data with `text` (and its zero) at `offset`, `size` bytes in all.
+std::string textData(std::size_t offset, const std::string& text, std::size_t size) {
+    std::string d = pattern(offset, 'a');
+    d += text;
+    d.push_back('\0');
+    d.resize(size, 'z');
+    return d;
+}
+
+const std::string fontA = fontData("Helvetica", 7, 12);
+const std::string fontB = fontData("Courier", 1, 10);
+
+// A small file of every kind the list knows.
+std::string sampleFile() {
+    return file("Sample fonts", {{"FONT", 0, fontA},
+                                 {"FONT", 1, fontB},
+                                 {"GRAF", 0, textData(102, "Logo", 140)},
+                                 {"IFMT", 5, textData(58, "Format A", 122)},
+                                 {"ZZZZ", 4000000000u, "abc"}});
+}
+
+TEST(Pakker, BannerAndHelp) {
+    TempDir dir;
+    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"/L", "/A"}}) {
+        auto r = pakker(dir, args);
+        EXPECT_EQ(r.status, 0);
+        auto firstLine = r.out.substr(0, r.out.find('\n'));
+        EXPECT_NE(firstLine.find("PAKKER"), std::string::npos);
+        EXPECT_NE(firstLine.find("1.3"), std::string::npos);
+        EXPECT_EQ(r.out.substr(firstLine.size() + 1, 71), dashes + "\n");
+        EXPECT_EQ(r.body,
+                  "Arguments:\tpath to resource file\n"
+                  "                  /A        - add specified resource\n"
+                  "                  /D        - delete specified resource\n"
+                  "                  /E        - extract specified resource\n"
+                  "                  /F<name>  - set second file name\n"
+                  "                  /L        - list resources in file\n"
+                  "                  /N<long>  - set resource number\n"
+                  "                  /T<type>  - set resource type\n"
+                  "\n");
+    }
+    EXPECT_TRUE(dir.list().empty());
+}
+
+TEST(Pakker, NothingToDo) {
+    TempDir dir;
+    auto r = pakker(dir, {"fonts", "/X", "/Ffoo", "/TFONT"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body, "Nothing to do.\n");
+    EXPECT_TRUE(dir.list().empty());
+}
+
+TEST(Pakker, ListShowsEveryKnownType) {
+    TempDir dir;
+    dir.write("FONTS.RES", sampleFile());
+    auto r = pakker(dir, {"fonts", "/l"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body,
+              "Description: Sample fonts\n"
+              "5 resource(s)\n"
+              "_____________________\n"
+              "Rsrc 0000 - type:FONT - nmbr:000000000 - 00815 bytes Helvetica 12pt #7\n"
+              "Rsrc 0001 - type:FONT - nmbr:000000001 - 00815 bytes Courier 10pt #1\n"
+              "Rsrc 0002 - type:GRAF - nmbr:000000000 - 00140 bytes Logo\n"
+              "Rsrc 0003 - type:IFMT - nmbr:000000005 - 00122 bytes Format A\n"
+              "Rsrc 0004 - type:ZZZZ - nmbr:4000000000 - 00003 bytes \n");
+}
+
+TEST(Pakker, ListDetailTexts) {
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        std::string line;  // the first resource line
+    };
+    // A PDRV text with no zero runs to the end of its 72-byte block, not beyond.
+    std::string pdrv = pattern(53, 'a') + std::string(40, 'X');
+    // A short FONT followed by a GRAF: the reads run on into the GRAF entry,
+    // whose header "GRAF", 0 ends the name; bytes 33 and 34 of the read are
+    // GRAF data bytes 21 and 22.
+    std::string graf = std::string(21, 'g') + "\x04\x09" + std::string(900, 'h');
+    const Case cases[] = {
+        {"short FONT at the end",
+         {{"FONT", 3, "abc"}},
+         "Rsrc 0000 - type:FONT - nmbr:000000003 - 00003 bytes Error reading data\n"},
+        {"short FONT with data behind it",
+         {{"FONT", 3, "ab"}, {"GRAF", 0, graf}},
+         "Rsrc 0000 - type:FONT - nmbr:000000003 - 00002 bytes abGRAF 9pt #4\n"},
+        {"FONT name without zero", {{"FONT", 4, std::string(815, 'N')}},
+         "Rsrc 0000 - type:FONT - nmbr:000000004 - 00815 bytes " + std::string(815, 'N') +
+             " 78pt #78\n"},
+        {"PDRV without zero",
+         {{"PDRV", 1, pdrv}},
+         "Rsrc 0000 - type:PDRV - nmbr:000000001 - 00093 bytes " + std::string(27, 'X') + "\n"},
+        {"SCAN",
+         {{"SCAN", 2, textData(128, "Scanner 9", 160)}},
+         "Rsrc 0000 - type:SCAN - nmbr:000000002 - 00160 bytes Scanner 9\n"},
+        {"short GRAF at the end",
+         {{"GRAF", 2, textData(102, "x", 126)}},
+         "Rsrc 0000 - type:GRAF - nmbr:000000002 - 00126 bytes Error reading data\n"},
+        {"lower-case font is unknown",
+         {{"font", 2, fontA}},
+         "Rsrc 0000 - type:font - nmbr:000000002 - 00815 bytes \n"},
+        {"type with a zero byte",
+         {{std::string("AB\0\0", 4), 12, ""}},
+         "Rsrc 0000 - type:  AB - nmbr:000000012 - 00000 bytes \n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("FONTS.RES", file("d", c.entries));
+        auto r = pakker(dir, {"FONTS", "/L"});
+        std::string prefix = "Description: d\n" + std::to_string(c.entries.size()) +
+                             " resource(s)\n_____________________\n";
+        ASSERT_EQ(r.body.substr(0, prefix.size()), prefix) << c.what;
+        EXPECT_EQ(r.body.substr(prefix.size(), c.line.size()), c.line) << c.what;
+    }
+}
+
+TEST(Pakker, ListOddFiles) {
+    TempDir dir;
+    // Empty file; a description without zero; a count beyond the entries; stale bytes.
+    dir.write("EMPTY.RES", header("Nothing here", 0) + "stale bytes");
+    dir.write("NOZERO.RES", "PAKKRSRC" + std::string(65, 'D') + le16(1) + entry("ABCD", 1, "x"));
+    dir.write("CUT.RES", header("cut", 3) + entry("ABCD", 1, "x") + "ABCD");
+    auto r = pakker(dir, {"empty", "/L"});
+    EXPECT_EQ(r.body, "Description: Nothing here\n0 resource(s)\n_____________________\n");
+    r = pakker(dir, {"nozero", "/L"});
+    EXPECT_EQ(r.body, "Description: " + std::string(65, 'D') +
+                          "\n1 resource(s)\n_____________________\n"
+                          "Rsrc 0000 - type:ABCD - nmbr:000000001 - 00001 bytes \n");
+    r = pakker(dir, {"cut", "/L"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body,
+              "Description: cut\n3 resource(s)\n_____________________\n"
+              "Rsrc 0000 - type:ABCD - nmbr:000000001 - 00001 bytes \n");
+}
+
+TEST(Pakker, DescriptionIsCp437OnTheConsole) {
+    TempDir dir;
+    dir.write("FONTS.RES", header("Gr\x94\xe1"
+                                  "e",
+                                  0));  // "Größe" in CP437
+    auto r = pakker(dir, {"FONTS", "/L"}, {{"LC_ALL", "C.UTF-8"}});
+    EXPECT_EQ(r.body.substr(0, r.body.find('\n')),
+              "Description: Gr\xc3\xb6\xc3\x9f"
+              "e");
+    r = pakker(dir, {"FONTS", "/L"});
+    EXPECT_EQ(r.body.substr(0, r.body.find('\n')),
+              "Description: Gr\x94\xe1"
+              "e");
+}
+
+TEST(Pakker, FilesThatCannotBeOpened) {
+    TempDir dir;
+    dir.write("RO.RES", sampleFile());
+    ::chmod(dir.file("RO.RES").c_str(), 0444);
+    dir.write("BAD.RES", "PAKKRSRX" + std::string(67, '\0'));
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {{"ro", "/L"}, "Error opening RO.RES\n", 0},
+        {{"ro", "/A", "/Fbad"}, "Error opening RO.RES\n", 0},
+        {{"ro", "/E", "/Fout"}, "Error opening RO.RES\n", 0},
+        {{"ro", "/D", "/TFONT", "/N0"}, "Error opening RO.RES\n", 1},
+        {{"bad", "/L"}, "Error opening BAD.RES\n", 0},
+        {{"none", "/L"}, "Error opening NONE.RES\n", 0},
+        {{"none", "/D", "/TFONT", "/N0"}, "Error opening NONE.RES\n", 1},
+        {{"c:fonts", "/L"}, "Error opening C:FONTS.RES\n", 0},
+        {{"missing\\fonts", "/L"}, "Error opening MISSING\\FONTS.RES\n", 0},
+    };
+    for (const auto& c : cases) {
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.body, c.body) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"BAD.RES", "RO.RES"})) << c.args[1];
+    }
+    EXPECT_EQ(dir.read("RO.RES"), sampleFile());
+}
+
+TEST(Pakker, NamesInAnyCaseAndBothSeparators) {
+    TempDir dir;
+    ::mkdir(dir.file("sub.d").c_str(), 0755);
+    dir.write("sub.d/fonts.res", sampleFile());
+    auto r = pakker(dir, {"SUB.D\\Fonts", "/L"});
+    EXPECT_EQ(r.body.substr(0, 26), "Description: Sample fonts\n");
+    // '/' starts a switch, so an absolute path begins with '\'; paths beyond
+    // 79 characters are taken whole.
+    std::string longDir = std::string(80, 'l');
+    ::mkdir(dir.file(longDir).c_str(), 0755);
+    dir.write(longDir + "/Fonts.res", sampleFile());
+    std::string absolute = "\\" + dir.path().substr(1) + "\\" + longDir + "\\fonts";
+    ASSERT_GT(absolute.size(), 79u);
+    r = pakker(dir, {absolute, "/L"});
+    EXPECT_EQ(r.body.substr(0, 26), "Description: Sample fonts\n");
+    r = pakker(dir, {"sub.d/fonts", "/E", "/TIFMT", "/F" + dir.path() + "/" + longDir + "/out"});
+    EXPECT_EQ(r.body,
+              "Extracting resource type:IFMT - number 000000005 - size 00122 bytes\n"
+              "1 resource(s) extracted\n");
+    EXPECT_EQ(dir.read(longDir + "/OUT.RES"),
+              file("Extracted resource", {{"IFMT", 5, textData(58, "Format A", 122)}}));
+    ASSERT_EQ(::unlink(dir.file(longDir + "/Fonts.res").c_str()), 0);
+    ASSERT_EQ(::unlink(dir.file(longDir + "/OUT.RES").c_str()), 0);
+    ASSERT_EQ(::rmdir(dir.file(longDir).c_str()), 0);
+
+    // Delete's temporary name is cut at the directory's dot: SUB.$$$ here.
+    r = pakker(dir, {"sub.d/fonts", "/D", "/TFONT", "/N1"});
+    EXPECT_EQ(r.body, "Resource type:FONT - number 1 deleted\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"sub.d"});
+    EXPECT_EQ(dir.read("sub.d/fonts.res"),
+              file("Sample fonts", {{"FONT", 0, fontA},
+                                    {"GRAF", 0, textData(102, "Logo", 140)},
+                                    {"IFMT", 5, textData(58, "Format A", 122)},
+                                    {"ZZZZ", 4000000000u, "abc"}}));
+}
+
+TEST(Pakker, AddCreatesTheFileAndReportsTheMissingSource) {
+    TempDir dir;
+    auto r = pakker(dir, {"fonts", "/A", "/Fother"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body, "Error opening OTHER.RES\n");
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
+    EXPECT_EQ(dir.read("FONTS.RES"), header("Resource file created by PAKKER", 0));
+
+    r = pakker(dir, {"fonts", "/A"});  // no /F: the second file is ".RES"
+    EXPECT_EQ(r.body, "Error opening .RES\n");
+}
+
+TEST(Pakker, AddKeepsFreeNumbersAndPicksTheSmallestFreeOne) {
+    TempDir dir;
+    dir.write("fonts.res", file("Mine", {{"FONT", 0, "f0"}, {"FONT", 2, "f2"}, {"GRAF", 1, "g1"}}));
+    dir.write("OTHER.RES", file("Theirs", {{"FONT", 0, "n0"},
+                                           {"FONT", 7, "n7"},
+                                           {"GRAF", 1, "m1"},
+                                           {"FONT", 2, "n2"},
+                                           {"NULL", 0, ""}}));
+    auto r = pakker(dir, {"FONTS", "/A", "/Fother", "/TGRAF"});  // /T plays no part
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body,
+              "Adding resource type:FONT - number 000000001 - size 00002 bytes\n"
+              "Adding resource type:FONT - number 000000007 - size 00002 bytes\n"
+              "Adding resource type:GRAF - number 000000000 - size 00002 bytes\n"
+              "Adding resource type:FONT - number 000000003 - size 00002 bytes\n"
+              "Adding resource type:NULL - number 000000000 - size 00000 bytes\n");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"OTHER.RES", "fonts.res"}));
+    EXPECT_EQ(dir.read("fonts.res"), file("Mine", {{"FONT", 0, "f0"},
+                                                   {"FONT", 2, "f2"},
+                                                   {"GRAF", 1, "g1"},
+                                                   {"FONT", 1, "n0"},
+                                                   {"FONT", 7, "n7"},
+                                                   {"GRAF", 0, "m1"},
+                                                   {"FONT", 3, "n2"},
+                                                   {"NULL", 0, ""}}));
+}
+
+TEST(Pakker, AddWithANumberOffersEveryResourceUnderIt) {
+    TempDir dir;
+    dir.write(
+        "OTHER.RES",
+        file("Theirs", {{"FONT", 0, "a"}, {"FONT", 1, "b"}, {"GRAF", 0, "c"}, {"GRAF", 9, "d"}}));
+    auto r = pakker(dir, {"fonts", "/a", "/Fother", "/N42"});
+    EXPECT_EQ(r.body,
+              "Adding resource type:FONT - number 000000042 - size 00001 bytes\n"
+              "Resource type:FONT - number 42 exists - not adding\n"
+              "Adding resource type:GRAF - number 000000042 - size 00001 bytes\n"
+              "Resource type:GRAF - number 42 exists - not adding\n");
+    EXPECT_EQ(dir.read("FONTS.RES"),
+              file("Resource file created by PAKKER", {{"FONT", 42, "a"}, {"GRAF", 42, "c"}}));
+}
+
+TEST(Pakker, AddingAFileToItselfDoublesIt) {
+    TempDir dir;
+    dir.write("FONTS.RES", file("Self", {{"FONT", 0, "a"}, {"FONT", 1, "bb"}, {"GRAF", 0, "ccc"}}));
+    auto r = pakker(dir, {"fonts", "/A", "/Ffonts"});
+    EXPECT_EQ(r.body,
+              "Adding resource type:FONT - number 000000002 - size 00001 bytes\n"
+              "Adding resource type:FONT - number 000000003 - size 00002 bytes\n"
+              "Adding resource type:GRAF - number 000000001 - size 00003 bytes\n");
+    EXPECT_EQ(dir.read("FONTS.RES"), file("Self", {{"FONT", 0, "a"},
+                                                   {"FONT", 1, "bb"},
+                                                   {"GRAF", 0, "ccc"},
+                                                   {"FONT", 2, "a"},
+                                                   {"FONT", 3, "bb"},
+                                                   {"GRAF", 1, "ccc"}}));
+}
+
+TEST(Pakker, AddStopsAtASourceThatEndsEarly) {
+    TempDir dir;
+    // The second resource claims 50 bytes, but only 3 follow.
+    dir.write("OTHER.RES",
+              header("x", 2) + entry("FONT", 0, "a") + "GRAF" + le32(0) + le16(50) + "abc");
+    auto r = pakker(dir, {"fonts", "/A", "/Fother"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body,
+              "Adding resource type:FONT - number 000000000 - size 00001 bytes\n"
+              "Error reading resource data\n");
+    EXPECT_EQ(dir.read("FONTS.RES"), file("Resource file created by PAKKER", {{"FONT", 0, "a"}}));
+}
+
+TEST(Pakker, ExtractSelectsByTypeAndNumber) {
+    struct Case {
+        std::vector<std::string> switches;
+        std::vector<Entry> extracted;
+    };
+    std::vector<Entry> all = {{"FONT", 0, "f0"},
+                              {"GRAF", 1, "g1"},
+                              {"FONT", 1, "f1"},
+                              {"NULL", 1, ""},
+                              {"font", 0, "lower"}};
+    const Case cases[] = {
+        {{}, all},
+        {{"/TFONT"}, {all[0], all[2]}},
+        {{"/N1"}, {all[1], all[2], all[3]}},
+        {{"/TFONT", "/N1"}, {all[2]}},
+        {{"/tfont"}, {all[4]}},
+        {{"/TPDRV"}, {}},
+        {{"/N-1"}, all},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("FONTS.RES", file("All", all));
+        dir.write("out.res", "an older file of that name");
+        std::vector<std::string> args = {"fonts", "/E", "/Fout"};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        auto r = pakker(dir, args);
+        std::string expected;
+        for (const auto& e : c.extracted) {
+            char line[100];
+            std::snprintf(line, sizeof line,
+                          "Extracting resource type:%s - number %09u - size %05zu bytes\n",
+                          e.type.c_str(), e.number, e.data.size());
+            expected += line;
+        }
+        expected += std::to_string(c.extracted.size()) + " resource(s) extracted\n";
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.body, expected);
+        EXPECT_EQ(dir.read("out.res"), file("Extracted resource", c.extracted));
+        EXPECT_EQ(dir.read("FONTS.RES"), file("All", all));
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "out.res"}));
+    }
+}
+
+TEST(Pakker, ExtractIntoItselfIsRefused) {
+    TempDir dir;
+    dir.write("FONTS.RES", sampleFile());
+    auto r = pakker(dir, {"fonts", "/E", "/Ffonts.res"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body, "Error creating FONTS.RES\n");
+    EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
+}
+
+TEST(Pakker, CommandLineAsTyped) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+        std::vector<std::string> files;  // in the directory afterwards
+    };
+    const std::string listing =
+        "Description: d\n1 resource(s)\n_____________________\n"
+        "Rsrc 0000 - type:DATA - nmbr:000000007 - 00001 bytes \n";
+    const Case cases[] = {
+        // "/F other" is two arguments: an empty second path and the resource path OTHER.
+        {{"/F", "other", "/A"}, "Error opening .RES\n", {"FONTS.RES", "OTHER.RES"}},
+        {{"fonts", "/List"}, listing, {"FONTS.RES"}},
+        {{"FONTS.RES", "/l", "/Fignored", "/TXXXX", "/N1"}, listing, {"FONTS.RES"}},
+        {{"other", "fonts", "/L"}, listing, {"FONTS.RES"}},  // the last path counts
+        {{"fonts", "/d", "/tDATA", "/n7", "/N-1"}, "Bad resource number\n", {"FONTS.RES"}},
+        {{"fonts", "/d", "/tdata", "/n7"},
+         "Resource type:data - number 7 not found\n",
+         {"FONTS.RES"}},
+        {{"fonts", "/d", "/tDATAXYZ", "/n+7"},
+         "Resource type:DATA - number 7 deleted\n",
+         {"FONTS.RES"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("FONTS.RES", file("d", {{"DATA", 7, "x"}}));
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.body, c.body) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(dir.list(), c.files) << c.args[0] << " " << c.args[1];
+    }
+}
+
+TEST(Pakker, OnlyTheFirstCommandRuns) {
+    TempDir dir;
+    dir.write("FONTS.RES", file("d", {{"DATA", 0, "a"}}));
+    dir.write("OTHER.RES", file("o", {{"DATA", 0, "b"}}));
+    auto r = pakker(dir, {"/D", "/TDATA", "/N0", "fonts", "/L"});
+    EXPECT_EQ(r.body,
+              "Description: d\n1 resource(s)\n_____________________\n"
+              "Rsrc 0000 - type:DATA - nmbr:000000000 - 00001 bytes \n");
+    r = pakker(dir, {"fonts", "/E", "/A", "/Fother"});
+    EXPECT_EQ(r.body, "Adding resource type:DATA - number 000000001 - size 00001 bytes\n");
+    EXPECT_EQ(dir.read("OTHER.RES"), file("o", {{"DATA", 0, "b"}}));
+}
+
+TEST(Pakker, DeleteNeedsANumberAndAType) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+    };
+    const Case cases[] = {
+        {{"fonts", "/D", "/TFONT"}, "Bad resource number\n"},
+        {{"fonts", "/D", "/TFONT", "/N-1"}, "Bad resource number\n"},
+        {{"fonts", "/D", "/N0"}, "Bad resource type\n"},
+        {{"fonts", "/D", "/N0", "/T"}, "Bad resource type\n"},
+        {{"none", "/D"}, "Bad resource number\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("FONTS.RES", sampleFile());
+        dir.write("FONTS.$$$", "left from before");
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
+        EXPECT_EQ(dir.read("FONTS.$$$"), "left from before");  // nothing touched
+    }
+}
+
+TEST(Pakker, DeleteOfAMissingResourceChangesNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+    };
+    const Case cases[] = {
+        {{"fonts", "/D", "/TFONT", "/N5"}, "Resource type:FONT - number 5 not found\n"},
+        {{"fonts", "/D", "/tfont", "/N0"}, "Resource type:font - number 0 not found\n"},
+        {{"fonts", "/D", "/TAB", "/N4294967294"},
+         "Resource type:  AB - number 4294967294 not found\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("fonts.res", sampleFile());
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(dir.read("fonts.res"), sampleFile());
+        EXPECT_EQ(dir.list(), std::vector<std::string>{"fonts.res"});
+    }
+}
+
+TEST(Pakker, DeleteWritesAFreshFileWithoutStaleBytes) {
+    TempDir dir;
+    // Stale bytes behind the last entry, two equal entries, a size-0 resource,
+    // a description without zero byte.
+    std::vector<Entry> entries = {{"FONT", 0, fontA},
+                                  {"NULL", 3, ""},
+                                  {"GRAF", 2, "first"},
+                                  {"FONT", 1, "b"},
+                                  {"GRAF", 2, "second"}};
+    std::string description(65, 'Q');
+    std::string original = "PAKKRSRC" + description + le16(5);
+    for (const auto& e : entries) original += entry(e.type, e.number, e.data);
+    original += "stale stale stale";
+    dir.write("fonts.res", original);
+    dir.write("FONTS.$$$", "left from before");
+
+    auto r = pakker(dir, {"Fonts", "/D", "/TGRAF", "/N2"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body, "Resource type:GRAF - number 2 deleted\n");
+    std::string expected = "PAKKRSRC" + description + le16(4) + entry("FONT", 0, fontA) +
+                           entry("NULL", 3, "") + entry("FONT", 1, "b") +
+                           entry("GRAF", 2, "second");
+    EXPECT_EQ(dir.read("fonts.res"), expected);
+    EXPECT_EQ(expected.size(), 75u + (10 + 815) + 10 + (10 + 1) + (10 + 6));
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"fonts.res"});
+
+    r = pakker(dir, {"fonts", "/D", "/TGRAF", "/N2"});
+    EXPECT_EQ(r.body, "Resource type:GRAF - number 2 deleted\n");
+    r = pakker(dir, {"fonts", "/D", "/TNULL", "/N3"});
+    EXPECT_EQ(r.body, "Resource type:NULL - number 3 deleted\n");
+    EXPECT_EQ(dir.read("fonts.res"),
+              "PAKKRSRC" + description + le16(2) + entry("FONT", 0, fontA) + entry("FONT", 1, "b"));
+}
+
+TEST(Pakker, DeleteWhoseCopyFailsKeepsTheOriginal) {
+    TempDir dir;
+    // The directory says 3, but the third entry is cut short.
+    std::string original = header("d", 3) + entry("FONT", 0, "a") + entry("FONT", 1, "b") + "FON";
+    dir.write("FONTS.RES", original);
+    auto r = pakker(dir, {"fonts", "/D", "/TFONT", "/N0"});
+    EXPECT_EQ(r.body, "Error reading FONTS.RES\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read("FONTS.RES"), original);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
+}
+
+TEST(Pakker, FilesThatCannotBeCreated) {
+    TempDir dir;
+    dir.write("FONTS.RES", sampleFile());
+    ::mkdir(dir.file("FONTS.$$$").c_str(), 0755);
+    auto r = pakker(dir, {"fonts", "/D", "/TFONT", "/N0"});
+    EXPECT_EQ(r.body, "Error creating FONTS.$$$\n");
+    EXPECT_EQ(r.status, 1);
+    r = pakker(dir, {"fonts", "/E", "/Fmissing/out"});
+    EXPECT_EQ(r.body, "Error creating MISSING/OUT.RES\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.$$$", "FONTS.RES"}));
+}
+
+TEST(Pakker, DeleteWhoseRenameFailsKeepsTheOriginal) {
+    TempDir dir;
+    // The temporary name is cut at the first dot, so FAR.$$$ lies here while
+    // the resource file lies on another file system, where no rename reaches.
+    std::string far = "/dev/shm/zelkora-far-XXXXXX";
+    struct stat here, there;
+    if (::stat("/dev/shm", &there) != 0 || ::stat(dir.path().c_str(), &here) != 0 ||
+        here.st_dev == there.st_dev || ::mkdtemp(far.data()) == nullptr) {
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    }
+    ASSERT_EQ(::symlink(far.c_str(), dir.file("far.d").c_str()), 0);
+    dir.write("far.d/fonts.res", sampleFile());
+    auto r = pakker(dir, {"far.d/fonts", "/D", "/TFONT", "/N0"});
+    std::string left = dir.read("far.d/fonts.res");
+    ::unlink((far + "/fonts.res").c_str());
+    ::rmdir(far.c_str());
+    EXPECT_EQ(r.body, "Error renaming FAR.$$$\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(left, sampleFile());
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"far.d"});
+}
+
+TEST(Pakker, ResourceDataCutShort) {
+    // The last resource claims 50 bytes, but only 3 follow.
+    std::string original =
+        header("d", 2) + entry("DATA", 0, "a") + "DATA" + le32(1) + le16(50) + "abc";
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {{"fonts", "/E", "/Fout"},
+         "Extracting resource type:DATA - number 000000000 - size 00001 bytes\n"
+         "Error reading resource data\n"
+         "1 resource(s) extracted\n",
+         0},
+        {{"fonts", "/D", "/TDATA", "/N0"},
+         "Error reading resource data\nError reading FONTS.RES\n",
+         1},
+        {{"fonts", "/L"},
+         "Description: d\n2 resource(s)\n_____________________\n"
+         "Rsrc 0000 - type:DATA - nmbr:000000000 - 00001 bytes \n"
+         "Rsrc 0001 - type:DATA - nmbr:000000001 - 00050 bytes \n",
+         0},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("FONTS.RES", original);
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.body, c.body) << c.args[1];
+        EXPECT_EQ(r.status, c.status) << c.args[1];
+        EXPECT_EQ(dir.read("FONTS.RES"), original);
+        EXPECT_FALSE(dir.exists("FONTS.$$$"));
+    }
+}
+
+TEST(Pakker, DeleteWhoseTempNameIsTheFileItselfIsRefused) {
+    TempDir dir;
+    dir.write("X.$$$", sampleFile());
+    auto r = pakker(dir, {"x.$$$", "/D", "/TFONT", "/N0"});
+    EXPECT_EQ(r.body, "Error creating X.$$$\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read("X.$$$"), sampleFile());
+}
+
+TEST(Pakker, FailedWritesLeaveAValidFile) {
+    // Delete: the temporary file hits the size limit while the copy runs.
+    {
+        TempDir dir;
+        std::string original = file("big", {{"DATA", 0, pattern(2000, 'a')},
+                                            {"DATA", 1, pattern(2000, 'b')},
+                                            {"DATA", 2, pattern(2000, 'c')}});
+        dir.write("FONTS.RES", original);
+        auto r = pakkerLimited(dir, {"fonts", "/D", "/TDATA", "/N0"}, 3000);
+        EXPECT_EQ(r.body, "Error writing resource data\nError reading FONTS.RES\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(dir.read("FONTS.RES"), original);
+        EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
+    }
+    // Extract: the destination hits the limit with the second resource.
+    {
+        TempDir dir;
+        std::string original =
+            file("big", {{"DATA", 0, pattern(2000, 'a')}, {"DATA", 1, pattern(2000, 'b')}});
+        dir.write("FONTS.RES", original);
+        auto r = pakkerLimited(dir, {"fonts", "/E", "/Fout"}, 3000);
+        EXPECT_EQ(r.body,
+                  "Extracting resource type:DATA - number 000000000 - size 02000 bytes\n"
+                  "Error writing resource data\n"
+                  "1 resource(s) extracted\n");
+        std::string valid = file("Extracted resource", {{"DATA", 0, pattern(2000, 'a')}});
+        EXPECT_EQ(dir.read("OUT.RES").substr(0, valid.size()), valid);
+        EXPECT_EQ(dir.read("FONTS.RES"), original);
+    }
+    // Add: the resource file hits the limit with the third resource.
+    {
+        TempDir dir;
+        std::string mine = file("mine", {{"DATA", 0, pattern(100, 'm')}});
+        std::vector<Entry> theirs;
+        for (std::uint32_t i = 0; i < 5; ++i)
+            theirs.push_back({"DATA", 10 + i, pattern(1000, 'A')});
+        dir.write("FONTS.RES", mine);
+        dir.write("OTHER.RES", file("theirs", theirs));
+        // 75 + 110 + 2 * 1010 = 2205 bytes fit, the third entry would end at 3215.
+        auto r = pakkerLimited(dir, {"fonts", "/A", "/Fother"}, 2600);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.body,
+                  "Adding resource type:DATA - number 000000010 - size 01000 bytes\n"
+                  "Adding resource type:DATA - number 000000011 - size 01000 bytes\n"
+                  "Error writing resource data\n");
+        std::string valid = file("mine", {{"DATA", 0, pattern(100, 'm')}, theirs[0], theirs[1]});
+        std::string now = dir.read("FONTS.RES");
+        EXPECT_EQ(now.size(), 2600u);  // the part-written entry lies behind the count
+        EXPECT_EQ(now.substr(0, valid.size()), valid);
+        auto list = pakker(dir, {"fonts", "/L"});
+        EXPECT_EQ(list.body.substr(0, 30), "Description: mine\n3 resource(s");
+        // The next add overwrites the stale bytes.
+        dir.write("ONE.RES", file("one", {{"DATA", 0, "z"}}));
+        pakker(dir, {"fonts", "/A", "/Fone"});
+        std::string after = dir.read("FONTS.RES");
+        std::string expected =
+            file("mine", {{"DATA", 0, pattern(100, 'm')}, theirs[0], theirs[1], {"DATA", 1, "z"}});
+        EXPECT_EQ(after.substr(0, expected.size()), expected);
+        EXPECT_EQ(after.size(), 2600u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The README's worked example, on the sample file it names.
+TEST(Pakker, ReadmeExample) {
+    TempDir dir;
+    dir.write("sample.res",
+              testsupport::readFile(testsupport::sourcePath("tests/fixtures/resource/sample.res")));
+    auto r = pakker(dir, {"fonts", "/A", "/Fsample"});
+    EXPECT_EQ(r.body,
+              "Adding resource type:FONT - number 000000000 - size 00815 bytes\n"
+              "Adding resource type:FONT - number 000000001 - size 00815 bytes\n"
+              "Adding resource type:GRAF - number 000000000 - size 00140 bytes\n"
+              "Adding resource type:PDRV - number 000000002 - size 00090 bytes\n");
+    r = pakker(dir, {"fonts", "/L"});
+    EXPECT_EQ(r.body,
+              "Description: Resource file created by PAKKER\n"
+              "4 resource(s)\n"
+              "_____________________\n"
+              "Rsrc 0000 - type:FONT - nmbr:000000000 - 00815 bytes Helvetica 12pt #7\n"
+              "Rsrc 0001 - type:FONT - nmbr:000000001 - 00815 bytes Courier 10pt #1\n"
+              "Rsrc 0002 - type:GRAF - nmbr:000000000 - 00140 bytes Logo\n"
+              "Rsrc 0003 - type:PDRV - nmbr:000000002 - 00090 bytes Laser printer\n");
+    r = pakker(dir, {"fonts", "/E", "/Fjustfont", "/TFONT"});
+    EXPECT_EQ(r.body,
+              "Extracting resource type:FONT - number 000000000 - size 00815 bytes\n"
+              "Extracting resource type:FONT - number 000000001 - size 00815 bytes\n"
+              "2 resource(s) extracted\n");
+    r = pakker(dir, {"fonts", "/D", "/TGRAF", "/N0"});
+    EXPECT_EQ(r.body, "Resource type:GRAF - number 0 deleted\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "JUSTFONT.RES", "sample.res"}));
+    // 75 + 2 * (10 + 815) + (10 + 90) bytes: the fonts and the printer driver.
+    EXPECT_EQ(dir.read("FONTS.RES").size(), 1825u);
+    EXPECT_EQ(dir.read("JUSTFONT.RES").size(), 1725u);
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include "resource/resfile.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/resource/resource_bytes.hpp"
+#include "tests/support/program_runner.hpp"
+
+namespace {
+
+using namespace resbytes;
+using resource::FileHandle;
+using resource::ResourceEntryHeader;
+using resource::ResourceType;
+
+ResourceType typeOf(const char* text) {
+    ResourceType t{};
+    for (int i = 0; i < 4 && text[i] != 0; ++i) t[static_cast<std::size_t>(i)] = text[i];
+    return t;
+}
+
+// A resource file in a fresh directory, opened through the layer.
+class LayerTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        for (FileHandle h : handles_) platform::fileClose(h);
+    }
+    std::string put(const std::string& bytes, const std::string& name = "TEST.RES") {
+        dir_.write(name, bytes);
+        return dir_.file(name);
+    }
+    FileHandle open(const std::string& bytes) {
+        FileHandle h = resource::openResourceFile(put(bytes));
+        EXPECT_NE(h, 0);
+        handles_.push_back(h);
+        return h;
+    }
+    FileHandle reopen() {
+        FileHandle h = resource::openResourceFile(dir_.file("TEST.RES"));
+        EXPECT_NE(h, 0);
+        handles_.push_back(h);
+        return h;
+    }
+    std::string bytes() const { return dir_.read("TEST.RES"); }
+
+    testsupport::TempDir dir_;
+    std::vector<FileHandle> handles_;
+};
+
+TEST_F(LayerTest, NewFileIsTheBareHeaderAndReplacesAnOldOne) {
+    dir_.write("TEST.RES", std::string(500, 'x'));
+    ASSERT_TRUE(resource::createResourceFile(dir_.file("TEST.RES"), "My fonts"));
+    std::string expected =
+        "PAKKRSRC" + std::string("My fonts") + std::string(57, '\0') + std::string(2, '\0');
+    EXPECT_EQ(bytes().size(), 75u);
+    EXPECT_EQ(bytes(), expected);
+    EXPECT_FALSE(resource::createResourceFile(dir_.file("missing/TEST.RES"), "x"));
+}
+
+TEST_F(LayerTest, OpenRefusesWhatIsNoResourceFile) {
+    std::string good = header("d", 0);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::vector<Case> cases = {{"74 bytes", good.substr(0, 74)},
+                               {"empty", ""},
+                               {"lower-case magic", "pakkrsrc" + good.substr(8)}};
+    for (std::size_t i = 0; i < 8; ++i) {
+        std::string bad = good;
+        bad[i] = static_cast<char>(bad[i] ^ 0x01);
+        cases.push_back({"magic byte changed", bad});
+    }
+    for (const auto& c : cases) {
+        FileHandle h = resource::openResourceFile(put(c.bytes, "BAD.RES"));
+        EXPECT_EQ(h, 0) << c.what;
+        if (h != 0)
+            platform::fileClose(h);
+    }
+    // Nothing but the header and the magic is checked: a wild count is accepted.
+    FileHandle h = resource::openResourceFile(put(header("d", 999), "OK.RES"));
+    EXPECT_NE(h, 0);
+    platform::fileClose(h);
+
+    EXPECT_EQ(resource::openResourceFile(dir_.file("NONE.RES")), 0);
+    std::string readOnly = put(good, "RO.RES");
+    ::chmod(readOnly.c_str(), 0444);
+    EXPECT_EQ(resource::openResourceFile(readOnly), 0);
+}
+
+TEST_F(LayerTest, ShortDirectoryEndsEveryWalk) {
+    // Count 3, but the file ends six bytes into the second entry header.
+    std::string data =
+        header("d", 3) + entry("FONT", 4, "abcd") + entry("GRAF", 9, "").substr(0, 6);
+    FileHandle h = open(data);
+    std::vector<std::uint32_t> seen;
+    EXPECT_FALSE(
+        resource::forEachResource(h, [&](ResourceEntryHeader& e, FileHandle, std::uint16_t) {
+            seen.push_back(e.number);
+            return true;
+        }));
+    EXPECT_EQ(seen, std::vector<std::uint32_t>{4});
+    EXPECT_TRUE(resource::resourceExists(h, typeOf("FONT"), 4));
+    EXPECT_FALSE(resource::resourceExists(h, typeOf("GRAF"), 9));
+    EXPECT_EQ(resource::findFreeNumber(h, typeOf("FONT")), 0u);
+    EXPECT_FALSE(resource::appendResource(h, typeOf("PDRV"), 1, 2, "xy"));
+    EXPECT_FALSE(resource::removeResource(h, typeOf("GRAF"), 9));
+    EXPECT_EQ(bytes(), data);
+}
+
+TEST_F(LayerTest, VisitorStartsAtTheDataAndCanStopTheWalk) {
+    FileHandle h = open(file("d", {{"FONT", 1, "hello"}, {"GRAF", 2, "world!"}, {"SCAN", 3, "x"}}));
+    std::vector<std::string> data;
+    std::vector<std::uint16_t> indexes;
+    EXPECT_TRUE(
+        resource::forEachResource(h, [&](ResourceEntryHeader& e, FileHandle f, std::uint16_t i) {
+            std::string buf(e.size, '\0');
+            EXPECT_EQ(platform::fileRead(f, buf.data(), e.size), e.size);
+            e.number = 77;  // a changed copy must not disturb the walk
+            data.push_back(buf);
+            indexes.push_back(i);
+            return true;
+        }));
+    EXPECT_EQ(data, (std::vector<std::string>{"hello", "world!", "x"}));
+    EXPECT_EQ(indexes, (std::vector<std::uint16_t>{0, 1, 2}));
+    int calls = 0;
+    EXPECT_FALSE(resource::forEachResource(
+        h, [&](ResourceEntryHeader&, FileHandle, std::uint16_t) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(LayerTest, AppendToEmptyFilePutsHeaderAt75AndDataAt85) {
+    FileHandle h = open(header("d", 0));
+    ASSERT_TRUE(resource::appendResource(h, typeOf("FONT"), 0x01020304, 3, "abc"));
+    std::string expected =
+        header("d", 1) + "FONT" + std::string("\x04\x03\x02\x01", 4) + le16(3) + "abc";
+    EXPECT_EQ(bytes(), expected);
+    EXPECT_EQ(bytes().substr(85), "abc");
+}
+
+TEST_F(LayerTest, AppendRefusesNumberFFFFFFFFAndAFullFile) {
+    std::string data = file("d", {{"FONT", 0, "a"}});
+    FileHandle h = open(data);
+    EXPECT_FALSE(resource::appendResource(h, typeOf("FONT"), 0xFFFFFFFF, 1, "b"));
+    EXPECT_EQ(bytes(), data);
+
+    // 65535 resources: the count must not wrap to 0.
+    std::string full = header("full", 65535);
+    for (std::uint32_t i = 0; i < 65535; ++i) full += entry("NULL", i, "");
+    FileHandle f = resource::openResourceFile(put(full, "FULL.RES"));
+    ASSERT_NE(f, 0);
+    EXPECT_TRUE(resource::resourceExists(f, typeOf("NULL"), 65534));
+    EXPECT_FALSE(resource::appendResource(f, typeOf("FONT"), 1, 1, "x"));
+    platform::fileClose(f);
+    EXPECT_EQ(dir_.read("FULL.RES"), full);
+}
+
+TEST_F(LayerTest, RemovingTheMiddleOfThreeLeaves17StaleBytes) {
+    std::string e1 = entry("FONT", 1, pattern(5, 'a'));
+    std::string e2 = entry("FONT", 2, pattern(7, 'A'));
+    std::string e3 = entry("GRAF", 3, pattern(9, '0'));
+    std::string original = header("d", 3) + e1 + e2 + e3;
+    FileHandle h = open(original);
+    ASSERT_TRUE(resource::removeResource(h, typeOf("FONT"), 2));
+    std::string expected = header("d", 2) + e1 + e3 + original.substr(original.size() - 17);
+    EXPECT_EQ(bytes(), expected);
+    EXPECT_FALSE(resource::resourceExists(h, typeOf("FONT"), 2));
+    EXPECT_TRUE(resource::resourceExists(h, typeOf("GRAF"), 3));
+}
+
+TEST_F(LayerTest, RemovingTheLastMovesNothingAndAppendOverwritesTheStaleBytes) {
+    std::string e1 = entry("FONT", 1, pattern(5, 'a'));
+    std::string e2 = entry("FONT", 2, pattern(7, 'A'));
+    std::string e3 = entry("GRAF", 3, pattern(9, '0'));
+    std::string original = header("d", 3) + e1 + e2 + e3;
+    FileHandle h = open(original);
+    ASSERT_TRUE(resource::removeResource(h, typeOf("GRAF"), 3));
+    EXPECT_EQ(bytes(), header("d", 2) + e1 + e2 + e3);
+    // The stale copy behind the count is no resource any more.
+    EXPECT_FALSE(resource::resourceExists(h, typeOf("GRAF"), 3));
+
+    ASSERT_TRUE(resource::appendResource(h, typeOf("PDRV"), 8, 2, "zz"));
+    std::string e4 = entry("PDRV", 8, "zz");
+    EXPECT_EQ(bytes(), header("d", 3) + e1 + e2 + e4 + e3.substr(e4.size()));
+}
+
+TEST_F(LayerTest, RemoveFindsTheFirstOfEqualEntriesOnly) {
+    std::string first = entry("FONT", 7, "first");
+    std::string second = entry("FONT", 7, "second");
+    std::string other = entry("FONT", 8, "x");
+    FileHandle h = open(header("d", 3) + other + first + second);
+    EXPECT_TRUE(resource::resourceExists(h, typeOf("FONT"), 7));
+    ASSERT_TRUE(resource::removeResource(h, typeOf("FONT"), 7));
+    std::string after = bytes();
+    EXPECT_EQ(after.substr(0, 75 + other.size() + second.size()), header("d", 2) + other + second);
+    EXPECT_TRUE(resource::resourceExists(h, typeOf("FONT"), 7));
+    EXPECT_FALSE(resource::removeResource(h, typeOf("font"), 8));  // types are case-sensitive
+}
+
+TEST_F(LayerTest, FindFreeNumberCountsOnlyItsOwnType) {
+    FileHandle h = open(file("d", {{"FONT", 0, "a"},
+                                   {"FONT", 1, "b"},
+                                   {"GRAF", 3, "c"},
+                                   {"FONT", 2, "d"},
+                                   {"FONT", 5, "e"}}));
+    ASSERT_EQ(platform::fileSeek(h, 80, platform::SeekOrigin::start), 80u);
+    EXPECT_EQ(resource::findFreeNumber(h, typeOf("FONT")), 3u);
+    EXPECT_EQ(platform::fileTell(h), 80u);
+    EXPECT_EQ(resource::findFreeNumber(h, typeOf("GRAF")), 0u);
+    EXPECT_EQ(resource::findFreeNumber(h, typeOf("font")), 0u);
+
+    ASSERT_TRUE(resource::appendResource(h, typeOf("FONT"), 3, 0, nullptr));
+    EXPECT_EQ(resource::findFreeNumber(h, typeOf("FONT")), 4u);
+    ASSERT_TRUE(resource::appendResource(h, typeOf("FONT"), 4, 0, nullptr));
+    EXPECT_EQ(resource::findFreeNumber(h, typeOf("FONT")), 6u);
+    ASSERT_TRUE(resource::removeResource(h, typeOf("FONT"), 1));
+    EXPECT_EQ(resource::findFreeNumber(h, typeOf("FONT")), 1u);
+}
+
+TEST_F(LayerTest, EveryCallSeesChangesMadeThroughAnotherHandle) {
+    FileHandle a = open(file("d", {{"FONT", 0, "a"}}));
+    FileHandle b = reopen();
+    EXPECT_EQ(resource::findFreeNumber(a, typeOf("FONT")), 1u);
+    ASSERT_TRUE(resource::appendResource(b, typeOf("FONT"), 1, 1, "b"));
+    EXPECT_TRUE(resource::resourceExists(a, typeOf("FONT"), 1));
+    EXPECT_EQ(resource::findFreeNumber(a, typeOf("FONT")), 2u);
+    // A raw write through the other handle: the count now says 0.
+    ASSERT_EQ(platform::fileSeek(b, 73, platform::SeekOrigin::start), 73u);
+    ASSERT_EQ(platform::fileWrite(b, "\0\0", 2), 2u);
+    EXPECT_FALSE(resource::resourceExists(a, typeOf("FONT"), 0));
+    ASSERT_TRUE(resource::appendResource(a, typeOf("GRAF"), 5, 1, "g"));
+    // The stale FONT 1 behind the new count stays where it was.
+    EXPECT_EQ(bytes(), header("d", 1) + entry("GRAF", 5, "g") + entry("FONT", 1, "b"));
+}
+
+TEST_F(LayerTest, ADescriptionWithoutZeroShowsItsWholeFieldOnly) {
+    std::string raw = "PAKKRSRC" + std::string(65, 'D') + le16(0) + entry("FONT", 0, "");
+    FileHandle h = open(raw.substr(0, 75));
+    resource::ResourceFileHeader header;
+    ASSERT_TRUE(resource::readResourceHeader(h, header));
+    EXPECT_EQ(resource::descriptionText(header), std::string(65, 'D'));
+}
+
+}  // namespace
