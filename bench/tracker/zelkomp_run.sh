@@ -5,7 +5,8 @@
 # files should be all of its cost).
 #
 # Usage: bench/tracker/zelkomp_run.sh [path/to/zelkomp] [runs]
-# Uses hyperfine when it is installed, otherwise a plain timing loop.
+# Uses hyperfine when it is installed (and NO_HYPERFINE is unset), otherwise a
+# plain timing loop, whose own forks of date(1) weigh on both sides alike.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -34,7 +35,7 @@ median_of() {  # nanosecond samples on stdin -> median in microseconds
   sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000 }'
 }
 
-if command -v hyperfine > /dev/null; then
+if [ -z "${NO_HYPERFINE:-}" ] && command -v hyperfine > /dev/null; then
   hyperfine -N --warmup 50 --runs "$runs" --export-json "$work/times.json" \
     "/bin/true" "$zelkomp 1"
   medians="$(/usr/bin/python3 - "$work/times.json" <<'PY'
