@@ -182,6 +182,42 @@ const std::vector<ReportCase> reportCases = {
      "Illumination = 71%\n"
      "Squint       = 122.0 Grad\n"
      "\n"},
+    // Years after the sun table: their sun rows come from the J2000 solar
+    // formulas (the reference computes them on its own, and widens its warning
+    // margin for the sunlight lines to 0.05 there).
+    // --clock "2026-01-22 00:30:00"
+    {"built-in set in 2026, eclipse", "2026-01-22 00:30:00", "", "",
+     "Zelkora-Kompakt v1.3  21.1.2026 23:30 UTC     (c) Zelkora-Projekt, GPL\n"
+     "\n"
+     "Satellit Velka Oscar 13 am Velka-Tag 17592:\n"
+     "\n"
+     "Azimut       = 151.6 Grad\n"
+     "Elevation    = 33.4 Grad\n"
+     "Anomalie     = 234.2 MA\n"
+     "Orbit        = 28592\n"
+     "Entfernung   = 14943 km\n"
+     "Höhe         = 12826 km\n"
+     "SSP-Länge    = 28.75 Grad Ost\n"
+     "SSP-Breite   = 15.72 Grad Nord\n"
+     "Illumination = Eklipse\n"
+     "\n"},
+    // --clock "2026-12-24 18:00:00"
+    {"built-in set in 2026, sunlit", "2026-12-24 18:00:00", "", "",
+     "Zelkora-Kompakt v1.3  24.12.2026 17:00 UTC     (c) Zelkora-Projekt, GPL\n"
+     "\n"
+     "Satellit Velka Oscar 13 am Velka-Tag 17929:\n"
+     "\n"
+     "Azimut       = 94.5 Grad\n"
+     "Elevation    = -1.3 Grad\n"
+     "Anomalie     = 188.6 MA\n"
+     "Orbit        = 29287\n"
+     "Entfernung   = 36678 km\n"
+     "Höhe         = 30710 km\n"
+     "SSP-Länge    = 91.25 Grad Ost\n"
+     "SSP-Breite   = 4.27 Grad Nord\n"
+     "Illumination = 83%\n"
+     "Squint       = 81.0 Grad\n"
+     "\n"},
     // --set tests/fixtures/tracker/test57.sat --station 13.4 52.5 -1 --clock "1993-05-10 14:20:00"
     {"a set without attitude, sunlit: no sunlight line", "1993-05-10 14:20:00",
      "LAENGE: 13.4\r\nBREITE: 52.5\r\nZEITZONE: -1\r\n", "test57.sat",

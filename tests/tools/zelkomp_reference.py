@@ -43,6 +43,22 @@ SUN_ROWS = {
 }
 
 warnings = []
+# Margin for the sun-dependent outputs: wider for years whose row is computed,
+# since the tracker's own solar formulas may differ from these in the last digits.
+sun_margin = [1e-6]
+
+
+def computed_sun_row(year):
+    """A year's row from the low-precision solar formulas referred to J2000
+    (mean longitude, mean anomaly, eccentricity, obliquity and Greenwich mean
+    sidereal angle at 0:00 UTC of 31 December of the year before)."""
+    y = year - 1
+    jd = 367 * y - (7 * (y + (12 + 9) // 12)) // 4 + (275 * 12) // 9 + 31 + 1721013.5
+    d = jd - 2451545.0
+    t = d / 36525.0
+    return ((280.460 + 0.9856474 * d) % 360, (357.528 + 0.9856003 * d) % 360,
+            0.016708634 - 0.000042037 * t, 23.439291 - 0.0130042 * t,
+            (280.46061837 + 360.98564736629 * d) % 360)
 
 
 def near_boundary(label, x, decimals, margin=1e-6):
@@ -246,10 +262,11 @@ def position(s, lon, lat, D):
 
 def sun(o, t, year):
     o["sun_ra"] = o["sun_dec"] = o["sun_sid"] = 0.0
-    if year not in SUN_ROWS:
-        warnings.append(f"year {year} has no sun row here: sun left at 0")
-        return
-    L0, M0, e, eps, sid0 = SUN_ROWS[year]
+    if year in SUN_ROWS:
+        L0, M0, e, eps, sid0 = SUN_ROWS[year]
+    else:
+        L0, M0, e, eps, sid0 = computed_sun_row(year)
+        sun_margin[0] = 0.05
     Ms = M0 + 0.9856003 * t
     if Ms > 360:
         Ms -= 360
@@ -282,7 +299,7 @@ def eclipsed(o):
         + math.cos(dec * DEG) * math.cos(lat * DEG) * math.cos((H + lon) * DEG)
     psi = arc_cos(w) / DEG
     limit = 90 + arc_cos(1 / o["radius"]) / DEG
-    if abs(psi - limit) < 1e-6:
+    if abs(psi - limit) < sun_margin[0]:
         warnings.append("eclipse test on its limit")
     return psi > limit
 
@@ -292,7 +309,7 @@ def illumination(o, s):
         + math.cos(o["sun_dec"] * DEG) * math.cos(s["da"] * DEG) \
         * math.cos((o["sun_ra"] - s["aa"]) * DEG)
     ill = math.cos(arc_sin(w))
-    near_boundary("illumination %", ill * 100, 0)
+    near_boundary("illumination %", ill * 100, 0, sun_margin[0])
     return round(ill * 100)
 
 
