@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "tracker/types.hpp"
 
@@ -11,8 +12,15 @@ namespace tracker {
 inline constexpr std::array<int, 13> cumulativeDays = {0,   0,   31,  59,  90,  120, 151,
                                                        181, 212, 243, 273, 304, 334};
 
-// Divisible by 4, as the day-number scale counts (the Gregorian rule within 1901..2099).
+// Divisible by 4, as the day-number scale counts (the Gregorian rule within 1901..2099);
+// from 2100 on the century rule applies, so clocks beyond the epochs' years stay on
+// the real calendar.
 bool isLeapYear(int year);
+
+// Whole part of the day number of day 0.0 of `year` (31 December of the year before,
+// 0:00 UTC): 365 * (year - 1900) + floor((year - 1900 + 3) / 4), in wide integers so
+// that no year wraps around; from 2101 on less the century years that are no leap years.
+std::int64_t wholeDaysBeforeYear(std::int64_t year);
 
 // The local date and time, once per run.
 ClockReading readClock();
@@ -34,7 +42,8 @@ struct UtcDate {
     int hour = 0;  // 0..23
 };
 
-// UTC date and hour for the report header.
+// UTC date and hour for the report header; the date rolls by as many days as the
+// time zone needs, so the hour is always 0..23.
 UtcDate utcCalendarDate(const ClockReading& clock, int timeZoneHours);
 
 }  // namespace tracker

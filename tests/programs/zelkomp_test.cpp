@@ -1,0 +1,393 @@
+// zelkomp run as a user runs it: in a fresh directory, a frozen clock, a
+// chosen locale and time zone.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.hpp"
+#include "tests/support/program_runner.hpp"
+
+namespace {
+
+using testsupport::RunOptions;
+using testsupport::RunResult;
+using testsupport::TempDir;
+
+std::string fixture(const std::string& name) {
+    return testsupport::readFile(testsupport::sourcePath("tests/fixtures/tracker/" + name));
+}
+
+RunResult zelkomp(const TempDir& dir, std::vector<std::string> args,
+                  const std::string& fakeTime = "", const std::string& locale = "C") {
+    RunOptions options;
+    options.args = std::move(args);
+    options.fakeTime = fakeTime;
+    options.env = {{"LC_ALL", locale}, {"TZ", "UTC"}};
+    return testsupport::runProgram(testsupport::programPath("zelkomp"), dir.path(), options);
+}
+
+// A data set file named after `stem`, its satellite name the stem.
+void writeSet(const TempDir& dir, const std::string& stem) {
+    std::string text = fixture("test57.sat");
+    text.replace(text.find("TEST-57"), 7, stem);
+    dir.write(stem + ".SAT", text);
+}
+
+// The satellite names in the order the directory lists the files.
+std::vector<std::string> stemsInDirectoryOrder(const TempDir& dir) {
+    std::vector<std::string> stems;
+    DIR* d = ::opendir(dir.path().c_str());
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() > 4 && n.substr(n.size() - 4) == ".SAT")
+            stems.push_back(n.substr(0, n.size() - 4));
+    }
+    ::closedir(d);
+    return stems;
+}
+
+std::string listing(const std::vector<std::string>& names) {
+    std::string text = "\nInfos zu Zelkora-Kompakt v1.3:     (c) Zelkora-Projekt, GPL\n\n";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += "Satellit " + std::to_string(i + 1) + " ist " + names[i] + "\n";
+    }
+    return text + "\nSyntax: ZELKOMP <Satellit>\n\n";
+}
+
+TEST(ZelkompInfo, ArgumentsThatNameNoLoadedSlotGiveTheListing) {
+    struct Case {
+        int files;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {0, {}},    {0, {"0"}}, {0, {"x"}},       {0, {"2"}},
+        {3, {"4"}}, {9, {":"}}, {9, {":1", "1"}}, {3, {""}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        for (int i = 0; i < c.files; ++i) writeSet(dir, "SAT" + std::to_string(i));
+        std::vector<std::string> names = stemsInDirectoryOrder(dir);
+        if (c.files == 0)
+            names = {"Velka Oscar 13"};
+        RunResult r = zelkomp(dir, c.args, "1991-02-22 12:00:00");
+        std::string what =
+            std::to_string(c.files) + " files, argument " + (c.args.empty() ? "none" : c.args[0]);
+        EXPECT_EQ(r.exitStatus, 0) << what;
+        EXPECT_EQ(r.out, listing(names)) << what;
+        EXPECT_EQ(r.err, "") << what;
+    }
+}
+
+TEST(ZelkompInfo, EveryFileRejectedShowsTheBuiltInSet) {
+    TempDir dir;
+    std::string bad = fixture("test57.sat");
+    bad.replace(bad.find("0.7128"), 6, "1.0000");  // eccentricity 1
+    dir.write("BAD.SAT", bad);
+    dir.write("EMPTY.SAT", "");
+    RunResult r = zelkomp(dir, {});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, listing({"Velka Oscar 13"}));
+}
+
+TEST(ZelkompInfo, OnlyTheFirstCharacterCounts) {
+    TempDir dir;
+    RunResult r = zelkomp(dir, {"12"}, "1991-02-22 12:00:00");
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out.substr(0, 22), "Zelkora-Kompakt v1.3  ");
+    EXPECT_NE(r.out.find("\nSatellit Velka Oscar 13 am Velka-Tag "), std::string::npos) << r.out;
+}
+
+// Whole reports. The expected texts were printed by
+// tests/tools/zelkomp_reference.py (an independent implementation of the
+// report's formulas in Python floats) with the arguments named in each case;
+// it warns when a value lies within 1e-6 of a rounding step, and none did.
+struct ReportCase {
+    const char* what;
+    const char* fakeTime;    // local clock
+    const char* station;     // SAT.DAT content, empty: none
+    const char* setFixture;  // data set file, empty: the built-in set
+    const char* expected;    // UTF-8
+};
+
+const std::vector<ReportCase> reportCases = {
+    // --clock "1991-02-22 12:00:00"
+    {"built-in set, sunlit, with attitude", "1991-02-22 12:00:00", "", "",
+     "Zelkora-Kompakt v1.3  22.2.1991 11:00 UTC     (c) Zelkora-Projekt, GPL\n"
+     "\n"
+     "Satellit Velka Oscar 13 am Velka-Tag 4840:\n"
+     "\n"
+     "Azimut       = 322.6 Grad\n"
+     "Elevation    = 21.5 Grad\n"
+     "Anomalie     = 203.8 MA\n"
+     "Orbit        = 2061\n"
+     "Entfernung   = 29609 km\n"
+     "Höhe         = 26115 km\n"
+     "SSP-Länge    = 103.65 Grad West\n"
+     "SSP-Breite   = 55.75 Grad Nord\n"
+     "Illumination = 68%\n"
+     "Squint       = 30.0 Grad\n"
+     "\n"},
+    // --clock "1991-02-01 05:00:00": before the epoch's perigee, in the shadow
+    {"built-in set, eclipse, negative phase", "1991-02-01 05:00:00", "", "",
+     "Zelkora-Kompakt v1.3  1.2.1991 4:00 UTC     (c) Zelkora-Projekt, GPL\n"
+     "\n"
+     "Satellit Velka Oscar 13 am Velka-Tag 4819:\n"
+     "\n"
+     "Azimut       = 271.7 Grad\n"
+     "Elevation    = 10.2 Grad\n"
+     "Anomalie     = -218.7 MA\n"
+     "Orbit        = 2018\n"
+     "Entfernung   = 24948 km\n"
+     "Höhe         = 20447 km\n"
+     "SSP-Länge    = 66.61 Grad West\n"
+     "SSP-Breite   = 19.88 Grad Nord\n"
+     "Illumination = Eklipse\n"
+     "\n"},
+    // --clock "1997-07-15 20:00:00"
+    {"built-in set six years on", "1997-07-15 20:00:00", "", "",
+     "Zelkora-Kompakt v1.3  15.7.1997 19:00 UTC     (c) Zelkora-Projekt, GPL\n"
+     "\n"
+     "Satellit Velka Oscar 13 am Velka-Tag 7175:\n"
+     "\n"
+     "Azimut       = 322.1 Grad\n"
+     "Elevation    = -35.6 Grad\n"
+     "Anomalie     = 253.7 MA\n"
+     "Orbit        = 6951\n"
+     "Entfernung   = 9458 km\n"
+     "Höhe         = 1365 km\n"
+     "SSP-Länge    = 122.64 Grad West\n"
+     "SSP-Breite   = 33.86 Grad Nord\n"
+     "Illumination = 71%\n"
+     "Squint       = 86.0 Grad\n"
+     "\n"},
+    // --clock "2000-03-01 00:30:00": the header rolls back to 29 February
+    {"built-in set, date roll at 0:30 on 1 March, time zone -1", "2000-03-01 00:30:00", "", "",
+     "Zelkora-Kompakt v1.3  29.2.2000 23:30 UTC     (c) Zelkora-Projekt, GPL\n"
+     "\n"
+     "Satellit Velka Oscar 13 am Velka-Tag 8134:\n"
+     "\n"
+     "Azimut       = 121.9 Grad\n"
+     "Elevation    = -29.2 Grad\n"
+     "Anomalie     = 108.7 MA\n"
+     "Orbit        = 8956\n"
+     "Entfernung   = 46243 km\n"
+     "Höhe         = 37115 km\n"
+     "SSP-Länge    = 87.64 Grad Ost\n"
+     "SSP-Breite   = 36.16 Grad Süd\n"
+     "Illumination = 71%\n"
+     "Squint       = 122.0 Grad\n"
+     "\n"},
+    // Years after the sun table: their sun rows come from the J2000 solar
+    // formulas (the reference computes them on its own, and widens its warning
+    // margin for the sunlight lines to 0.05 there).
+    // --clock "2026-01-22 00:30:00"
+    {"built-in set in 2026, eclipse", "2026-01-22 00:30:00", "", "",
+     "Zelkora-Kompakt v1.3  21.1.2026 23:30 UTC     (c) Zelkora-Projekt, GPL\n"
+     "\n"
+     "Satellit Velka Oscar 13 am Velka-Tag 17592:\n"
+     "\n"
+     "Azimut       = 151.6 Grad\n"
+     "Elevation    = 33.4 Grad\n"
+     "Anomalie     = 234.2 MA\n"
+     "Orbit        = 28592\n"
+     "Entfernung   = 14943 km\n"
+     "Höhe         = 12826 km\n"
+     "SSP-Länge    = 28.75 Grad Ost\n"
+     "SSP-Breite   = 15.72 Grad Nord\n"
+     "Illumination = Eklipse\n"
+     "\n"},
+    // --clock "2026-12-24 18:00:00"
+    {"built-in set in 2026, sunlit", "2026-12-24 18:00:00", "", "",
+     "Zelkora-Kompakt v1.3  24.12.2026 17:00 UTC     (c) Zelkora-Projekt, GPL\n"
+     "\n"
+     "Satellit Velka Oscar 13 am Velka-Tag 17929:\n"
+     "\n"
+     "Azimut       = 94.5 Grad\n"
+     "Elevation    = -1.3 Grad\n"
+     "Anomalie     = 188.6 MA\n"
+     "Orbit        = 29287\n"
+     "Entfernung   = 36678 km\n"
+     "Höhe         = 30710 km\n"
+     "SSP-Länge    = 91.25 Grad Ost\n"
+     "SSP-Breite   = 4.27 Grad Nord\n"
+     "Illumination = 83%\n"
+     "Squint       = 81.0 Grad\n"
+     "\n"},
+    // --set tests/fixtures/tracker/test57.sat --station 13.4 52.5 -1 --clock "1993-05-10 14:20:00"
+    {"a set without attitude, sunlit: no sunlight line", "1993-05-10 14:20:00",
+     "LAENGE: 13.4\r\nBREITE: 52.5\r\nZEITZONE: -1\r\n", "test57.sat",
+     "Zelkora-Kompakt v1.3  10.5.1993 13:20 UTC     (c) Zelkora-Projekt, GPL\n"
+     "\n"
+     "Satellit TEST-57 am Velka-Tag 5648:\n"
+     "\n"
+     "Azimut       = 295.9 Grad\n"
+     "Elevation    = 41.4 Grad\n"
+     "Anomalie     = 143.0 MA\n"
+     "Orbit        = 3755\n"
+     "Entfernung   = 39254 km\n"
+     "Höhe         = 37352 km\n"
+     "SSP-Länge    = 56.96 Grad West\n"
+     "SSP-Breite   = 49.94 Grad Nord\n"
+     "\n"},
+    // The same orbit with ALON 180, ALAT 0: the axis towards apogee, AA 100, DA 0.
+    // --set tests/fixtures/tracker/test57_alon.sat --station 13.4 52.5 -1 --clock "1993-05-10
+    // 14:20:00"
+    {"attitude derived from ALON and ALAT, sunlit", "1993-05-10 14:20:00",
+     "LAENGE: 13.4\r\nBREITE: 52.5\r\nZEITZONE: -1\r\n", "test57_alon.sat",
+     "Zelkora-Kompakt v1.3  10.5.1993 13:20 UTC     (c) Zelkora-Projekt, GPL\n"
+     "\n"
+     "Satellit TEST-57 am Velka-Tag 5648:\n"
+     "\n"
+     "Azimut       = 295.9 Grad\n"
+     "Elevation    = 41.4 Grad\n"
+     "Anomalie     = 143.0 MA\n"
+     "Orbit        = 3755\n"
+     "Entfernung   = 39254 km\n"
+     "Höhe         = 37352 km\n"
+     "SSP-Länge    = 56.96 Grad West\n"
+     "SSP-Breite   = 49.94 Grad Nord\n"
+     "Illumination = 82%\n"
+     "Squint       = 93.0 Grad\n"
+     "\n"},
+};
+
+TEST(ZelkompReport, WholeReportsAtFixedMoments) {
+    for (const auto& c : reportCases) {
+        TempDir dir;
+        if (*c.station)
+            dir.write("SAT.DAT", c.station);
+        if (*c.setFixture)
+            dir.write("SET.SAT", fixture(c.setFixture));
+        RunResult r = zelkomp(dir, {"1"}, c.fakeTime);
+        EXPECT_EQ(r.exitStatus, 0) << c.what;
+        EXPECT_EQ(platform::cp437ToUtf8(r.out), c.expected) << c.what;
+        EXPECT_EQ(r.err, "") << c.what;
+    }
+}
+
+// Header lines worked out by hand: UTC hour = clock hour + time zone, the date
+// rolled one day where the hour leaves 0..23; minutes with two digits.
+TEST(ZelkompReport, HeaderDateAndHour) {
+    struct Case {
+        const char* fakeTime;
+        const char* zone;
+        const char* date;
+    };
+    const std::vector<Case> cases = {
+        {"1991-02-22 07:05:00", "-1", "22.2.1991 6:05"},
+        {"2001-03-01 00:30:00", "-1", "28.2.2001 23:30"},
+        {"2000-03-01 00:30:00", "-1", "29.2.2000 23:30"},
+        {"1999-01-01 00:00:00", "-1", "31.12.1998 23:00"},
+        {"2000-02-28 23:30:00", "1", "29.2.2000 0:30"},
+        {"2001-02-28 23:30:00", "1", "1.3.2001 0:30"},
+        {"1996-12-31 23:59:00", "1", "1.1.1997 0:59"},
+        {"1996-12-31 23:09:00", "0", "31.12.1996 23:09"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("SAT.DAT",
+                  std::string("LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: ") + c.zone + "\r\n");
+        RunResult r = zelkomp(dir, {"1"}, c.fakeTime);
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(
+            r.out.substr(0, r.out.find('\n')),
+            std::string("Zelkora-Kompakt v1.3  ") + c.date + " UTC     (c) Zelkora-Projekt, GPL")
+            << c.fakeTime << " zone " << c.zone;
+    }
+}
+
+TEST(ZelkompReport, UmlautsFollowTheLocale) {
+    TempDir dir;
+    RunResult cp437 = zelkomp(dir, {"1"}, "2000-03-01 00:30:00", "C");
+    RunResult utf8 = zelkomp(dir, {"1"}, "2000-03-01 00:30:00", "C.UTF-8");
+    EXPECT_NE(cp437.out.find("\nH\x94he         = "), std::string::npos);
+    EXPECT_NE(cp437.out.find("\nSSP-L\x84nge    = "), std::string::npos);
+    EXPECT_NE(cp437.out.find(" Grad S\x81"
+                             "d\n"),
+              std::string::npos);
+    EXPECT_NE(utf8.out.find("\nH\xc3\xb6he         = "), std::string::npos);
+    EXPECT_NE(utf8.out.find("\nSSP-L\xc3\xa4nge    = "), std::string::npos);
+    EXPECT_NE(utf8.out.find(" Grad S\xc3\xbc"
+                            "d\n"),
+              std::string::npos);
+    EXPECT_EQ(platform::cp437ToUtf8(cp437.out), utf8.out);
+}
+
+TEST(ZelkompOutput, AFailedWriteEndsWithNonzeroStatus) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"1"}, std::vector<std::string>{}}) {
+        TempDir dir;
+        RunOptions options;
+        options.args = args;
+        options.stdoutPath = "/dev/full";
+        RunResult r =
+            testsupport::runProgram(testsupport::programPath("zelkomp"), dir.path(), options);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_NE(r.exitStatus, 0) << (args.empty() ? "listing" : "report");
+    }
+}
+
+// The report's look angles against an SGP4 propagation of the same two-line
+// sets (tests/tools/sgp4_look_angles.py, python3-sgp4), a few hours after
+// their epochs. The data set files were converted from the sets by hand.
+// The tracker's model is much simpler, so only sign, frame and unit errors
+// show: within 5 degrees and 5 percent.
+TEST(ZelkompPlausibility, LookAnglesAgreeWithSgp4) {
+    const std::string python = "/usr/bin/python3";
+    if (::access(python.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "/usr/bin/python3 is missing";
+    struct Case {
+        const char* setFixture;
+        const char* tleName;
+        const char* utc;
+    };
+    const std::vector<Case> cases = {
+        {"MOLA1-29.SAT", "MOLNIYA 1-29", "2018-01-20 12:00:00"},
+        {"MOLA1-29.SAT", "MOLNIYA 1-29", "2018-01-20 20:30:00"},
+        {"XMMEWTON.SAT", "XMM-NEWTON", "2018-01-22 12:00:00"},
+        {"XMMEWTON.SAT", "XMM-NEWTON", "2018-01-23 03:00:00"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("SAT.DAT", "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n");
+        dir.write(c.setFixture, fixture(c.setFixture));
+
+        RunOptions py;
+        py.args = {testsupport::sourcePath("tests/tools/sgp4_look_angles.py"),
+                   testsupport::sourcePath("tests/fixtures/tracker/high_orbits.tle"),
+                   c.tleName,
+                   "10.0",
+                   "53.5",
+                   c.utc};
+        RunResult ref = testsupport::runProgram(python, dir.path(), py);
+        if (ref.exitStatus == 3)
+            GTEST_SKIP() << "the python3 module sgp4 (python3-sgp4) is missing";
+        ASSERT_EQ(ref.exitStatus, 0) << ref.err;
+        double refAz = 0, refEl = 0, refRange = 0;
+        std::istringstream(ref.out) >> refAz >> refEl >> refRange;
+
+        RunResult r = zelkomp(dir, {"1"}, c.utc);
+        ASSERT_EQ(r.exitStatus, 0);
+        auto value = [&](const std::string& label) {
+            std::size_t at = r.out.find("\n" + label);
+            EXPECT_NE(at, std::string::npos) << label;
+            return at == std::string::npos ? NAN : std::stod(r.out.substr(at + 1 + label.size()));
+        };
+        double az = value("Azimut       = ");
+        double el = value("Elevation    = ");
+        double range = value("Entfernung   = ");
+        double azDiff = std::fabs(std::remainder(az - refAz, 360.0));
+        EXPECT_LT(azDiff, 5.0) << c.tleName << " " << c.utc << ": " << az << " vs " << refAz;
+        EXPECT_LT(std::fabs(el - refEl), 5.0)
+            << c.tleName << " " << c.utc << ": " << el << " vs " << refEl;
+        EXPECT_LT(std::fabs(range - refRange), 0.05 * refRange)
+            << c.tleName << " " << c.utc << ": " << range << " vs " << refRange;
+    }
+}
+
+}  // namespace

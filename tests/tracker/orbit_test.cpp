@@ -1,0 +1,251 @@
+#include "tracker/orbit.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tracker/calendar.hpp"
+
+namespace {
+
+using tracker::ElementSet;
+using tracker::Observation;
+using tracker::Station;
+
+// Epoch 26100.5 is day 100.5 of 2026: 365 * 126 + floor(129 / 4) + 100.5.
+constexpr long double epochDayNumber = 46122.5L;
+
+ElementSet setAtPerigeeOnEpoch(long double incl, long double raan, long double ecc, long double argp,
+                               long double meanMotion) {
+    ElementSet s;
+    s.name = "TEST";
+    s.epoch = 26100.5L;
+    s.inclinationDeg = incl;
+    s.raanDeg = raan;
+    s.eccentricity = ecc;
+    s.argPerigeeDeg = argp;
+    s.meanAnomalyDeg = 0;
+    s.meanMotion = meanMotion;
+    s.decayRate = 0;
+    s.epochRev = 1234;
+    return s;
+}
+
+long double semiMajorAxisEr(long double n) { return std::pow(n, -2.0L / 3) * 42220 / 6378.145L; }
+
+// Greenwich sidereal angle on the tracker's day-number scale.
+long double greenwichDeg(long double dayNumber) {
+    return std::fmod(100.2907L + 360.985647332099L * dayNumber, 360.0L);
+}
+
+long double wrap360(long double x) {
+    x = std::fmod(x, 360.0L);
+    return x < 0 ? x + 360 : x;
+}
+
+TEST(Kepler, SatisfiesTheEquationCloseToParabolic) {
+    const long double eccentricities[] = {0, 0.5L, 0.7128L, 0.9L, 0.99L, 0.999L, 0.999999L, 0.9999999999L};
+    for (long double e : eccentricities) {
+        for (int k = -300; k <= 2300; ++k) {
+            long double m = k * 0.0031416L;
+            long double ev = tracker::solveKepler(m, e);
+            ASSERT_TRUE(std::isfinite(ev));
+            EXPECT_NEAR(ev - e * std::sin(ev) - m, 0, 1e-9L) << "e " << static_cast<double>(e) << " M " << k;
+        }
+        // Many orbits away from the perigee passage.
+        for (long double m : {1000.123L, -4321.5L, 123456.789L}) {
+            long double ev = tracker::solveKepler(m, e);
+            EXPECT_NEAR(ev - e * std::sin(ev) - m, 0, 1e-8L) << "e " << static_cast<double>(e);
+        }
+    }
+}
+
+TEST(Kepler, KnownRootsAndTheCircularOrbit) {
+    // Newton iterated to convergence in Python (double precision).
+    EXPECT_NEAR(tracker::solveKepler(0.5L, 0.7128L), 1.150871703034004L, 1e-12L);
+    EXPECT_EQ(tracker::solveKepler(1.25L, 0), 1.25L);
+    EXPECT_EQ(tracker::solveKepler(0, 0.999999L), 0);
+}
+
+TEST(Kepler, NonFiniteAnomalyReturns) {
+    long double ev = tracker::solveKepler(INFINITY, 0.5L);
+    EXPECT_FALSE(std::isfinite(ev));  // and, above all, it returned
+}
+
+TEST(ComputePosition, PhaseOrbitNumberAndRadiusAlongTheOrbit) {
+    const long double n = 2;
+    const long double e = 0.7L;
+    ElementSet set = setAtPerigeeOnEpoch(57, 100, e, 200, n);
+    const long double a = semiMajorAxisEr(n);
+    struct Case {
+        long double orbits;  // since the perigee passage
+        long double phase;
+        int orbitNumber;
+    } cases[] = {
+        {0, 0.0L, 1234},       {0.5L, 128.0L, 1234},  {0.25L, 64.0L, 1234},
+        {3.25L, 64.0L, 1237},  {-0.25L, -64.0L, 1234}, {-0.625L, -160.0L, 1234},
+        {-1.25L, -64.0L, 1233}, {0.875L, 224.0L, 1234},
+    };
+    Station station;
+    for (const auto& c : cases) {
+        Observation obs = tracker::computePosition(set, station, epochDayNumber + c.orbits / n);
+        EXPECT_NEAR(obs.phaseMa, c.phase, 1e-12L) << static_cast<double>(c.orbits);
+        EXPECT_EQ(obs.orbitNumber, c.orbitNumber) << static_cast<double>(c.orbits);
+    }
+    Observation perigee = tracker::computePosition(set, station, epochDayNumber);
+    EXPECT_NEAR(perigee.radiusEr, a * (1 - e), 1e-9L);
+    EXPECT_EQ(perigee.heightKm, std::lround((a * (1 - e) - 1) * 6378.145L));
+    // At perigee the argument of latitude is the argument of perigee:
+    // sin(latitude) = sin i sin u.
+    EXPECT_NEAR(perigee.subLatitudeDeg, -16.668999, 0.006);
+    Observation apogee = tracker::computePosition(set, station, epochDayNumber + 0.25L);
+    EXPECT_NEAR(apogee.radiusEr, a * (1 + e), 1e-6L);
+}
+
+TEST(ComputePosition, VelkaDayCountsFromItsOrigin) {
+    ElementSet set = setAtPerigeeOnEpoch(57, 100, 0.1L, 0, 2);
+    Station station;
+    EXPECT_EQ(tracker::computePosition(set, station, 46122.5L).velkaDay, 46122 - 28451);
+    EXPECT_EQ(tracker::computePosition(set, station, 28451.75L).velkaDay, 0);
+    EXPECT_EQ(tracker::computePosition(set, station, 28450.5L).velkaDay, 0);  // whole part toward zero
+    EXPECT_EQ(tracker::computePosition(set, station, 28449.5L).velkaDay, -1);
+}
+
+// A satellite placed by its elements at a chosen point of the sky, and the
+// look angles spherical geometry gives for it.
+struct LookCase {
+    const char* what;
+    long double stationLat, stationLon;
+    long double incl, ecc, argp, meanMotion;
+    long double nodeFromSidereal;  // RAAN = local sidereal angle + this
+    long double azimuth;           // < 0: not checked
+    long double elevation;
+    long double subLat, subLon;
+};
+
+TEST(ComputePosition, LookAnglesOfPlacedSatellites) {
+    const long double r1 = semiMajorAxisEr(1);
+    const LookCase cases[] = {
+        // Equatorial orbit over an equatorial station: straight overhead.
+        {"zenith equator", 0, 10, 0, 0, 0, 1, 0, -1, 90.0L, 0, 10},
+        // Inclined orbit at its northernmost point over a station at 30 N.
+        {"zenith 30N", 30, -45, 30, 0.1L, 90, 3, -90, -1, 90.0L, 30, -45},
+        // 30 degrees east along the equator: elevation atan2(r cos 30 - 1, r sin 30).
+        {"east", 0, 0, 0, 0, 0, 1, 30, 90.0L, 55.033228, 0, 30},
+        // 20 degrees north on the station's meridian.
+        {"north", 0, 0, 20, 0, 90, 1, -90, 360.0L, 66.553977, 20, 0},
+        // 20 degrees south on the station's meridian.
+        {"south", 40, 5, 20, 0, 90, 1, -90, 180.0L, 66.553977, 20, 5},
+    };
+    for (const auto& c : cases) {
+        Station station;
+        station.latitudeDeg = c.stationLat;
+        station.longitudeDeg = c.stationLon;
+        long double raan = wrap360(greenwichDeg(epochDayNumber) + c.stationLon + c.nodeFromSidereal);
+        ElementSet set = setAtPerigeeOnEpoch(c.incl, raan, c.ecc, c.argp, c.meanMotion);
+        Observation obs = tracker::computePosition(set, station, epochDayNumber);
+        EXPECT_NEAR(obs.elevationDeg, c.elevation, 0.05 + 1e-9) << c.what;
+        if (c.azimuth >= 0) {
+            // Due north may come out as 0.0 or 360.0, depending on the last bit.
+            long double off = std::fmod(std::fabs(obs.azimuthDeg - c.azimuth), 360.0L);
+            EXPECT_NEAR(std::fmin(off, 360 - off), 0, 1e-9L) << c.what;
+        }
+        EXPECT_NEAR(obs.subLatitudeDeg, c.subLat, 0.005 + 1e-9) << c.what;
+        EXPECT_NEAR(obs.subLongitudeDeg, c.subLon, 0.005 + 1e-9) << c.what;
+        if (c.elevation == 90.0L) {
+            EXPECT_EQ(obs.rangeKm, obs.heightKm) << c.what;
+            long double r = semiMajorAxisEr(c.meanMotion) * (1 - c.ecc);
+            EXPECT_EQ(obs.heightKm, std::lround((r - 1) * 6378.145L)) << c.what;
+        }
+    }
+    // The geostationary-like case east of the station: range by the law of cosines.
+    Station station;
+    station.latitudeDeg = 0;
+    station.longitudeDeg = 0;
+    ElementSet set = setAtPerigeeOnEpoch(0, wrap360(greenwichDeg(epochDayNumber) + 30), 0, 0, 1);
+    Observation obs = tracker::computePosition(set, station, epochDayNumber);
+    EXPECT_NEAR(obs.rangeKm, 36834.676, 1.0);
+    EXPECT_NEAR(obs.radiusEr, r1, 1e-12L);
+    EXPECT_EQ(obs.heightKm, 35842);
+}
+
+TEST(ComputePosition, SubLongitudeStaysWithinHalfATurn) {
+    Station station;
+    station.latitudeDeg = 0;
+    station.longitudeDeg = 0;
+    for (long double lon : {-179.0L, -90.0L, 0.0L, 45.0L, 179.0L, 181.0L, 270.0L, 359.0L}) {
+        ElementSet set = setAtPerigeeOnEpoch(0, wrap360(greenwichDeg(epochDayNumber) + lon), 0, 0, 1);
+        Observation obs = tracker::computePosition(set, station, epochDayNumber);
+        long double expected = lon > 180 ? lon - 360 : lon;
+        EXPECT_NEAR(obs.subLongitudeDeg, expected, 0.005 + 1e-9) << static_cast<double>(lon);
+        EXPECT_GE(obs.subLongitudeDeg, -180);
+        EXPECT_LE(obs.subLongitudeDeg, 180);
+    }
+}
+
+bool allFinite(const Observation& o) {
+    return std::isfinite(o.azimuthDeg) && std::isfinite(o.elevationDeg) && std::isfinite(o.phaseMa) &&
+           std::isfinite(o.subLongitudeDeg) && std::isfinite(o.subLatitudeDeg) && std::isfinite(o.radiusEr) &&
+           std::isfinite(o.squintDeg);
+}
+
+TEST(ComputePosition, EveryLoadableElementSetGivesFiniteResults) {
+    // Corners of what loading accepts: eccentricity 0..<1, mean motion 0<n<=50,
+    // angles in range, any decay up to 1.0 and large negative decays.
+    const long double eccs[] = {0, 0.7128L, 0.999999L, 0.99999999999L};
+    const long double motions[] = {1e-30L, 1e-6L, 2.09704L, 16, 50};
+    const long double decays[] = {0, 1.0L, -1e-6L, -0.5L, -1.7e38L, 1e-30L};
+    const long double days[] = {29221.3L, 33291.07878L, 46381.8L, 65745.1L, 109575.9L};
+    const long double latitudes[] = {-90, 0, 53.5L, 90};
+    long double angles[] = {0, 90, 180, 360};
+    int checked = 0;
+    for (long double e : eccs)
+        for (long double n : motions)
+            for (long double decay : decays)
+                for (long double d : days)
+                    for (long double lat : latitudes)
+                        for (long double angle : angles) {
+                            ElementSet set;
+                            set.epoch = 91053.11379L;
+                            set.inclinationDeg = angle / 2;
+                            set.raanDeg = angle;
+                            set.eccentricity = e;
+                            set.argPerigeeDeg = 360 - angle;
+                            set.meanAnomalyDeg = angle;
+                            set.meanMotion = n;
+                            set.decayRate = decay;
+                            set.epochRev = 2147483000;
+                            set.attitudeAa = angle - 90;
+                            set.attitudeDa = 45;
+                            Station station;
+                            station.latitudeDeg = lat;
+                            station.longitudeDeg = -angle / 2;
+                            Observation o = tracker::computePosition(set, station, d);
+                            ASSERT_TRUE(allFinite(o))
+                                << "e " << static_cast<double>(e) << " n " << static_cast<double>(n) << " decay "
+                                << static_cast<double>(decay) << " day " << static_cast<double>(d) << " lat "
+                                << static_cast<double>(lat) << " angle " << static_cast<double>(angle);
+                            EXPECT_GE(o.azimuthDeg, 0);
+                            EXPECT_LE(o.azimuthDeg, 360);
+                            EXPECT_GE(o.elevationDeg, -90);
+                            EXPECT_LE(o.elevationDeg, 90);
+                            EXPECT_GE(o.phaseMa, -256);
+                            EXPECT_LE(o.phaseMa, 256);
+                            ++checked;
+                        }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(ComputePosition, DecayedMeanMotionIsHeldFarOut) {
+    // Mean motion 2 decaying by 0.01 per day reaches zero 200 days after the epoch.
+    ElementSet set = setAtPerigeeOnEpoch(57, 100, 0.1L, 0, 2);
+    set.decayRate = -0.01L;
+    Station station;
+    Observation obs = tracker::computePosition(set, station, epochDayNumber + 400);
+    EXPECT_TRUE(allFinite(obs));
+    EXPECT_GT(obs.radiusEr, 10000);
+    EXPECT_GT(obs.heightKm, 60000000);
+}
+
+}  // namespace

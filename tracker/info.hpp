@@ -1,0 +1,18 @@
+// The info listing, and the texts it shares with the position report.
+#pragma once
+
+#include <string_view>
+
+#include "platform/console.hpp"
+#include "tracker/types.hpp"
+
+namespace tracker {
+
+inline constexpr std::string_view titleText = "Zelkora-Kompakt";
+inline constexpr std::string_view versionText = "1.3";
+inline constexpr std::string_view makerNotice = "(c) Zelkora-Projekt, GPL";
+
+// The loaded satellites and the syntax line.
+void printInfo(const SatelliteTable& table, platform::ConsoleOut& out);
+
+}  // namespace tracker

@@ -1,0 +1,170 @@
+#include "tracker/sun.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "astro/astro.hpp"
+#include "common/numbers.hpp"
+#include "tracker/calendar.hpp"
+
+namespace tracker {
+
+namespace {
+
+using astro::degToRad;
+
+constexpr long double meanLongitudeRate = 0.9856473L;  // also the sidereal angle's daily step at 0:00
+constexpr long double meanAnomalyRate = 0.9856003L;
+constexpr long double earthRotationPerHour = 15.04107L;
+
+struct YearRow {
+    long double sunMeanLongitudeDeg;
+    long double sunMeanAnomalyDeg;
+    long double earthOrbitEccentricity;
+    long double obliquityDeg;
+    long double siderealAngleDeg;
+};
+
+constexpr int firstTableYear = 1987;
+constexpr std::array<YearRow, 14> tableRows = {{
+    {279.1282L, 356.41766L, 0.0167146L, 23.4435L, 99.12766L},
+    {278.8911L, 356.16176L, 0.0167142L, 23.44333L, 98.89041L},
+    {279.63952L, 356.89147L, 0.0167137L, 23.44288L, 99.6387L},
+    {279.40202L, 356.63557L, 0.0167133L, 23.44218L, 99.40109L},
+    {279.16409L, 356.37968L, 0.0167129L, 23.4413L, 99.16309L},
+    {278.92566L, 356.12378L, 0.0167125L, 23.44033L, 98.92463L},
+    {279.67233L, 356.85349L, 0.0167121L, 23.43935L, 99.67131L},
+    {279.43286L, 356.59759L, 0.0167116L, 23.43847L, 99.43189L},
+    {279.19296L, 356.3417L, 0.0167112L, 23.43777L, 99.19208L},
+    {278.95277L, 356.0858L, 0.0167108L, 23.43732L, 98.95201L},
+    {279.69811L, 356.81551L, 0.0167104L, 23.43714L, 99.69747L},
+    {279.45787L, 356.55962L, 0.01671L, 23.43725L, 99.45734L},
+    {279.21786L, 356.30372L, 0.0167095L, 23.43762L, 99.21743L},
+    {278.97823L, 356.04783L, 0.0167091L, 23.43819L, 98.97787L},
+}};
+
+// The table was kept in 6-byte reals: 40 significant bits.
+long double toSixByteReal(long double x) {
+    int exponent = 0;
+    long double mantissa = std::frexp(x, &exponent);
+    return std::ldexp(std::nearbyint(std::ldexp(mantissa, 40)), exponent - 40);
+}
+
+const std::array<YearRow, 14>& storedRows() {
+    static const std::array<YearRow, 14> rows = [] {
+        std::array<YearRow, 14> r = tableRows;
+        for (YearRow& row : r) {
+            row.sunMeanLongitudeDeg = toSixByteReal(row.sunMeanLongitudeDeg);
+            row.sunMeanAnomalyDeg = toSixByteReal(row.sunMeanAnomalyDeg);
+            row.earthOrbitEccentricity = toSixByteReal(row.earthOrbitEccentricity);
+            row.obliquityDeg = toSixByteReal(row.obliquityDeg);
+            row.siderealAngleDeg = toSixByteReal(row.siderealAngleDeg);
+        }
+        return r;
+    }();
+    return rows;
+}
+
+long double reduce360(long double x) {
+    long double r = std::fmod(x, 360.0L);
+    return r < 0 ? r + 360 : r;
+}
+
+long double unit(long double x) {
+    if (x > 1) return 1;
+    if (x < -1) return -1;
+    return x;
+}
+
+}  // namespace
+
+YearConstants computedYearConstants(int year) {
+    YearConstants c;
+    // Low-precision solar theory referred to J2000.0 (1 January 2000 12:00,
+    // day number 36526.5), taken at day 0.0 of the year.
+    long double days = static_cast<long double>(wholeDaysBeforeYear(year)) - 36526.5L;
+    long double centuries = days / 36525;
+    long double t2 = centuries * centuries;
+    long double t3 = t2 * centuries;
+    c.sunMeanLongitudeDeg = reduce360(280.46646L + 36000.76983L * centuries + 0.0003032L * t2);
+    c.sunMeanAnomalyDeg = reduce360(357.52911L + 35999.05029L * centuries - 0.0001537L * t2);
+    c.earthOrbitEccentricity = 0.016708634L - 0.000042037L * centuries - 0.0000001267L * t2;
+    c.obliquityDeg =
+        23.0L + 26.0L / 60 + (21.448L - 46.8150L * centuries - 0.00059L * t2 + 0.001813L * t3) / 3600;
+    c.siderealAngleDeg = reduce360(100.46061837L + 36000.770053608L * centuries + 0.000387933L * t2 -
+                                   t3 / 38710000);
+    return c;
+}
+
+YearConstants yearConstants(int year) {
+    if (year < firstTableYear || year >= firstTableYear + static_cast<int>(tableRows.size())) {
+        return computedYearConstants(year);
+    }
+    const YearRow& row = storedRows()[static_cast<std::size_t>(year - firstTableYear)];
+    YearConstants c;
+    c.sunMeanLongitudeDeg = row.sunMeanLongitudeDeg;
+    c.sunMeanAnomalyDeg = row.sunMeanAnomalyDeg;
+    c.earthOrbitEccentricity = row.earthOrbitEccentricity;
+    c.obliquityDeg = row.obliquityDeg;
+    c.siderealAngleDeg = row.siderealAngleDeg;
+    return c;
+}
+
+void computeSun(Observation& obs, long double dayOfYearUtc, int year) {
+    const YearConstants row = yearConstants(year);
+    const long double t = dayOfYearUtc;
+    const long double e = row.earthOrbitEccentricity;
+    const long double obliquity = row.obliquityDeg * degToRad;
+
+    long double ms = row.sunMeanAnomalyDeg + meanAnomalyRate * t;
+    if (ms > 360) ms -= 360;
+    long double ls = row.sunMeanLongitudeDeg + meanLongitudeRate * t;
+    long double lambda =
+        ls + (2 * e * std::sin(ms * degToRad) + 1.25L * e * e * std::sin(2 * ms * degToRad)) / degToRad;
+    if (lambda > 360) lambda -= 360;
+
+    long double lambdaRad = lambda * degToRad;
+    long double ra = lambda;
+    if (lambda != 90 && lambda != 270) {
+        long double cosLambda = std::cos(lambdaRad);
+        ra = std::atan(std::sin(lambdaRad) * std::cos(obliquity) / cosLambda) / degToRad;
+        if (cosLambda < 0) {
+            ra += 180;
+        } else if (ra < 0) {
+            ra += 360;
+        }
+    }
+    long double dec = astro::arcSin(unit(std::sin(lambdaRad) * std::sin(obliquity))) / degToRad;
+
+    long double sidereal = row.siderealAngleDeg + meanLongitudeRate * common::wholePart(t) +
+                           earthRotationPerHour * 24 * common::fractionalPart(t);
+    if (sidereal > 360) sidereal -= 360;
+    if (sidereal > 360) sidereal -= 360;
+
+    obs.sunRaDeg = std::isfinite(ra) ? ra : 0;
+    obs.sunDecDeg = std::isfinite(dec) ? dec : 0;
+    obs.sunSiderealDeg = std::isfinite(sidereal) ? sidereal : 0;
+}
+
+bool isEclipsed(const Observation& obs) {
+    long double hourAngle = obs.sunSiderealDeg + 360 - obs.sunRaDeg;
+    long double sinDec = std::sin(obs.sunDecDeg * degToRad);
+    long double cosDec = std::cos(obs.sunDecDeg * degToRad);
+    long double lat = obs.subLatitudeDeg * degToRad;
+    long double w = sinDec * std::sin(lat) +
+                    cosDec * std::cos(lat) * std::cos((hourAngle + obs.subLongitudeDeg) * degToRad);
+    long double psi = astro::arcCos(unit(w)) / degToRad;
+    long double limit = 90 + astro::arcCos(unit(1 / obs.radiusEr)) / degToRad;
+    return psi > limit;
+}
+
+void computeIllumination(Observation& obs, const ElementSet& set) {
+    long double sunDec = obs.sunDecDeg * degToRad;
+    long double axisDec = set.attitudeDa * degToRad;
+    long double w = std::sin(sunDec) * std::sin(axisDec) +
+                    std::cos(sunDec) * std::cos(axisDec) * std::cos((obs.sunRaDeg - set.attitudeAa) * degToRad);
+    long double illumination = std::cos(astro::arcSin(unit(w)));
+    obs.illumination = std::isfinite(illumination) ? illumination : 0;
+}
+
+}  // namespace tracker

@@ -1,0 +1,37 @@
+// zelkomp <Satellit>: the position report for a slot, or the info listing.
+#include "platform/console.hpp"
+#include "tracker/info.hpp"
+#include "tracker/loading.hpp"
+#include "tracker/report.hpp"
+
+namespace {
+
+// Only the first character of the first argument counts; ':' (after '9')
+// names a slot that never exists.
+int selectedSlot(int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '\0')
+        return 0;
+    char first = argv[1][0];
+    if (first >= '1' && first <= ':')
+        return first - '0';
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tracker::Station station = tracker::loadStation();
+    tracker::SatelliteTable table;
+    tracker::loadDataSets(table);
+    if (table.slotCount == 0)
+        tracker::installDefaultSet(table);
+
+    platform::ConsoleOut out;
+    int slot = selectedSlot(argc, argv);
+    if (slot == 0 || slot > table.slotCount) {
+        tracker::printInfo(table, out);
+    } else {
+        tracker::printReport(table, slot, station, out);
+    }
+    return out.flush() ? 0 : 1;
+}
