@@ -10,7 +10,7 @@ namespace tracker {
 
 inline constexpr std::string_view titleText = "Zelkora-Kompakt";
 inline constexpr std::string_view versionText = "1.3";
-inline constexpr std::string_view makerNotice = "(c) Zelkora-Projekt, GPL";
+inline constexpr std::string_view makerNotice = "(c) Zelkora-Projekt, MIT-Lizenz";
 
 // The loaded satellites and the syntax line.
 void printInfo(const SatelliteTable& table, platform::ConsoleOut& out);

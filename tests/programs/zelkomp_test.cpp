@@ -52,7 +52,7 @@ std::vector<std::string> stemsInDirectoryOrder(const TempDir& dir) {
 }
 
 std::string listing(const std::vector<std::string>& names) {
-    std::string text = "\nInfos zu Zelkora-Kompakt v1.3:     (c) Zelkora-Projekt, GPL\n\n";
+    std::string text = "\nInfos zu Zelkora-Kompakt v1.3:     (c) Zelkora-Projekt, MIT-Lizenz\n\n";
     for (std::size_t i = 0; i < names.size(); ++i) {
         text += "Satellit " + std::to_string(i + 1) + " ist " + names[i] + "\n";
     }
@@ -117,7 +117,7 @@ struct ReportCase {
 const std::vector<ReportCase> reportCases = {
     // --clock "1991-02-22 12:00:00"
     {"built-in set, sunlit, with attitude", "1991-02-22 12:00:00", "", "",
-     "Zelkora-Kompakt v1.3  22.2.1991 11:00 UTC     (c) Zelkora-Projekt, GPL\n"
+     "Zelkora-Kompakt v1.3  22.2.1991 11:00 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
      "\n"
      "Satellit Velka Oscar 13 am Velka-Tag 4840:\n"
      "\n"
@@ -134,7 +134,7 @@ const std::vector<ReportCase> reportCases = {
      "\n"},
     // --clock "1991-02-01 05:00:00": before the epoch's perigee, in the shadow
     {"built-in set, eclipse, negative phase", "1991-02-01 05:00:00", "", "",
-     "Zelkora-Kompakt v1.3  1.2.1991 4:00 UTC     (c) Zelkora-Projekt, GPL\n"
+     "Zelkora-Kompakt v1.3  1.2.1991 4:00 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
      "\n"
      "Satellit Velka Oscar 13 am Velka-Tag 4819:\n"
      "\n"
@@ -150,7 +150,7 @@ const std::vector<ReportCase> reportCases = {
      "\n"},
     // --clock "1997-07-15 20:00:00"
     {"built-in set six years on", "1997-07-15 20:00:00", "", "",
-     "Zelkora-Kompakt v1.3  15.7.1997 19:00 UTC     (c) Zelkora-Projekt, GPL\n"
+     "Zelkora-Kompakt v1.3  15.7.1997 19:00 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
      "\n"
      "Satellit Velka Oscar 13 am Velka-Tag 7175:\n"
      "\n"
@@ -167,7 +167,7 @@ const std::vector<ReportCase> reportCases = {
      "\n"},
     // --clock "2000-03-01 00:30:00": the header rolls back to 29 February
     {"built-in set, date roll at 0:30 on 1 March, time zone -1", "2000-03-01 00:30:00", "", "",
-     "Zelkora-Kompakt v1.3  29.2.2000 23:30 UTC     (c) Zelkora-Projekt, GPL\n"
+     "Zelkora-Kompakt v1.3  29.2.2000 23:30 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
      "\n"
      "Satellit Velka Oscar 13 am Velka-Tag 8134:\n"
      "\n"
@@ -187,7 +187,7 @@ const std::vector<ReportCase> reportCases = {
     // margin for the sunlight lines to 0.05 there).
     // --clock "2026-01-22 00:30:00"
     {"built-in set in 2026, eclipse", "2026-01-22 00:30:00", "", "",
-     "Zelkora-Kompakt v1.3  21.1.2026 23:30 UTC     (c) Zelkora-Projekt, GPL\n"
+     "Zelkora-Kompakt v1.3  21.1.2026 23:30 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
      "\n"
      "Satellit Velka Oscar 13 am Velka-Tag 17592:\n"
      "\n"
@@ -203,7 +203,7 @@ const std::vector<ReportCase> reportCases = {
      "\n"},
     // --clock "2026-12-24 18:00:00"
     {"built-in set in 2026, sunlit", "2026-12-24 18:00:00", "", "",
-     "Zelkora-Kompakt v1.3  24.12.2026 17:00 UTC     (c) Zelkora-Projekt, GPL\n"
+     "Zelkora-Kompakt v1.3  24.12.2026 17:00 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
      "\n"
      "Satellit Velka Oscar 13 am Velka-Tag 17929:\n"
      "\n"
@@ -221,7 +221,7 @@ const std::vector<ReportCase> reportCases = {
     // --set tests/fixtures/tracker/test57.sat --station 13.4 52.5 -1 --clock "1993-05-10 14:20:00"
     {"a set without attitude, sunlit: no sunlight line", "1993-05-10 14:20:00",
      "LAENGE: 13.4\r\nBREITE: 52.5\r\nZEITZONE: -1\r\n", "test57.sat",
-     "Zelkora-Kompakt v1.3  10.5.1993 13:20 UTC     (c) Zelkora-Projekt, GPL\n"
+     "Zelkora-Kompakt v1.3  10.5.1993 13:20 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
      "\n"
      "Satellit TEST-57 am Velka-Tag 5648:\n"
      "\n"
@@ -239,7 +239,7 @@ const std::vector<ReportCase> reportCases = {
     // 14:20:00"
     {"attitude derived from ALON and ALAT, sunlit", "1993-05-10 14:20:00",
      "LAENGE: 13.4\r\nBREITE: 52.5\r\nZEITZONE: -1\r\n", "test57_alon.sat",
-     "Zelkora-Kompakt v1.3  10.5.1993 13:20 UTC     (c) Zelkora-Projekt, GPL\n"
+     "Zelkora-Kompakt v1.3  10.5.1993 13:20 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
      "\n"
      "Satellit TEST-57 am Velka-Tag 5648:\n"
      "\n"
@@ -296,7 +296,7 @@ TEST(ZelkompReport, HeaderDateAndHour) {
         EXPECT_EQ(r.exitStatus, 0);
         EXPECT_EQ(
             r.out.substr(0, r.out.find('\n')),
-            std::string("Zelkora-Kompakt v1.3  ") + c.date + " UTC     (c) Zelkora-Projekt, GPL")
+            std::string("Zelkora-Kompakt v1.3  ") + c.date + " UTC     (c) Zelkora-Projekt, MIT-Lizenz")
             << c.fakeTime << " zone " << c.zone;
     }
 }

@@ -17,7 +17,7 @@ import sys
 
 DEG = 0.0174532925199327
 HALF_PI = 1.5707963267948966192
-NOTICE = "(c) Zelkora-Projekt, GPL"
+NOTICE = "(c) Zelkora-Projekt, MIT-Lizenz"
 
 BUILTIN = dict(name="Velka Oscar 13", epoch=91053.11379, incl=56.83, raan=109.09, ecc=0.7128,
                argp=247.86, ma=26.43, n=2.09704, decay=-0.0000013, rev=2061,

@@ -51,7 +51,7 @@ TEST(ReportLines, NumbersSignsAndUnits) {
     set.attitudeAa = 1;
     std::string out = printed(set, sample(), {1991, 2, 22, 6}, 5, false);
     EXPECT_EQ(out,
-              "Zelkora-Kompakt v1.3  22.2.1991 6:05 UTC     (c) Zelkora-Projekt, GPL\n"
+              "Zelkora-Kompakt v1.3  22.2.1991 6:05 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
               "\n"
               "Satellit AO-13 am Velka-Tag 4840:\n"
               "\n"
@@ -98,7 +98,7 @@ TEST(ReportLines, SunlightLines) {
         obs.illumination = c.illumination;
         std::string out = printed(set, obs, {2000, 2, 29, 23}, 30, c.eclipsed);
         EXPECT_EQ(out.substr(0, out.find('\n')),
-                  "Zelkora-Kompakt v1.3  29.2.2000 23:30 UTC     (c) Zelkora-Projekt, GPL")
+                  "Zelkora-Kompakt v1.3  29.2.2000 23:30 UTC     (c) Zelkora-Projekt, MIT-Lizenz")
             << c.what;
         const std::string lat = "SSP-Breite   = 47.50 Grad Nord\n";
         ASSERT_NE(out.find("SSP-L\x84nge    = 0.00 Grad Ost\n" + lat), std::string::npos) << c.what;
