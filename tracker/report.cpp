@@ -63,7 +63,8 @@ void printReportLines(const ElementSet& set, const Observation& obs, const UtcDa
         out.line("Illumination = Eklipse");
     } else if (hasAttitude(set)) {
         out.line("Illumination = " + fixed(common::roundHalfEven(obs.illumination * 100), 0) + "%");
-        out.line("Squint       = " + fixed(obs.squintDeg, 1) + " Grad");
+        // 361 marks a squint that has no direction to measure (a station at a pole).
+        if (obs.squintDeg != 361) out.line("Squint       = " + fixed(obs.squintDeg, 1) + " Grad");
     }
     out.line();
 }

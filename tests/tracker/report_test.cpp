@@ -76,6 +76,7 @@ TEST(ReportLines, SunlightLines) {
         bool eclipsed;
         long double illumination;
         std::string tail;  // after the SSP-Breite line
+        long double squint = 7;
     };
     const std::vector<Case> cases = {
         {"eclipse, attitude known", 157.869L, 52.896L, true, 0.5L, "Illumination = Eklipse\n\n"},
@@ -86,6 +87,8 @@ TEST(ReportLines, SunlightLines) {
          "Illumination = 100%\nSquint       = 7.0 Grad\n\n"},
         {"lit, axis at the sun", 280, 0, false, 0.0L,
          "Illumination = 0%\nSquint       = 7.0 Grad\n\n"},
+        // At a pole the line of sight has no hour angle: no squint to print.
+        {"lit, squint not computable", 280, 0, false, 0.5L, "Illumination = 50%\n\n", 361},
     };
     for (const auto& c : cases) {
         ElementSet set;
@@ -96,6 +99,7 @@ TEST(ReportLines, SunlightLines) {
         obs.subLongitudeDeg = 0;
         obs.subLatitudeDeg = 47.5L;
         obs.illumination = c.illumination;
+        obs.squintDeg = c.squint;
         std::string out = printed(set, obs, {2000, 2, 29, 23}, 30, c.eclipsed);
         EXPECT_EQ(out.substr(0, out.find('\n')),
                   "Zelkora-Kompakt v1.3  29.2.2000 23:30 UTC     (c) Zelkora-Projekt, MIT-Lizenz")
