@@ -225,6 +225,14 @@ bool fileRename(const std::string& from, const std::string& to) {
     return target && ::rename(source->c_str(), target->c_str()) == 0;
 }
 
+bool fileCopyMode(const std::string& from, const std::string& to) {
+    auto source = existingName(from);
+    auto target = existingName(to);
+    struct stat st;
+    if (!source || !target || ::stat(source->c_str(), &st) != 0) return false;
+    return ::chmod(target->c_str(), st.st_mode & 07777) == 0;
+}
+
 bool fileIsSame(const std::string& a, const std::string& b) {
     auto nameA = existingName(a);
     auto nameB = existingName(b);

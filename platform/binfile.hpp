@@ -38,6 +38,8 @@ bool fileExists(const std::string& path);
 bool fileErase(const std::string& path);
 // Renames `from` to `to` in one step; an existing file `to` is replaced.
 bool fileRename(const std::string& from, const std::string& to);
+// Gives `to` the permission bits of `from`; false when either is missing.
+bool fileCopyMode(const std::string& from, const std::string& to);
 // True when both names lead to one and the same existing file.
 bool fileIsSame(const std::string& a, const std::string& b);
 

@@ -416,7 +416,8 @@ bool deleteResource(const ToolOptions& options, ConsoleOut& out) {
         print(out, "Error reading %s\n", path.c_str());
         return fail();
     }
-    if (!platform::fileRename(tempPath, path)) {
+    // The new file takes the place of the old one, permissions included.
+    if (!platform::fileCopyMode(path, tempPath) || !platform::fileRename(tempPath, path)) {
         print(out, "Error renaming %s\n", tempPath.c_str());
         return fail();
     }

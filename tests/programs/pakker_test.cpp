@@ -550,6 +550,7 @@ TEST(Pakker, DeleteWritesAFreshFileWithoutStaleBytes) {
     for (const auto& e : entries) original += entry(e.type, e.number, e.data);
     original += "stale stale stale";
     dir.write("fonts.res", original);
+    ::chmod(dir.file("fonts.res").c_str(), 0600);
     dir.write("FONTS.$$$", "left from before");
 
     auto r = pakker(dir, {"Fonts", "/D", "/TGRAF", "/N2"});
@@ -561,6 +562,9 @@ TEST(Pakker, DeleteWritesAFreshFileWithoutStaleBytes) {
     EXPECT_EQ(dir.read("fonts.res"), expected);
     EXPECT_EQ(expected.size(), 75u + (10 + 815) + 10 + (10 + 1) + (10 + 6));
     EXPECT_EQ(dir.list(), std::vector<std::string>{"fonts.res"});
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("fonts.res").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // the replaced file keeps its permissions
 
     r = pakker(dir, {"fonts", "/D", "/TGRAF", "/N2"});
     EXPECT_EQ(r.body, "Resource type:GRAF - number 2 deleted\n");
