@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tracker/calendar.hpp"
+#include "tracker/sun.hpp"
 
 namespace {
 
@@ -230,6 +231,12 @@ TEST(ComputePosition, EveryLoadableElementSetGivesFiniteResults) {
                             station.latitudeDeg = lat;
                             station.longitudeDeg = -angle / 2;
                             Observation o = tracker::computePosition(set, station, d);
+                            tracker::computeSun(o, angle + 1, 1980 + static_cast<int>(angle) / 3);
+                            tracker::isEclipsed(o);
+                            tracker::computeIllumination(o, set);
+                            ASSERT_TRUE(std::isfinite(o.sunRaDeg) && std::isfinite(o.sunDecDeg) &&
+                                        std::isfinite(o.sunSiderealDeg) &&
+                                        std::isfinite(o.illumination));
                             ASSERT_TRUE(allFinite(o))
                                 << "e " << static_cast<double>(e) << " n " << static_cast<double>(n)
                                 << " decay " << static_cast<double>(decay) << " day "
@@ -244,6 +251,39 @@ TEST(ComputePosition, EveryLoadableElementSetGivesFiniteResults) {
                             ++checked;
                         }
     EXPECT_GT(checked, 0);
+}
+
+TEST(ComputePosition, PlausibleAgainstAnIndependentPropagator) {
+    // The built-in set without decay on 22 February 1991, seen from 10 E 53.5 N.
+    // Reference: python3-sgp4 (WGS72, no drag), its TEME position turned into
+    // Earth-fixed axes by the mean sidereal angle, station on a sphere of 6378.145 km.
+    ElementSet set;
+    set.epoch = 91053.11379L;
+    set.inclinationDeg = 56.83L;
+    set.raanDeg = 109.09L;
+    set.eccentricity = 0.7128L;
+    set.argPerigeeDeg = 247.86L;
+    set.meanAnomalyDeg = 26.43L;
+    set.meanMotion = 2.09704L;
+    set.epochRev = 2061;
+    struct Case {
+        int hourUtc;
+        long double azimuth, elevation, range, height;
+    } cases[] = {
+        {12, 308.2L, 17.2L, 20703, 17016},
+        {15, 72.0L, -0.8L, 26098, 20405},
+        {19, 62.0L, 39.8L, 39804, 37782},
+    };
+    Station station;
+    for (const auto& c : cases) {
+        // Day 53 of 1991: 365 * 91 + 23 + 53.
+        Observation obs = tracker::computePosition(set, station, 33291 + c.hourUtc / 24.0L);
+        long double off = std::fmod(std::fabs(obs.azimuthDeg - c.azimuth), 360.0L);
+        EXPECT_LT(std::fmin(off, 360 - off), 5) << c.hourUtc;
+        EXPECT_NEAR(obs.elevationDeg, c.elevation, 5) << c.hourUtc;
+        EXPECT_NEAR(obs.rangeKm, c.range, 0.05 * c.range) << c.hourUtc;
+        EXPECT_NEAR(obs.heightKm, c.height, 0.05 * c.height) << c.hourUtc;
+    }
 }
 
 TEST(ComputePosition, DecayedMeanMotionIsHeldFarOut) {
