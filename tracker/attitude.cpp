@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "astro/astro.hpp"
-#include "common/numbers.hpp"
 #include "tracker/orbit.hpp"
 
 namespace tracker {
@@ -85,9 +84,9 @@ long double computeSquint(long double azimuthDeg, long double elevationDeg, cons
     if (azimuthDeg < 180)
         hourAngle = 360 - hourAngle;
 
-    long double sidereal =
-        siderealOffsetDeg + 360 + (siderealRateDeg - 360) * common::wholePart(dayNumberNow) +
-        siderealRateDeg * common::fractionalPart(dayNumberNow) + station.longitudeDeg;
+    long double sidereal = siderealOffsetDeg + 360 +
+                           (siderealRateDeg - 360) * wholePartOf(dayNumberNow) +
+                           siderealRateDeg * fractionOf(dayNumberNow) + station.longitudeDeg;
     long double ra = sidereal - hourAngle;
 
     const SineCosine axisSc = sineCosineDeg(set.attitudeDa);

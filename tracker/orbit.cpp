@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "astro/astro.hpp"
-#include "common/numbers.hpp"
 #include "tracker/attitude.hpp"
 #include "tracker/calendar.hpp"
 
@@ -109,6 +108,16 @@ long double roundHalfEvenTo(long double x, int decimals) {
     return std::rint(x * scale) / scale;
 }
 
+long double wholePartOf(long double x) {
+    long double r = std::rint(x);
+    if (x > 0 && r > x)
+        r -= 1;
+    if (x < 0 && r < x)
+        r += 1;
+    // Keep the sign of a zero result as truncation does (-0.7 gives -0).
+    return r == 0 ? std::copysign(0.0L, x) : r;
+}
+
 long double solveKepler(long double meanAnomalyRad, long double e) {
     long double ev = meanAnomalyRad;
     for (int i = 0; i < newtonStepLimit; ++i) {
@@ -132,7 +141,7 @@ Observation computePosition(const ElementSet& set, const Station& station,
 
     // Times since the perigee passage that belongs to the epoch.
     long double t = d - perigeeDayNumber(set);
-    obs.velkaDay = toInt32(common::wholePart(d - velkaDayOrigin));
+    obs.velkaDay = toInt32(wholePartOf(d - velkaDayOrigin));
 
     long double n = set.meanMotion + set.decayRate * t;
     if (!(n > 0))
@@ -191,13 +200,13 @@ Observation computePosition(const ElementSet& set, const Station& station,
     obs.elevationDeg = roundHalfEvenTo(elevation, 1);
 
     long double orbits = meanAnomaly / twoPiApprox;
-    obs.phaseMa = roundHalfEvenTo(common::fractionalPart(orbits) * 2560, 0) / 10;
-    long double orbitCount = static_cast<long double>(set.epochRev) + common::wholePart(orbits);
+    obs.phaseMa = roundHalfEvenTo(fractionOf(orbits) * 2560, 0) / 10;
+    long double orbitCount = static_cast<long double>(set.epochRev) + wholePartOf(orbits);
     obs.orbitNumber = toInt32(orbitCount);
 
     obs.squintDeg = computeSquint(azimuth, elevation, station, d, set);
 
-    subLon = 360 * common::fractionalPart(subLon / 360);
+    subLon = 360 * fractionOf(subLon / 360);
     if (subLon < -180)
         subLon += 360;
     if (subLon > 180)

@@ -24,6 +24,14 @@ inline SineCosine sineCosineDeg(long double deg) {
 // floating-point environment on every call.
 long double roundHalfEvenTo(long double x, int decimals);
 
+// Whole part (truncation toward zero) and the fractional part that keeps the sign,
+// the same results as common::wholePart and common::fractionalPart, without
+// switching the coprocessor's rounding control for each truncation.
+long double wholePartOf(long double x);
+inline long double fractionOf(long double x) {
+    return x - wholePartOf(x);
+}
+
 // Eccentric anomaly E (radians) with M = E - e sin E, for 0 <= e < 1: Newton's
 // method from E = M until a correction falls below 1e-10; should it fail to
 // settle (eccentricities close to 1), a bracketing solver on M reduced into one

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "astro/astro.hpp"
-#include "common/numbers.hpp"
 #include "tracker/calendar.hpp"
 #include "tracker/orbit.hpp"
 
@@ -144,8 +143,8 @@ void computeSun(Observation& obs, long double dayOfYearUtc, int year) {
     }
     long double dec = astro::arcSin(unit(lambdaSc.sine * obliquitySc.sine)) / degToRad;
 
-    long double sidereal = row.siderealAngleDeg + meanLongitudeRate * common::wholePart(t) +
-                           earthRotationPerHour * 24 * common::fractionalPart(t);
+    long double sidereal = row.siderealAngleDeg + meanLongitudeRate * wholePartOf(t) +
+                           earthRotationPerHour * 24 * fractionOf(t);
     if (sidereal > 360)
         sidereal -= 360;
     if (sidereal > 360)

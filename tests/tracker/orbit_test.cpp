@@ -331,3 +331,17 @@ TEST(RoundHalfEvenTo, ExactHalvesGoToTheEvenNeighbour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WholePartOf, TruncatesTowardZeroKeepingTheSign) {
+    for (long double x : {0.0L, -0.0L, 0.3L, -0.3L, 0.7L, -0.7L, 2.5L, -2.5L, 3.5L, -3.5L, 1.0L,
+                          -1.0L, 46378.999999L, -46378.5L, 1e25L, -1e25L, 0.49999999999999999L}) {
+        EXPECT_EQ(tracker::wholePartOf(x), std::trunc(x)) << static_cast<double>(x);
+        EXPECT_EQ(std::signbit(tracker::wholePartOf(x)), std::signbit(std::trunc(x)))
+            << static_cast<double>(x);
+        EXPECT_EQ(tracker::fractionOf(x), x - std::trunc(x)) << static_cast<double>(x);
+    }
+}
+
+}  // namespace
