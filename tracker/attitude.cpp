@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "astro/astro.hpp"
-#include "common/numbers.hpp"
+#include "tracker/orbit.hpp"
 
 namespace tracker {
 
@@ -21,65 +21,80 @@ constexpr long double vanishing = 1e-9L;
 
 // Rounding may carry a cosine a hair past 1; the arc helpers need |x| <= 1.
 long double unit(long double x) {
-    if (x > 1) return 1;
-    if (x < -1) return -1;
+    if (x > 1)
+        return 1;
+    if (x < -1)
+        return -1;
     return x;
 }
-
-long double sinDeg(long double x) { return std::sin(x * degToRad); }
-long double cosDeg(long double x) { return std::cos(x * degToRad); }
 
 }  // namespace
 
 void deriveAttitude(long double alonDeg, long double alatDeg, ElementSet& set) {
     set.attitudeAa = 0;
     set.attitudeDa = 0;
-    long double sinI = sinDeg(set.inclinationDeg);
-    long double cosI = cosDeg(set.inclinationDeg);
-    if (!(std::fabs(sinI) >= vanishing)) return;
+    const SineCosine inclSc = sineCosineDeg(set.inclinationDeg);
+    long double sinI = inclSc.sine;
+    long double cosI = inclSc.cosine;
+    if (!(std::fabs(sinI) >= vanishing))
+        return;
 
     long double k = 450 - set.argPerigeeDeg - alonDeg;
-    long double sinAlat = sinDeg(alatDeg);
-    long double cosAlat = cosDeg(alatDeg);
-    long double dec = astro::arcSin(unit(cosI * sinAlat + sinI * cosAlat * cosDeg(k)));
-    long double w = astro::arcCos(unit((sinAlat - cosI * std::sin(dec)) / (sinI * std::cos(dec)))) / degToRad;
-    if (sinDeg(k) < 0) w = 360 - w;
+    const SineCosine alatSc = sineCosineDeg(alatDeg);
+    const SineCosine kSc = sineCosineDeg(k);
+    long double dec = astro::arcSin(unit(cosI * alatSc.sine + sinI * alatSc.cosine * kSc.cosine));
+    const SineCosine decSc = sineCosine(dec);
+    long double w =
+        astro::arcCos(unit((alatSc.sine - cosI * decSc.sine) / (sinI * decSc.cosine))) / degToRad;
+    if (kSc.sine < 0)
+        w = 360 - w;
     long double aa = w + set.raanDeg - 90;
     long double da = dec / degToRad;
-    if (!std::isfinite(aa) || !std::isfinite(da)) return;
+    if (!std::isfinite(aa) || !std::isfinite(da))
+        return;
     set.attitudeAa = aa;
     set.attitudeDa = da;
 }
 
 long double computeSquint(long double azimuthDeg, long double elevationDeg, const Station& station,
                           long double dayNumberNow, const ElementSet& set) {
-    if (set.attitudeAa == 0 && set.attitudeDa == 0) return squintNotComputed;
+    if (set.attitudeAa == 0 && set.attitudeDa == 0)
+        return squintNotComputed;
     const long double lat = station.latitudeDeg;
-    long double sinLat = sinDeg(lat);
-    long double cosLat = cosDeg(lat);
+    const SineCosine latSc = sineCosineDeg(lat);
+    long double sinLat = latSc.sine;
+    long double cosLat = latSc.cosine;
     // At a pole the hour angle of the line of sight has no meaning.
-    if (!(std::fabs(cosLat) >= vanishing)) return squintNotComputed;
+    if (!(std::fabs(cosLat) >= vanishing))
+        return squintNotComputed;
 
-    long double sinEl = sinDeg(elevationDeg);
-    long double cosEl = cosDeg(elevationDeg);
-    long double dec = astro::arcSin(unit(sinEl * sinLat + cosEl * cosLat * cosDeg(azimuthDeg)));
-    long double cosDec = std::cos(dec);
+    const SineCosine elSc = sineCosineDeg(elevationDeg);
+    long double sinEl = elSc.sine;
+    long double cosEl = elSc.cosine;
+    long double dec =
+        astro::arcSin(unit(sinEl * sinLat + cosEl * cosLat * sineCosineDeg(azimuthDeg).cosine));
+    const SineCosine decSc = sineCosine(dec);
+    long double cosDec = decSc.cosine;
     // Along the celestial axis every hour angle gives the same direction.
     long double hourAngle = 0;
     if (std::fabs(cosDec) >= vanishing) {
-        hourAngle = astro::arcCos(unit((sinEl - sinLat * std::sin(dec)) / (cosLat * cosDec))) / degToRad;
+        hourAngle =
+            astro::arcCos(unit((sinEl - sinLat * decSc.sine) / (cosLat * cosDec))) / degToRad;
     }
-    if (azimuthDeg < 180) hourAngle = 360 - hourAngle;
+    if (azimuthDeg < 180)
+        hourAngle = 360 - hourAngle;
 
     long double sidereal = siderealOffsetDeg + 360 +
-                           (siderealRateDeg - 360) * common::wholePart(dayNumberNow) +
-                           siderealRateDeg * common::fractionalPart(dayNumberNow) + station.longitudeDeg;
+                           (siderealRateDeg - 360) * wholePartOf(dayNumberNow) +
+                           siderealRateDeg * fractionOf(dayNumberNow) + station.longitudeDeg;
     long double ra = sidereal - hourAngle;
 
-    long double squint = astro::arcCos(unit(sinDeg(set.attitudeDa) * std::sin(dec) +
-                                            cosDeg(set.attitudeDa) * cosDec * cosDeg(set.attitudeAa - ra))) /
-                         degToRad;
-    long double rounded = common::roundHalfEven(squint);
+    const SineCosine axisSc = sineCosineDeg(set.attitudeDa);
+    long double squint =
+        astro::arcCos(unit(axisSc.sine * decSc.sine +
+                           axisSc.cosine * cosDec * sineCosineDeg(set.attitudeAa - ra).cosine)) /
+        degToRad;
+    long double rounded = roundHalfEvenTo(squint, 0);
     return std::isfinite(rounded) ? rounded : squintNotComputed;
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/numbers.hpp"
 #include "platform/clock.hpp"
+#include "tracker/orbit.hpp"
 
 namespace tracker {
 
@@ -12,7 +12,8 @@ namespace {
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
     return q;
 }
 
@@ -40,8 +41,10 @@ void civilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d) {
 }
 
 int clampToInt(std::int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
+    if (v > INT32_MAX)
+        return INT32_MAX;
+    if (v < INT32_MIN)
+        return INT32_MIN;
     return static_cast<int>(v);
 }
 
@@ -50,8 +53,10 @@ int clampToInt(std::int64_t v) {
 bool isLeapYear(int year) {
     // Divisible by 4 throughout 1901..2099, the years the tracker is used in;
     // the century rule keeps later clocks on the real calendar.
-    if (year % 4 != 0) return false;
-    if (year > 2000 && year % 100 == 0 && year % 400 != 0) return false;
+    if (year % 4 != 0)
+        return false;
+    if (year > 2000 && year % 100 == 0 && year % 400 != 0)
+        return false;
     return true;
 }
 
@@ -77,7 +82,8 @@ ClockReading readClock() {
     c.minute = now.minute;
     c.second = now.second;
     c.hundredths = now.hundredths;
-    c.dayFraction = static_cast<long double>(c.hour) / 24 + static_cast<long double>(c.minute) / 1440 +
+    c.dayFraction = static_cast<long double>(c.hour) / 24 +
+                    static_cast<long double>(c.minute) / 1440 +
                     static_cast<long double>(c.second) / 86400 +
                     static_cast<long double>(c.hundredths) / 8640000;
     return c;
@@ -85,24 +91,28 @@ ClockReading readClock() {
 
 long double dayOfYear(const ClockReading& clock, int timeZoneHours) {
     int month = clock.month < 1 ? 1 : (clock.month > 12 ? 12 : clock.month);
-    long double d = static_cast<long double>(cumulativeDays[month] + clock.day) + clock.dayFraction +
-                    static_cast<long double>(timeZoneHours) / 24;
-    if (month > 2 && isLeapYear(clock.year)) d += 1;
+    long double d = static_cast<long double>(cumulativeDays[month] + clock.day) +
+                    clock.dayFraction + static_cast<long double>(timeZoneHours) / 24;
+    if (month > 2 && isLeapYear(clock.year))
+        d += 1;
     return d;
 }
 
 long double dayNumber(const ClockReading& clock, int timeZoneHours) {
-    return static_cast<long double>(wholeDaysBeforeYear(clock.year)) + dayOfYear(clock, timeZoneHours);
+    return static_cast<long double>(wholeDaysBeforeYear(clock.year)) +
+           dayOfYear(clock, timeZoneHours);
 }
 
 long double perigeeDayNumber(const ElementSet& set) {
     long double e = set.epoch;
-    long double rounded = common::roundHalfEven(e);
+    long double rounded = roundHalfEvenTo(e, 0);
     // Loading keeps the epoch within 0..99999.99; anything else is kept finite here.
-    if (!(rounded >= 0 && rounded < 1e9L)) rounded = 0;
+    if (!(rounded >= 0 && rounded < 1e9L))
+        rounded = 0;
     std::int64_t yy = static_cast<std::int64_t>(rounded) / 1000;
-    if (yy < 80) yy += 100;
-    long double d = common::fractionalPart(e / 1000) * 1000;
+    if (yy < 80)
+        yy += 100;
+    long double d = fractionOf(e / 1000) * 1000;
     return static_cast<long double>(365 * yy + (yy + 3) / 4) + d -
            set.meanAnomalyDeg / (set.meanMotion * 360);
 }

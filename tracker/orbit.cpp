@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "astro/astro.hpp"
-#include "common/numbers.hpp"
 #include "tracker/attitude.hpp"
 #include "tracker/calendar.hpp"
 
@@ -33,57 +32,106 @@ constexpr int newtonStepLimit = 200;
 constexpr long double decayedMeanMotion = 1e-6L;
 
 std::int32_t toInt32(long double x) {
-    if (!std::isfinite(x)) return 0;
-    if (x >= 2147483647.0L) return INT32_MAX;
-    if (x <= -2147483648.0L) return INT32_MIN;
+    if (!std::isfinite(x))
+        return 0;
+    if (x >= 2147483647.0L)
+        return INT32_MAX;
+    if (x <= -2147483648.0L)
+        return INT32_MIN;
     return static_cast<std::int32_t>(x);
 }
 
-long double finiteOr(long double x, long double fallback) { return std::isfinite(x) ? x : fallback; }
+long double finiteOr(long double x, long double fallback) {
+    return std::isfinite(x) ? x : fallback;
+}
 
 // Bisection guarded Newton steps on one orbit: f(E) = E - e sin E - M rises
 // monotonically on [0, 2 pi], so the bracket always holds the root.
 long double solveKeplerBracketed(long double meanAnomalyRad, long double e) {
     const long double twoPi = 2 * 3.14159265358979323846264338327950288L;
-    if (!std::isfinite(meanAnomalyRad)) return meanAnomalyRad;
+    if (!std::isfinite(meanAnomalyRad))
+        return meanAnomalyRad;
     long double m = std::fmod(meanAnomalyRad, twoPi);
-    if (m < 0) m += twoPi;
+    if (m < 0)
+        m += twoPi;
     long double shift = meanAnomalyRad - m;
     long double lo = 0;
     long double hi = twoPi;
     long double ecc = e;
     long double ev = m;
     for (int i = 0; i < 400; ++i) {
-        long double f = ev - ecc * std::sin(ev) - m;
-        if (f == 0) break;
+        SineCosine sc = sineCosine(ev);
+        long double f = ev - ecc * sc.sine - m;
+        if (f == 0)
+            break;
         if (f < 0) {
             lo = ev;
         } else {
             hi = ev;
         }
-        long double slope = 1 - ecc * std::cos(ev);
+        long double slope = 1 - ecc * sc.cosine;
         long double next = slope > 0 ? ev - f / slope : lo - 1;
-        if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+        if (!(next > lo && next < hi))
+            next = (lo + hi) / 2;
         long double step = next - ev;
         ev = next;
-        if (std::fabs(step) < keplerTolerance || hi - lo < keplerTolerance) break;
+        if (std::fabs(step) < keplerTolerance || hi - lo < keplerTolerance)
+            break;
     }
     return ev + shift;
 }
 
 }  // namespace
 
+SineCosine sineCosine(long double x) {
+    SineCosine r;
+#if defined(__x86_64__) || defined(__i386__)
+    // fsincos leaves arguments of 2^63 and beyond unreduced.
+    if (std::fabs(x) < 4e18L) {
+        long double s;
+        long double c;
+        asm("fsincos" : "=t"(c), "=u"(s) : "0"(x));
+        r.sine = s;
+        r.cosine = c;
+        return r;
+    }
+#endif
+    r.sine = std::sin(x);
+    r.cosine = std::cos(x);
+    return r;
+}
+
+long double roundHalfEvenTo(long double x, int decimals) {
+    long double scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    // rint rounds in the current mode, which the kit leaves at nearest-even.
+    return std::rint(x * scale) / scale;
+}
+
+long double wholePartOf(long double x) {
+    long double r = std::rint(x);
+    if (x > 0 && r > x)
+        r -= 1;
+    if (x < 0 && r < x)
+        r += 1;
+    // Keep the sign of a zero result as truncation does (-0.7 gives -0).
+    return r == 0 ? std::copysign(0.0L, x) : r;
+}
+
 long double solveKepler(long double meanAnomalyRad, long double e) {
     long double ev = meanAnomalyRad;
     for (int i = 0; i < newtonStepLimit; ++i) {
-        long double delta = (meanAnomalyRad - ev + e * std::sin(ev)) / (1 - e * std::cos(ev));
+        SineCosine sc = sineCosine(ev);
+        long double delta = (meanAnomalyRad - ev + e * sc.sine) / (1 - e * sc.cosine);
         ev = ev + delta;
-        if (std::fabs(delta) < keplerTolerance) return ev;
+        if (std::fabs(delta) < keplerTolerance)
+            return ev;
     }
     return solveKeplerBracketed(meanAnomalyRad, e);
 }
 
-Observation computePosition(const ElementSet& set, const Station& station, long double dayNumberNow) {
+Observation computePosition(const ElementSet& set, const Station& station,
+                            long double dayNumberNow) {
     Observation obs;
     const long double lat = station.latitudeDeg;
     const long double lonStation = station.longitudeDeg;
@@ -93,15 +141,17 @@ Observation computePosition(const ElementSet& set, const Station& station, long 
 
     // Times since the perigee passage that belongs to the epoch.
     long double t = d - perigeeDayNumber(set);
-    obs.velkaDay = toInt32(common::wholePart(d - velkaDayOrigin));
+    obs.velkaDay = toInt32(wholePartOf(d - velkaDayOrigin));
 
     long double n = set.meanMotion + set.decayRate * t;
-    if (!(n > 0)) n = decayedMeanMotion;
+    if (!(n > 0))
+        n = decayedMeanMotion;
     long double a = astro::power(n, -2.0L / 3) * semiMajorAxisScaleKm / earthRadiusKm;
 
     // Secular drift of node and perigee from the Earth's oblateness.
     long double q = astro::power(a, 3.5L) * (1 - e * e) * (1 - e * e);
-    long double cosI = std::cos(incl);
+    const SineCosine inclSc = sineCosine(incl);
+    long double cosI = inclSc.cosine;
     long double nodeRate = nodeRateCoefficient * cosI / q;
     long double perigeeRate = (25 * cosI * cosI - 5) / q;
     long double raan = set.raanDeg + nodeRate * t;
@@ -113,13 +163,15 @@ Observation computePosition(const ElementSet& set, const Station& station, long 
     long double meanAnomaly = n * twoPiApprox * t;
     long double ecc = solveKepler(meanAnomaly, e);
 
-    astro::Polar anomaly = astro::rectToPolar(std::cos(ecc) - e, std::sqrt(1 - e * e) * std::sin(ecc));
+    SineCosine eSc = sineCosine(ecc);
+    astro::Polar anomaly = astro::rectToPolar(eSc.cosine - e, std::sqrt(1 - e * e) * eSc.sine);
     long double r = a * anomaly.radius;
 
     long double u = (anomaly.angleDeg + argp) * degToRad;
-    long double x = r * std::cos(u);
-    long double yo = r * std::sin(u);
-    long double z = yo * std::sin(incl);
+    SineCosine uSc = sineCosine(u);
+    long double x = r * uSc.cosine;
+    long double yo = r * uSc.sine;
+    long double z = yo * inclSc.sine;
     long double y = yo * cosI;
     astro::Polar equatorial = astro::rectToPolar(x, y);
     long double rho = equatorial.radius;
@@ -130,42 +182,49 @@ Observation computePosition(const ElementSet& set, const Station& station, long 
     // Station-centred vector: east, up and south components.
     long double dl = deltaLon * degToRad;
     long double latRad = lat * degToRad;
-    long double east = rho * std::sin(dl);
-    long double bigX = rho * std::cos(dl) - std::cos(latRad);
-    long double bigZ = z - std::sin(latRad);
+    SineCosine dlSc = sineCosine(dl);
+    SineCosine latSc = sineCosine(latRad);
+    long double east = rho * dlSc.sine;
+    long double bigX = rho * dlSc.cosine - latSc.cosine;
+    long double bigZ = z - latSc.sine;
     astro::Polar meridian = astro::rectToPolar(bigX, bigZ);
     long double beta = (meridian.angleDeg - lat + 90) * degToRad;
-    long double up = meridian.radius * std::sin(beta);
-    long double south = meridian.radius * std::cos(beta);
+    SineCosine betaSc = sineCosine(beta);
+    long double up = meridian.radius * betaSc.sine;
+    long double south = meridian.radius * betaSc.cosine;
     astro::Polar horizontal = astro::rectToPolar(south, east);
     long double azimuth = 180 - horizontal.angleDeg;
     astro::Polar vertical = astro::rectToPolar(horizontal.radius, up);
     long double elevation = vertical.angleDeg;
-    obs.azimuthDeg = common::roundToDecimals(azimuth, 1);
-    obs.elevationDeg = common::roundToDecimals(elevation, 1);
+    obs.azimuthDeg = roundHalfEvenTo(azimuth, 1);
+    obs.elevationDeg = roundHalfEvenTo(elevation, 1);
 
     long double orbits = meanAnomaly / twoPiApprox;
-    obs.phaseMa = common::roundHalfEven(common::fractionalPart(orbits) * 2560) / 10;
-    long double orbitCount = static_cast<long double>(set.epochRev) + common::wholePart(orbits);
+    obs.phaseMa = roundHalfEvenTo(fractionOf(orbits) * 2560, 0) / 10;
+    long double orbitCount = static_cast<long double>(set.epochRev) + wholePartOf(orbits);
     obs.orbitNumber = toInt32(orbitCount);
 
     obs.squintDeg = computeSquint(azimuth, elevation, station, d, set);
 
-    subLon = 360 * common::fractionalPart(subLon / 360);
-    if (subLon < -180) subLon += 360;
-    if (subLon > 180) subLon -= 360;
-    obs.subLongitudeDeg = common::roundToDecimals(subLon, 2);
+    subLon = 360 * fractionOf(subLon / 360);
+    if (subLon < -180)
+        subLon += 360;
+    if (subLon > 180)
+        subLon -= 360;
+    obs.subLongitudeDeg = roundHalfEvenTo(subLon, 2);
     astro::Polar latitude = astro::rectToPolar(rho, z);
-    obs.subLatitudeDeg = common::roundToDecimals(latitude.angleDeg, 2);
+    obs.subLatitudeDeg = roundHalfEvenTo(latitude.angleDeg, 2);
     long double r2 = latitude.radius;
-    obs.heightKm = toInt32(common::roundHalfEven((r2 - 1) * earthRadiusKm));
+    obs.heightKm = toInt32(roundHalfEvenTo((r2 - 1) * earthRadiusKm, 0));
     obs.radiusEr = r2;
     long double elRad = elevation * degToRad;
-    long double cosEl = std::cos(elRad);
+    SineCosine elSc = sineCosine(elRad);
+    long double cosEl = elSc.cosine;
     // Rounding can push the root's argument a hair below zero.
     long double root = r2 * r2 - cosEl * cosEl;
-    if (root < 0) root = 0;
-    obs.rangeKm = toInt32(common::roundHalfEven((std::sqrt(root) - std::sin(elRad)) * earthRadiusKm));
+    if (root < 0)
+        root = 0;
+    obs.rangeKm = toInt32(roundHalfEvenTo((std::sqrt(root) - elSc.sine) * earthRadiusKm, 0));
 
     // Whatever the element set, nothing leaves here that would print as nan or inf.
     obs.azimuthDeg = finiteOr(obs.azimuthDeg, 0);

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "astro/astro.hpp"
-#include "common/numbers.hpp"
 #include "tracker/calendar.hpp"
+#include "tracker/orbit.hpp"
 
 namespace tracker {
 
@@ -13,7 +13,8 @@ namespace {
 
 using astro::degToRad;
 
-constexpr long double meanLongitudeRate = 0.9856473L;  // also the sidereal angle's daily step at 0:00
+constexpr long double meanLongitudeRate =
+    0.9856473L;  // also the sidereal angle's daily step at 0:00
 constexpr long double meanAnomalyRate = 0.9856003L;
 constexpr long double earthRotationPerHour = 15.04107L;
 
@@ -71,8 +72,10 @@ long double reduce360(long double x) {
 }
 
 long double unit(long double x) {
-    if (x > 1) return 1;
-    if (x < -1) return -1;
+    if (x > 1)
+        return 1;
+    if (x < -1)
+        return -1;
     return x;
 }
 
@@ -89,10 +92,10 @@ YearConstants computedYearConstants(int year) {
     c.sunMeanLongitudeDeg = reduce360(280.46646L + 36000.76983L * centuries + 0.0003032L * t2);
     c.sunMeanAnomalyDeg = reduce360(357.52911L + 35999.05029L * centuries - 0.0001537L * t2);
     c.earthOrbitEccentricity = 0.016708634L - 0.000042037L * centuries - 0.0000001267L * t2;
-    c.obliquityDeg =
-        23.0L + 26.0L / 60 + (21.448L - 46.8150L * centuries - 0.00059L * t2 + 0.001813L * t3) / 3600;
-    c.siderealAngleDeg = reduce360(100.46061837L + 36000.770053608L * centuries + 0.000387933L * t2 -
-                                   t3 / 38710000);
+    c.obliquityDeg = 23.0L + 26.0L / 60 +
+                     (21.448L - 46.8150L * centuries - 0.00059L * t2 + 0.001813L * t3) / 3600;
+    c.siderealAngleDeg =
+        reduce360(100.46061837L + 36000.770053608L * centuries + 0.000387933L * t2 - t3 / 38710000);
     return c;
 }
 
@@ -117,29 +120,35 @@ void computeSun(Observation& obs, long double dayOfYearUtc, int year) {
     const long double obliquity = row.obliquityDeg * degToRad;
 
     long double ms = row.sunMeanAnomalyDeg + meanAnomalyRate * t;
-    if (ms > 360) ms -= 360;
+    if (ms > 360)
+        ms -= 360;
     long double ls = row.sunMeanLongitudeDeg + meanLongitudeRate * t;
-    long double lambda =
-        ls + (2 * e * std::sin(ms * degToRad) + 1.25L * e * e * std::sin(2 * ms * degToRad)) / degToRad;
-    if (lambda > 360) lambda -= 360;
+    long double lambda = ls + (2 * e * sineCosine(ms * degToRad).sine +
+                               1.25L * e * e * sineCosine(2 * ms * degToRad).sine) /
+                                  degToRad;
+    if (lambda > 360)
+        lambda -= 360;
 
-    long double lambdaRad = lambda * degToRad;
+    const SineCosine lambdaSc = sineCosine(lambda * degToRad);
+    const SineCosine obliquitySc = sineCosine(obliquity);
     long double ra = lambda;
     if (lambda != 90 && lambda != 270) {
-        long double cosLambda = std::cos(lambdaRad);
-        ra = std::atan(std::sin(lambdaRad) * std::cos(obliquity) / cosLambda) / degToRad;
+        long double cosLambda = lambdaSc.cosine;
+        ra = std::atan(lambdaSc.sine * obliquitySc.cosine / cosLambda) / degToRad;
         if (cosLambda < 0) {
             ra += 180;
         } else if (ra < 0) {
             ra += 360;
         }
     }
-    long double dec = astro::arcSin(unit(std::sin(lambdaRad) * std::sin(obliquity))) / degToRad;
+    long double dec = astro::arcSin(unit(lambdaSc.sine * obliquitySc.sine)) / degToRad;
 
-    long double sidereal = row.siderealAngleDeg + meanLongitudeRate * common::wholePart(t) +
-                           earthRotationPerHour * 24 * common::fractionalPart(t);
-    if (sidereal > 360) sidereal -= 360;
-    if (sidereal > 360) sidereal -= 360;
+    long double sidereal = row.siderealAngleDeg + meanLongitudeRate * wholePartOf(t) +
+                           earthRotationPerHour * 24 * fractionOf(t);
+    if (sidereal > 360)
+        sidereal -= 360;
+    if (sidereal > 360)
+        sidereal -= 360;
 
     obs.sunRaDeg = std::isfinite(ra) ? ra : 0;
     obs.sunDecDeg = std::isfinite(dec) ? dec : 0;
@@ -148,22 +157,23 @@ void computeSun(Observation& obs, long double dayOfYearUtc, int year) {
 
 bool isEclipsed(const Observation& obs) {
     long double hourAngle = obs.sunSiderealDeg + 360 - obs.sunRaDeg;
-    long double sinDec = std::sin(obs.sunDecDeg * degToRad);
-    long double cosDec = std::cos(obs.sunDecDeg * degToRad);
-    long double lat = obs.subLatitudeDeg * degToRad;
-    long double w = sinDec * std::sin(lat) +
-                    cosDec * std::cos(lat) * std::cos((hourAngle + obs.subLongitudeDeg) * degToRad);
+    const SineCosine dec = sineCosine(obs.sunDecDeg * degToRad);
+    const SineCosine lat = sineCosine(obs.subLatitudeDeg * degToRad);
+    long double w =
+        dec.sine * lat.sine +
+        dec.cosine * lat.cosine * sineCosine((hourAngle + obs.subLongitudeDeg) * degToRad).cosine;
     long double psi = astro::arcCos(unit(w)) / degToRad;
     long double limit = 90 + astro::arcCos(unit(1 / obs.radiusEr)) / degToRad;
     return psi > limit;
 }
 
 void computeIllumination(Observation& obs, const ElementSet& set) {
-    long double sunDec = obs.sunDecDeg * degToRad;
-    long double axisDec = set.attitudeDa * degToRad;
-    long double w = std::sin(sunDec) * std::sin(axisDec) +
-                    std::cos(sunDec) * std::cos(axisDec) * std::cos((obs.sunRaDeg - set.attitudeAa) * degToRad);
-    long double illumination = std::cos(astro::arcSin(unit(w)));
+    const SineCosine sunDec = sineCosine(obs.sunDecDeg * degToRad);
+    const SineCosine axisDec = sineCosine(set.attitudeDa * degToRad);
+    long double w = sunDec.sine * axisDec.sine +
+                    sunDec.cosine * axisDec.cosine *
+                        sineCosine((obs.sunRaDeg - set.attitudeAa) * degToRad).cosine;
+    long double illumination = sineCosine(astro::arcSin(unit(w))).cosine;
     obs.illumination = std::isfinite(illumination) ? illumination : 0;
 }
 

@@ -10,16 +10,24 @@ TEST(RectToPolar, QuadrantsAndAxes) {
     struct Case {
         long double x, y, angle, radius;
     } cases[] = {
-        {0, 0, 90, 0},   {-1, 0, -180, 1}, {0, -2, -90, 2},  {0, 3, 90, 3},
-        {1, 0, 0, 1},    {1, 1, 45, std::sqrt(2.0L)},       {-1, 1, 135, std::sqrt(2.0L)},
-        {-1, -1, -135, std::sqrt(2.0L)},  {1, -1, -45, std::sqrt(2.0L)},
+        {0, 0, 90, 0},
+        {-1, 0, -180, 1},
+        {0, -2, -90, 2},
+        {0, 3, 90, 3},
+        {1, 0, 0, 1},
+        {1, 1, 45, std::sqrt(2.0L)},
+        {-1, 1, 135, std::sqrt(2.0L)},
+        {-1, -1, -135, std::sqrt(2.0L)},
+        {1, -1, -45, std::sqrt(2.0L)},
         {3, 4, 53.13010235415598L, 5},
     };
     for (const auto& c : cases) {
         astro::Polar p = astro::rectToPolar(c.x, c.y);
         // The conversion divides by degToRad, which is a little short of pi/180.
-        EXPECT_NEAR(p.angleDeg, c.angle, 1e-9L) << static_cast<double>(c.x) << "," << static_cast<double>(c.y);
-        EXPECT_NEAR(p.radius, c.radius, 1e-15L) << static_cast<double>(c.x) << "," << static_cast<double>(c.y);
+        EXPECT_NEAR(p.angleDeg, c.angle, 1e-9L)
+            << static_cast<double>(c.x) << "," << static_cast<double>(c.y);
+        EXPECT_NEAR(p.radius, c.radius, 1e-15L)
+            << static_cast<double>(c.x) << "," << static_cast<double>(c.y);
     }
 }
 

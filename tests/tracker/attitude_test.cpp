@@ -9,8 +9,12 @@ namespace {
 using tracker::ElementSet;
 
 constexpr long double pi = 3.14159265358979323846L;
-long double rad(long double deg) { return deg * pi / 180; }
-long double deg(long double r) { return r * 180 / pi; }
+long double rad(long double deg) {
+    return deg * pi / 180;
+}
+long double deg(long double r) {
+    return r * 180 / pi;
+}
 
 long double angleBetween(long double a, long double b) {
     long double d = std::fmod(std::fabs(a - b), 360.0L);
@@ -51,19 +55,22 @@ TEST(DeriveAttitude, AgreesWithTheOrbitFrameRotatedIntoTheEquator) {
     struct Case {
         long double incl, raan, argp, alon, alat;
     } cases[] = {
-        {57, 100, 180, 0, 90}, {57, 100, 180, 30, 10}, {98.7L, 250, 45, 200, -20},
-        {63.4L, 300, 270, 120, 5}, {5, 20, 10, 80, -60}, {175, 40, 300, 10, 30},
+        {57, 100, 180, 0, 90},     {57, 100, 180, 30, 10}, {98.7L, 250, 45, 200, -20},
+        {63.4L, 300, 270, 120, 5}, {5, 20, 10, 80, -60},   {175, 40, 300, 10, 30},
     };
     for (const auto& c : cases) {
         long double u = rad(c.argp + c.alon);
         long double o = rad(c.raan);
         long double i = rad(c.incl);
-        long double inPlane[3] = {std::cos(o) * std::cos(u) - std::sin(o) * std::sin(u) * std::cos(i),
-                                  std::sin(o) * std::cos(u) + std::cos(o) * std::sin(u) * std::cos(i),
-                                  std::sin(u) * std::sin(i)};
-        long double normal[3] = {std::sin(o) * std::sin(i), -std::cos(o) * std::sin(i), std::cos(i)};
+        long double inPlane[3] = {
+            std::cos(o) * std::cos(u) - std::sin(o) * std::sin(u) * std::cos(i),
+            std::sin(o) * std::cos(u) + std::cos(o) * std::sin(u) * std::cos(i),
+            std::sin(u) * std::sin(i)};
+        long double normal[3] = {std::sin(o) * std::sin(i), -std::cos(o) * std::sin(i),
+                                 std::cos(i)};
         long double v[3];
-        for (int k = 0; k < 3; ++k) v[k] = std::cos(rad(c.alat)) * inPlane[k] + std::sin(rad(c.alat)) * normal[k];
+        for (int k = 0; k < 3; ++k)
+            v[k] = std::cos(rad(c.alat)) * inPlane[k] + std::sin(rad(c.alat)) * normal[k];
         long double ra = deg(std::atan2(v[1], v[0]));
         long double dec = deg(std::asin(v[2]));
 
@@ -94,13 +101,13 @@ TEST(DeriveAttitude, EquatorialOrbitGivesNoAttitude) {
 // Right ascension and declination of the line of sight at azimuth A and
 // elevation el, with the hour angle from atan2 and the local sidereal angle on
 // the tracker's day-number scale.
-void lineOfSight(long double azDeg, long double elDeg, long double latDeg, long double lonDeg, long double day,
-                 long double& raDeg, long double& decDeg) {
+void lineOfSight(long double azDeg, long double elDeg, long double latDeg, long double lonDeg,
+                 long double day, long double& raDeg, long double& decDeg) {
     long double a = rad(azDeg), e = rad(elDeg), p = rad(latDeg);
     long double sinDec = std::sin(e) * std::sin(p) + std::cos(e) * std::cos(p) * std::cos(a);
     long double dec = std::asin(sinDec);
-    long double h = std::atan2(-std::sin(a) * std::cos(e),
-                               (std::sin(e) - std::sin(p) * sinDec) / std::cos(p));
+    long double h =
+        std::atan2(-std::sin(a) * std::cos(e), (std::sin(e) - std::sin(p) * sinDec) / std::cos(p));
     long double lst = 100.2907L + 360.985647332099L * day + lonDeg;
     raDeg = lst - deg(h);
     decDeg = deg(dec);
@@ -110,8 +117,9 @@ TEST(ComputeSquint, AxisAlongAndAgainstTheLineOfSight) {
     struct Case {
         long double az, el, lat, lon, day;
     } cases[] = {
-        {0.5L, 10, 53.5L, 10, 46381.25L},   {90, 45, 53.5L, 10, 46381.25L}, {200, 5, -33.9L, 18.4L, 36586.9L},
-        {300, 70, 0, -70, 29221.1L},       {135, -5, 64, -150, 65000.5L},  {359, 30, 10, 100, 50000.0L},
+        {0.5L, 10, 53.5L, 10, 46381.25L},  {90, 45, 53.5L, 10, 46381.25L},
+        {200, 5, -33.9L, 18.4L, 36586.9L}, {300, 70, 0, -70, 29221.1L},
+        {135, -5, 64, -150, 65000.5L},     {359, 30, 10, 100, 50000.0L},
     };
     for (const auto& c : cases) {
         tracker::Station station;
@@ -122,16 +130,19 @@ TEST(ComputeSquint, AxisAlongAndAgainstTheLineOfSight) {
         ElementSet along;
         along.attitudeAa = ra;
         along.attitudeDa = dec;
-        EXPECT_EQ(tracker::computeSquint(c.az, c.el, station, c.day, along), 0) << static_cast<double>(c.az);
+        EXPECT_EQ(tracker::computeSquint(c.az, c.el, station, c.day, along), 0)
+            << static_cast<double>(c.az);
         ElementSet against;
         against.attitudeAa = ra + 180;
         against.attitudeDa = -dec;
-        EXPECT_EQ(tracker::computeSquint(c.az, c.el, station, c.day, against), 180) << static_cast<double>(c.az);
+        EXPECT_EQ(tracker::computeSquint(c.az, c.el, station, c.day, against), 180)
+            << static_cast<double>(c.az);
         // Axis at the celestial north pole: the squint is the line of sight's polar distance.
         ElementSet polar;
         polar.attitudeAa = 77;
         polar.attitudeDa = 90;
-        EXPECT_EQ(tracker::computeSquint(c.az, c.el, station, c.day, polar), std::nearbyint(90 - dec))
+        EXPECT_EQ(tracker::computeSquint(c.az, c.el, station, c.day, polar),
+                  std::nearbyint(90 - dec))
             << static_cast<double>(c.az);
     }
 }
@@ -151,7 +162,8 @@ TEST(ComputeSquint, NotComputedWithoutAttitudeOrAtAPole) {
     for (long double lat : {90.0L, -90.0L}) {
         tracker::Station pole;
         pole.latitudeDeg = lat;
-        EXPECT_EQ(tracker::computeSquint(120, 30, pole, 46381.5L, withAttitude), 361) << static_cast<double>(lat);
+        EXPECT_EQ(tracker::computeSquint(120, 30, pole, 46381.5L, withAttitude), 361)
+            << static_cast<double>(lat);
     }
 }
 

@@ -21,9 +21,9 @@ TEST(Calendar, LeapYears) {
     struct Case {
         int year;
         bool leap;
-    } cases[] = {{1980, true}, {1981, false}, {1990, false}, {1996, true}, {2000, true},
-                 {2001, false}, {2024, true}, {2079, false}, {2096, true}, {2100, false},
-                 {2104, true}, {2200, false}, {2400, true}};
+    } cases[] = {{1980, true},  {1981, false}, {1990, false}, {1996, true}, {2000, true},
+                 {2001, false}, {2024, true},  {2079, false}, {2096, true}, {2100, false},
+                 {2104, true},  {2200, false}, {2400, true}};
     for (const auto& c : cases) EXPECT_EQ(tracker::isLeapYear(c.year), c.leap) << c.year;
 }
 
@@ -34,13 +34,19 @@ TEST(Calendar, DayNumbersOfKnownDates) {
         int year, month, day, hour, timeZone;
         long double dayNumber;
     } cases[] = {
-        {1980, 1, 1, 0, 0, 29221},  {2000, 1, 1, 0, 0, 36526},      {2000, 3, 1, 0, 0, 36586},
-        {2001, 1, 1, 0, 0, 36892},  {2000, 2, 29, 0, 0, 36585},     {2001, 3, 1, 0, 0, 36951},
+        {1980, 1, 1, 0, 0, 29221},
+        {2000, 1, 1, 0, 0, 36526},
+        {2000, 3, 1, 0, 0, 36586},
+        {2001, 1, 1, 0, 0, 36892},
+        {2000, 2, 29, 0, 0, 36585},
+        {2001, 3, 1, 0, 0, 36951},
         {1991, 1, 1, 12, 0, 33239.5L},
         // The local clock at 1:00 on a clock one hour ahead of UTC.
         {1980, 1, 1, 1, -1, 29221},
         // Past 2079 the day number keeps counting instead of wrapping in 16 bits.
-        {2080, 1, 1, 0, 0, 65746},  {2101, 1, 1, 0, 0, 73416},      {2200, 1, 1, 0, 0, 109575},
+        {2080, 1, 1, 0, 0, 65746},
+        {2101, 1, 1, 0, 0, 73416},
+        {2200, 1, 1, 0, 0, 109575},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(tracker::dayNumber(clockAt(c.year, c.month, c.day, c.hour), c.timeZone),
@@ -88,7 +94,8 @@ TEST(Calendar, PerigeeDayNumber) {
         set.epoch = c.epoch;
         set.meanAnomalyDeg = c.meanAnomaly;
         set.meanMotion = c.meanMotion;
-        EXPECT_NEAR(tracker::perigeeDayNumber(set), c.expected, 1e-6L) << static_cast<double>(c.epoch);
+        EXPECT_NEAR(tracker::perigeeDayNumber(set), c.expected, 1e-6L)
+            << static_cast<double>(c.epoch);
     }
 }
 
@@ -128,11 +135,16 @@ TEST(Calendar, UtcDateRolls) {
         {2400, 3, 1, 0, -1, 2400, 2, 29, 23},
     };
     for (const auto& c : cases) {
-        tracker::UtcDate u = tracker::utcCalendarDate(clockAt(c.year, c.month, c.day, c.hour), c.timeZone);
-        EXPECT_EQ(u.year, c.utcYear) << c.year << "-" << c.month << "-" << c.day << " tz " << c.timeZone;
-        EXPECT_EQ(u.month, c.utcMonth) << c.year << "-" << c.month << "-" << c.day << " tz " << c.timeZone;
-        EXPECT_EQ(u.day, c.utcDay) << c.year << "-" << c.month << "-" << c.day << " tz " << c.timeZone;
-        EXPECT_EQ(u.hour, c.utcHour) << c.year << "-" << c.month << "-" << c.day << " tz " << c.timeZone;
+        tracker::UtcDate u =
+            tracker::utcCalendarDate(clockAt(c.year, c.month, c.day, c.hour), c.timeZone);
+        EXPECT_EQ(u.year, c.utcYear)
+            << c.year << "-" << c.month << "-" << c.day << " tz " << c.timeZone;
+        EXPECT_EQ(u.month, c.utcMonth)
+            << c.year << "-" << c.month << "-" << c.day << " tz " << c.timeZone;
+        EXPECT_EQ(u.day, c.utcDay)
+            << c.year << "-" << c.month << "-" << c.day << " tz " << c.timeZone;
+        EXPECT_EQ(u.hour, c.utcHour)
+            << c.year << "-" << c.month << "-" << c.day << " tz " << c.timeZone;
     }
 }
 
@@ -141,7 +153,8 @@ TEST(Calendar, ReadClockFillsTheDayFraction) {
     EXPECT_GE(c.year, 1970);
     EXPECT_GE(c.month, 1);
     EXPECT_LE(c.month, 12);
-    long double expected = c.hour / 24.0L + c.minute / 1440.0L + c.second / 86400.0L + c.hundredths / 8640000.0L;
+    long double expected =
+        c.hour / 24.0L + c.minute / 1440.0L + c.second / 86400.0L + c.hundredths / 8640000.0L;
     EXPECT_NEAR(c.dayFraction, expected, 1e-15L);
     EXPECT_GE(c.dayFraction, 0);
     EXPECT_LT(c.dayFraction, 1);

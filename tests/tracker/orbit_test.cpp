@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tracker/calendar.hpp"
+#include "tracker/sun.hpp"
 
 namespace {
 
@@ -16,8 +17,8 @@ using tracker::Station;
 // Epoch 26100.5 is day 100.5 of 2026: 365 * 126 + floor(129 / 4) + 100.5.
 constexpr long double epochDayNumber = 46122.5L;
 
-ElementSet setAtPerigeeOnEpoch(long double incl, long double raan, long double ecc, long double argp,
-                               long double meanMotion) {
+ElementSet setAtPerigeeOnEpoch(long double incl, long double raan, long double ecc,
+                               long double argp, long double meanMotion) {
     ElementSet s;
     s.name = "TEST";
     s.epoch = 26100.5L;
@@ -32,7 +33,9 @@ ElementSet setAtPerigeeOnEpoch(long double incl, long double raan, long double e
     return s;
 }
 
-long double semiMajorAxisEr(long double n) { return std::pow(n, -2.0L / 3) * 42220 / 6378.145L; }
+long double semiMajorAxisEr(long double n) {
+    return std::pow(n, -2.0L / 3) * 42220 / 6378.145L;
+}
 
 // Greenwich sidereal angle on the tracker's day-number scale.
 long double greenwichDeg(long double dayNumber) {
@@ -45,13 +48,15 @@ long double wrap360(long double x) {
 }
 
 TEST(Kepler, SatisfiesTheEquationCloseToParabolic) {
-    const long double eccentricities[] = {0, 0.5L, 0.7128L, 0.9L, 0.99L, 0.999L, 0.999999L, 0.9999999999L};
+    const long double eccentricities[] = {0,     0.5L,   0.7128L,   0.9L,
+                                          0.99L, 0.999L, 0.999999L, 0.9999999999L};
     for (long double e : eccentricities) {
         for (int k = -300; k <= 2300; ++k) {
             long double m = k * 0.0031416L;
             long double ev = tracker::solveKepler(m, e);
             ASSERT_TRUE(std::isfinite(ev));
-            EXPECT_NEAR(ev - e * std::sin(ev) - m, 0, 1e-9L) << "e " << static_cast<double>(e) << " M " << k;
+            EXPECT_NEAR(ev - e * std::sin(ev) - m, 0, 1e-9L)
+                << "e " << static_cast<double>(e) << " M " << k;
         }
         // Many orbits away from the perigee passage.
         for (long double m : {1000.123L, -4321.5L, 123456.789L}) {
@@ -83,8 +88,8 @@ TEST(ComputePosition, PhaseOrbitNumberAndRadiusAlongTheOrbit) {
         long double phase;
         int orbitNumber;
     } cases[] = {
-        {0, 0.0L, 1234},       {0.5L, 128.0L, 1234},  {0.25L, 64.0L, 1234},
-        {3.25L, 64.0L, 1237},  {-0.25L, -64.0L, 1234}, {-0.625L, -160.0L, 1234},
+        {0, 0.0L, 1234},        {0.5L, 128.0L, 1234},   {0.25L, 64.0L, 1234},
+        {3.25L, 64.0L, 1237},   {-0.25L, -64.0L, 1234}, {-0.625L, -160.0L, 1234},
         {-1.25L, -64.0L, 1233}, {0.875L, 224.0L, 1234},
     };
     Station station;
@@ -108,7 +113,8 @@ TEST(ComputePosition, VelkaDayCountsFromItsOrigin) {
     Station station;
     EXPECT_EQ(tracker::computePosition(set, station, 46122.5L).velkaDay, 46122 - 28451);
     EXPECT_EQ(tracker::computePosition(set, station, 28451.75L).velkaDay, 0);
-    EXPECT_EQ(tracker::computePosition(set, station, 28450.5L).velkaDay, 0);  // whole part toward zero
+    EXPECT_EQ(tracker::computePosition(set, station, 28450.5L).velkaDay,
+              0);  // whole part toward zero
     EXPECT_EQ(tracker::computePosition(set, station, 28449.5L).velkaDay, -1);
 }
 
@@ -142,7 +148,8 @@ TEST(ComputePosition, LookAnglesOfPlacedSatellites) {
         Station station;
         station.latitudeDeg = c.stationLat;
         station.longitudeDeg = c.stationLon;
-        long double raan = wrap360(greenwichDeg(epochDayNumber) + c.stationLon + c.nodeFromSidereal);
+        long double raan =
+            wrap360(greenwichDeg(epochDayNumber) + c.stationLon + c.nodeFromSidereal);
         ElementSet set = setAtPerigeeOnEpoch(c.incl, raan, c.ecc, c.argp, c.meanMotion);
         Observation obs = tracker::computePosition(set, station, epochDayNumber);
         EXPECT_NEAR(obs.elevationDeg, c.elevation, 0.05 + 1e-9) << c.what;
@@ -175,7 +182,8 @@ TEST(ComputePosition, SubLongitudeStaysWithinHalfATurn) {
     station.latitudeDeg = 0;
     station.longitudeDeg = 0;
     for (long double lon : {-179.0L, -90.0L, 0.0L, 45.0L, 179.0L, 181.0L, 270.0L, 359.0L}) {
-        ElementSet set = setAtPerigeeOnEpoch(0, wrap360(greenwichDeg(epochDayNumber) + lon), 0, 0, 1);
+        ElementSet set =
+            setAtPerigeeOnEpoch(0, wrap360(greenwichDeg(epochDayNumber) + lon), 0, 0, 1);
         Observation obs = tracker::computePosition(set, station, epochDayNumber);
         long double expected = lon > 180 ? lon - 360 : lon;
         EXPECT_NEAR(obs.subLongitudeDeg, expected, 0.005 + 1e-9) << static_cast<double>(lon);
@@ -185,8 +193,9 @@ TEST(ComputePosition, SubLongitudeStaysWithinHalfATurn) {
 }
 
 bool allFinite(const Observation& o) {
-    return std::isfinite(o.azimuthDeg) && std::isfinite(o.elevationDeg) && std::isfinite(o.phaseMa) &&
-           std::isfinite(o.subLongitudeDeg) && std::isfinite(o.subLatitudeDeg) && std::isfinite(o.radiusEr) &&
+    return std::isfinite(o.azimuthDeg) && std::isfinite(o.elevationDeg) &&
+           std::isfinite(o.phaseMa) && std::isfinite(o.subLongitudeDeg) &&
+           std::isfinite(o.subLatitudeDeg) && std::isfinite(o.radiusEr) &&
            std::isfinite(o.squintDeg);
 }
 
@@ -222,10 +231,17 @@ TEST(ComputePosition, EveryLoadableElementSetGivesFiniteResults) {
                             station.latitudeDeg = lat;
                             station.longitudeDeg = -angle / 2;
                             Observation o = tracker::computePosition(set, station, d);
+                            tracker::computeSun(o, angle + 1, 1980 + static_cast<int>(angle) / 3);
+                            tracker::isEclipsed(o);
+                            tracker::computeIllumination(o, set);
+                            ASSERT_TRUE(std::isfinite(o.sunRaDeg) && std::isfinite(o.sunDecDeg) &&
+                                        std::isfinite(o.sunSiderealDeg) &&
+                                        std::isfinite(o.illumination));
                             ASSERT_TRUE(allFinite(o))
-                                << "e " << static_cast<double>(e) << " n " << static_cast<double>(n) << " decay "
-                                << static_cast<double>(decay) << " day " << static_cast<double>(d) << " lat "
-                                << static_cast<double>(lat) << " angle " << static_cast<double>(angle);
+                                << "e " << static_cast<double>(e) << " n " << static_cast<double>(n)
+                                << " decay " << static_cast<double>(decay) << " day "
+                                << static_cast<double>(d) << " lat " << static_cast<double>(lat)
+                                << " angle " << static_cast<double>(angle);
                             EXPECT_GE(o.azimuthDeg, 0);
                             EXPECT_LE(o.azimuthDeg, 360);
                             EXPECT_GE(o.elevationDeg, -90);
@@ -237,6 +253,39 @@ TEST(ComputePosition, EveryLoadableElementSetGivesFiniteResults) {
     EXPECT_GT(checked, 0);
 }
 
+TEST(ComputePosition, PlausibleAgainstAnIndependentPropagator) {
+    // The built-in set without decay on 22 February 1991, seen from 10 E 53.5 N.
+    // Reference: python3-sgp4 (WGS72, no drag), its TEME position turned into
+    // Earth-fixed axes by the mean sidereal angle, station on a sphere of 6378.145 km.
+    ElementSet set;
+    set.epoch = 91053.11379L;
+    set.inclinationDeg = 56.83L;
+    set.raanDeg = 109.09L;
+    set.eccentricity = 0.7128L;
+    set.argPerigeeDeg = 247.86L;
+    set.meanAnomalyDeg = 26.43L;
+    set.meanMotion = 2.09704L;
+    set.epochRev = 2061;
+    struct Case {
+        int hourUtc;
+        long double azimuth, elevation, range, height;
+    } cases[] = {
+        {12, 308.2L, 17.2L, 20703, 17016},
+        {15, 72.0L, -0.8L, 26098, 20405},
+        {19, 62.0L, 39.8L, 39804, 37782},
+    };
+    Station station;
+    for (const auto& c : cases) {
+        // Day 53 of 1991: 365 * 91 + 23 + 53.
+        Observation obs = tracker::computePosition(set, station, 33291 + c.hourUtc / 24.0L);
+        long double off = std::fmod(std::fabs(obs.azimuthDeg - c.azimuth), 360.0L);
+        EXPECT_LT(std::fmin(off, 360 - off), 5) << c.hourUtc;
+        EXPECT_NEAR(obs.elevationDeg, c.elevation, 5) << c.hourUtc;
+        EXPECT_NEAR(obs.rangeKm, c.range, 0.05 * c.range) << c.hourUtc;
+        EXPECT_NEAR(obs.heightKm, c.height, 0.05 * c.height) << c.hourUtc;
+    }
+}
+
 TEST(ComputePosition, DecayedMeanMotionIsHeldFarOut) {
     // Mean motion 2 decaying by 0.01 per day reaches zero 200 days after the epoch.
     ElementSet set = setAtPerigeeOnEpoch(57, 100, 0.1L, 0, 2);
@@ -246,6 +295,53 @@ TEST(ComputePosition, DecayedMeanMotionIsHeldFarOut) {
     EXPECT_TRUE(allFinite(obs));
     EXPECT_GT(obs.radiusEr, 10000);
     EXPECT_GT(obs.heightKm, 60000000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SineCosine, MatchesTheLibraryFunctions) {
+    for (long double x : {0.0L, 1e-12L, 0.5L, -1.2L, 3.14159265358979L, 100.0L, -2500.75L, 1.7e5L,
+                          2.9e5L, 1e19L, 1e30L}) {
+        tracker::SineCosine sc = tracker::sineCosine(x);
+        // Large arguments carry the coprocessor's reduction error, far below any printed digit.
+        long double tolerance = 1e-18L + std::fabs(x) * 1e-19L;
+        EXPECT_NEAR(sc.sine, std::sin(x), tolerance) << static_cast<double>(x);
+        EXPECT_NEAR(sc.cosine, std::cos(x), tolerance) << static_cast<double>(x);
+    }
+    EXPECT_EQ(tracker::sineCosine(0).cosine, 1);
+    EXPECT_FALSE(std::isfinite(tracker::sineCosine(INFINITY).sine));
+}
+
+TEST(RoundHalfEvenTo, ExactHalvesGoToTheEvenNeighbour) {
+    struct Case {
+        long double x;
+        int decimals;
+        long double expected;
+    } cases[] = {
+        {2.5L, 0, 2},          {3.5L, 0, 4},         {-2.5L, 0, -2},    {-3.5L, 0, -4},
+        {0.4999L, 0, 0},       {0.25L, 1, 0.2L},     {0.75L, 1, 0.8L},  {-0.125L, 2, -0.12L},
+        {12.3456L, 2, 12.35L}, {359.96L, 1, 360.0L}, {1e30L, 1, 1e30L},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tracker::roundHalfEvenTo(c.x, c.decimals), c.expected)
+            << static_cast<double>(c.x);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WholePartOf, TruncatesTowardZeroKeepingTheSign) {
+    for (long double x : {0.0L, -0.0L, 0.3L, -0.3L, 0.7L, -0.7L, 2.5L, -2.5L, 3.5L, -3.5L, 1.0L,
+                          -1.0L, 46378.999999L, -46378.5L, 1e25L, -1e25L, 0.49999999999999999L}) {
+        EXPECT_EQ(tracker::wholePartOf(x), std::trunc(x)) << static_cast<double>(x);
+        EXPECT_EQ(std::signbit(tracker::wholePartOf(x)), std::signbit(std::trunc(x)))
+            << static_cast<double>(x);
+        EXPECT_EQ(tracker::fractionOf(x), x - std::trunc(x)) << static_cast<double>(x);
+    }
 }
 
 }  // namespace

@@ -81,8 +81,10 @@ TEST(ComputeSun, AgreesWithAnIndependentAlmanacAlgorithm) {
     for (const auto& c : cases) {
         Observation obs;
         tracker::computeSun(obs, c.dayOfYear, c.year);
-        EXPECT_LT(angleBetween(obs.sunRaDeg, c.ra), 0.1) << c.year << " day " << static_cast<double>(c.dayOfYear);
-        EXPECT_NEAR(obs.sunDecDeg, c.dec, 0.1) << c.year << " day " << static_cast<double>(c.dayOfYear);
+        EXPECT_LT(angleBetween(obs.sunRaDeg, c.ra), 0.1)
+            << c.year << " day " << static_cast<double>(c.dayOfYear);
+        EXPECT_NEAR(obs.sunDecDeg, c.dec, 0.1)
+            << c.year << " day " << static_cast<double>(c.dayOfYear);
         EXPECT_LT(angleBetween(obs.sunSiderealDeg, c.sidereal), 0.1)
             << c.year << " day " << static_cast<double>(c.dayOfYear);
         EXPECT_GE(obs.sunRaDeg, 0);
@@ -141,13 +143,11 @@ TEST(ComputeIllumination, SineOfTheAngleBetweenSunAndAxis) {
     struct Case {
         long double sunRa, sunDec, axisRa, axisDec, illumination;
     } cases[] = {
-        {0, 0, 90, 0, 1},           // axis perpendicular to the sun
-        {0, 0, 0, 90, 1},
-        {10, 0, 10, 0, 0},          // axis pointing at the sun
-        {10, 0, 190, 0, 0},         // and away from it
-        {0, 23.44L, 0, 23.44L, 0},
-        {0, 0, 45, 0, 0.70710678L},
-        {100, 20, 100, 50, 0.5L},   // 30 degrees apart
+        {0, 0, 90, 0, 1},                              // axis perpendicular to the sun
+        {0, 0, 0, 90, 1},          {10, 0, 10, 0, 0},  // axis pointing at the sun
+        {10, 0, 190, 0, 0},                            // and away from it
+        {0, 23.44L, 0, 23.44L, 0}, {0, 0, 45, 0, 0.70710678L},
+        {100, 20, 100, 50, 0.5L},  // 30 degrees apart
     };
     for (const auto& c : cases) {
         Observation obs;
