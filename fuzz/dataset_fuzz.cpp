@@ -1,0 +1,96 @@
+// One data set file as the tracker loads it, then the report for the set at
+// a few fixed moments: a loaded set must keep its values in their bounds and
+// give a report of finite numbers only.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz/fuzz_support.hpp"
+#include "platform/console.hpp"
+#include "tracker/calendar.hpp"
+#include "tracker/loading.hpp"
+#include "tracker/orbit.hpp"
+#include "tracker/report.hpp"
+#include "tracker/sun.hpp"
+
+namespace {
+
+using namespace tracker;
+
+bool within(long double x, long double low, long double high) {
+    return std::isfinite(x) && x >= low && x <= high;
+}
+
+ClockReading clockAt(int year, int month, int day, int hour, int minute) {
+    ClockReading c;
+    c.year = year;
+    c.month = month;
+    c.day = day;
+    c.hour = hour;
+    c.minute = minute;
+    c.dayFraction = static_cast<long double>(hour) / 24 + static_cast<long double>(minute) / 1440;
+    return c;
+}
+
+void checkObservation(const Observation& obs) {
+    for (long double x : {obs.azimuthDeg, obs.elevationDeg, obs.phaseMa, obs.subLongitudeDeg,
+                          obs.subLatitudeDeg, obs.radiusEr, obs.squintDeg, obs.sunRaDeg,
+                          obs.sunDecDeg, obs.sunSiderealDeg, obs.illumination}) {
+        FUZZ_CHECK(std::isfinite(x));
+    }
+    FUZZ_CHECK(within(obs.elevationDeg, -90, 90));
+    FUZZ_CHECK(within(obs.subLatitudeDeg, -90, 90));
+    FUZZ_CHECK(within(obs.illumination, 0, 1));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = fuzzsupport::scratchDir() + "/FUZZ.SAT";
+    fuzzsupport::writeFile(path, data, size);
+    static fuzzsupport::Capture capture;
+
+    const int slot = 1 + static_cast<int>(size % 9);
+    ElementSet set;
+    DataSetResult result = loadDataSetFile(path, slot, set);
+    FUZZ_CHECK(result != DataSetResult::NotOpened);
+    if (result != DataSetResult::Loaded) return 0;
+
+    FUZZ_CHECK(!set.name.empty() && set.name.size() <= 30);
+    FUZZ_CHECK(within(set.epoch, 0, 100000) && set.epoch < 100000);
+    FUZZ_CHECK(within(set.inclinationDeg, 0, 180));
+    FUZZ_CHECK(within(set.raanDeg, 0, 360));
+    FUZZ_CHECK(within(set.eccentricity, 0, 1) && set.eccentricity < 1);
+    FUZZ_CHECK(within(set.argPerigeeDeg, 0, 360));
+    FUZZ_CHECK(within(set.meanAnomalyDeg, 0, 360));
+    FUZZ_CHECK(within(set.meanMotion, 0, 50) && set.meanMotion > 0);
+    FUZZ_CHECK(std::isfinite(set.decayRate) && set.decayRate <= 1);
+    FUZZ_CHECK(set.epochRev >= 0);
+    FUZZ_CHECK(std::isfinite(set.attitudeAa) && std::isfinite(set.attitudeDa));
+
+    SatelliteTable table;
+    table.slots[1] = set;
+    table.slots[1].name = "X";  // the name is the file's text: keep it out of the number check
+    table.slotCount = 1;
+    const Station station;
+    for (const ClockReading& clock : {clockAt(1991, 2, 22, 3, 0), clockAt(2026, 12, 22, 11, 30),
+                                      clockAt(2099, 12, 31, 23, 59)}) {
+        const long double now = dayNumber(clock, station.timeZoneHours);
+        Observation obs = computePosition(set, station, now);
+        computeSun(obs, dayOfYear(clock, station.timeZoneHours), clock.year);
+        if (!isEclipsed(obs)) computeIllumination(obs, set);
+        checkObservation(obs);
+
+        {
+            platform::ConsoleOut out(capture.fd(), platform::ConsoleEncoding::Cp437);
+            printReportAt(table, 1, station, clock, out);
+            FUZZ_CHECK(out.flush());
+        }
+        std::string report = capture.take();
+        FUZZ_CHECK(!report.empty() && report.size() < 4096);
+        FUZZ_CHECK(!fuzzsupport::printsNonNumber(report));
+    }
+    return 0;
+}
