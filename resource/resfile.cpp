@@ -1,5 +1,7 @@
 #include "resource/resfile.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -166,7 +168,20 @@ FileHandle openResourceFile(const std::string& path) {
 }
 
 bool createResourceFile(const std::string& path, std::string_view description) {
-    FileHandle handle = platform::fileCreate(path);
+    // A file that could not be created in place (read-only, no regular file) is
+    // not replaced either.
+    if (platform::fileExists(path)) {
+        FileHandle existing = platform::fileOpen(path);
+        if (existing == platform::noFileHandle)
+            return false;
+        platform::fileClose(existing);
+    }
+    // The new file is written beside the old one and takes its place only when
+    // whole: a failed write must not leave an empty or cut file under the name.
+    std::string temp;
+    for (unsigned i = 0; temp.empty() || platform::fileExists(temp); ++i)
+        temp = path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(i);
+    FileHandle handle = platform::fileCreate(temp);
     if (handle == platform::noFileHandle)
         return false;
     HeaderBytes bytes{};
@@ -175,7 +190,12 @@ bool createResourceFile(const std::string& path, std::string_view description) {
     std::memcpy(bytes.data() + 8, description.data(), length);
     bool written = fileWrite(handle, bytes.data(), fileHeaderSize) == fileHeaderSize;
     bool closed = platform::fileClose(handle) == 0;
-    return written && closed;
+    bool placed = written && closed &&
+                  (!platform::fileExists(path) || platform::fileCopyMode(path, temp)) &&
+                  platform::fileRename(temp, path);
+    if (!placed)
+        platform::fileErase(temp);
+    return placed;
 }
 
 bool readResourceHeader(FileHandle handle, ResourceFileHeader& header) {

@@ -1,0 +1,222 @@
+// Every program that writes files, run once for each of its file writes with
+// that write failing: no file may be lost or left damaged, nothing may be left
+// behind, and the failure must be reported.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/resource/resource_bytes.hpp"
+#include "tests/support/fault_injection.hpp"
+#include "tests/support/program_runner.hpp"
+
+namespace {
+
+using namespace testsupport;
+using resbytes::Entry;
+
+// A resource file as the format reads it: the description and the entries
+// the count names, or nothing when it is no whole, valid file.
+struct ResourceContent {
+    std::string description;
+    std::vector<Entry> entries;
+};
+
+std::optional<ResourceContent> readResourceContent(const std::string& bytes) {
+    if (bytes.size() < 75 || bytes.compare(0, 8, "PAKKRSRC") != 0) return std::nullopt;
+    auto u8 = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    ResourceContent content;
+    content.description = bytes.substr(8, 65);
+    content.description.resize(content.description.find('\0') == std::string::npos
+                                   ? 65
+                                   : content.description.find('\0'));
+    std::uint32_t count = u8(73) | (u8(74) << 8);
+    std::size_t at = 75;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (at + 10 > bytes.size()) return std::nullopt;
+        Entry e;
+        e.type = bytes.substr(at, 4);
+        e.number = u8(at + 4) | (u8(at + 5) << 8) | (u8(at + 6) << 16) | (u8(at + 7) << 24);
+        std::size_t size = u8(at + 8) | (u8(at + 9) << 8);
+        if (at + 10 + size > bytes.size()) return std::nullopt;
+        e.data = bytes.substr(at + 10, size);
+        content.entries.push_back(e);
+        at += 10 + size;
+    }
+    return content;
+}
+
+bool sameEntry(const Entry& a, const Entry& b) {
+    return a.type == b.type && a.number == b.number && a.data == b.data;
+}
+
+// How a file that a failed run changed may look, besides byte for byte as
+// before the run or as the normal run left it.
+enum class Kept {
+    // A resource file the tool appends to in place (add): it must read as a
+    // valid file holding all of its old resources and, behind them, some of
+    // the new ones in the normal run's order; bytes behind the last counted
+    // entry are no content.
+    OldResourcesAndSomeNew,
+    // A resource file the tool writes anew and then appends to (extract's
+    // destination, which the user asked to have replaced): a valid file with
+    // the new description and the first of the new resources.
+    SomeNewResources,
+};
+
+struct Scenario {
+    std::string name;
+    std::string program;
+    std::vector<std::string> args;
+    std::function<void(TempDir&)> setup;
+    // Files that may be left partly written yet valid; every other file must be whole.
+    std::map<std::string, Kept> appendedInPlace;
+    // True when the run's output and status tell of the failure.
+    std::function<bool(const RunResult&)> reported;
+    std::string stdinText = {};
+};
+
+// What is wrong with `after` for the file `name`, or empty.
+std::string resourcePrefixDamage(const std::string& name, Kept kept, const DirSnapshot& before,
+                                 const DirSnapshot& good, const std::string& after) {
+    auto now = readResourceContent(after);
+    if (!now) return "file " + name + " is no valid resource file; ";
+    auto renewed = readResourceContent(good.at(name));
+    if (!renewed || now->description != renewed->description) return "file " + name + " has the wrong description; ";
+    std::size_t old = 0;
+    if (kept == Kept::OldResourcesAndSomeNew && before.count(name) != 0) {
+        auto was = readResourceContent(before.at(name));
+        old = was ? was->entries.size() : 0;
+    }
+    if (now->entries.size() < old || now->entries.size() > renewed->entries.size()) {
+        return "file " + name + " holds " + std::to_string(now->entries.size()) + " resources; ";
+    }
+    for (std::size_t i = 0; i < now->entries.size(); ++i) {
+        if (!sameEntry(now->entries[i], renewed->entries[i])) return "file " + name + " differs in resource " + std::to_string(i) + "; ";
+    }
+    return {};
+}
+
+// What is wrong with the files after a failed run; `partial` tells whether a
+// file was left partly written in one of the ways the scenario allows.
+std::string damage(const Scenario& s, const FaultSweep& sweep, const DirSnapshot& after, bool& partial) {
+    partial = false;
+    DirSnapshot strictAfter = after;
+    std::string found;
+    for (const auto& [name, kept] : s.appendedInPlace) {
+        auto it = strictAfter.find(name);
+        if (it == strictAfter.end()) continue;
+        bool whole = (sweep.before.count(name) && sweep.before.at(name) == it->second) ||
+                     (sweep.good.count(name) && sweep.good.at(name) == it->second);
+        if (!whole) {
+            partial = true;
+            found += resourcePrefixDamage(name, kept, sweep.before, sweep.good, it->second);
+        }
+        strictAfter.erase(it);
+    }
+    DirSnapshot strictBefore = sweep.before, strictGood = sweep.good;
+    for (const auto& [name, kept] : s.appendedInPlace) {
+        if (after.count(name) != 0) {
+            strictBefore.erase(name);
+            strictGood.erase(name);
+        }
+    }
+    found += describeDamage(strictBefore, strictGood, strictAfter);
+    for (const auto& [name, bytes] : after) {
+        if (sweep.before.count(name) == 0 && sweep.good.count(name) == 0) found += "file " + name + " was left behind; ";
+    }
+    return found;
+}
+
+std::string resourceSample(const std::string& description, std::uint32_t firstNumber, char seed) {
+    return resbytes::file(description, {{"FONT", firstNumber, resbytes::pattern(815, seed)},
+                                        {"GRAF", firstNumber, resbytes::pattern(140, seed + 1)},
+                                        {"DATA", firstNumber + 7, resbytes::pattern(3, seed + 2)}});
+}
+
+bool pakkerSays(const RunResult& r, const std::string& text) {
+    return r.out.find(text) != std::string::npos;
+}
+
+std::vector<Scenario> scenarios() {
+    std::vector<Scenario> all;
+    const auto ownFile = [](TempDir& d) { d.write("FONTS.RES", resourceSample("mine", 0, 'a')); };
+    const auto bothFiles = [](TempDir& d) {
+        d.write("FONTS.RES", resourceSample("mine", 0, 'a'));
+        d.write("OTHER.RES", resourceSample("theirs", 0, 'k'));
+    };
+    all.push_back({"pakker /A into an existing file", "pakker", {"fonts", "/A", "/Fother"}, bothFiles,
+                   {{"FONTS.RES", Kept::OldResourcesAndSomeNew}},
+                   [](const RunResult& r) { return pakkerSays(r, "Error writing resource data"); }});
+    all.push_back({"pakker /A into a new file", "pakker", {"fonts", "/A", "/Fother"},
+                   [](TempDir& d) { d.write("OTHER.RES", resourceSample("theirs", 3, 'k')); },
+                   {{"FONTS.RES", Kept::OldResourcesAndSomeNew}},
+                   [](const RunResult& r) {
+                       return pakkerSays(r, "Error writing resource data") || pakkerSays(r, "Error opening FONTS.RES");
+                   }});
+    all.push_back({"pakker /E into a new file", "pakker", {"fonts", "/E", "/Fout"}, ownFile,
+                   {{"OUT.RES", Kept::SomeNewResources}},
+                   [](const RunResult& r) {
+                       return pakkerSays(r, "Error writing resource data") || pakkerSays(r, "Error creating OUT.RES");
+                   }});
+    all.push_back({"pakker /E over an existing file", "pakker", {"fonts", "/E", "/Fout", "/TFONT"},
+                   [](TempDir& d) {
+                       d.write("FONTS.RES", resourceSample("mine", 0, 'a'));
+                       d.write("OUT.RES", resourceSample("older", 4, 'x'));
+                   },
+                   {{"OUT.RES", Kept::SomeNewResources}},
+                   [](const RunResult& r) {
+                       return pakkerSays(r, "Error writing resource data") || pakkerSays(r, "Error creating OUT.RES");
+                   }});
+    all.push_back({"pakker /D", "pakker", {"fonts", "/D", "/TGRAF", "/N0"}, ownFile, {},
+                   [](const RunResult& r) { return r.exitStatus != 0 && pakkerSays(r, "Error"); }});
+    return all;
+}
+
+class WriteFaults : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(WriteFaults, NoFileIsLostOrDamaged) {
+    const Scenario s = scenarios()[GetParam()];
+    SCOPED_TRACE(s.name);
+    RunOptions options;
+    options.args = s.args;
+    options.stdinText = s.stdinText;
+    FaultSweep sweep = sweepWriteFaults(programPath(s.program), s.setup, options);
+
+    // The sweep must really have failed writes, and the normal run must have done its work.
+    ASSERT_GT(sweep.writes, 0);
+    ASSERT_EQ(sweep.runs.size(), static_cast<std::size_t>(sweep.writes));
+    ASSERT_NE(sweep.good, sweep.before);
+    ASSERT_FALSE(s.reported(sweep.goodResult)) << sweep.goodResult.out;
+
+    int damaged = 0, partial = 0;
+    for (const FaultRun& run : sweep.runs) {
+        SCOPED_TRACE("write " + std::to_string(run.failAt) + " of " + std::to_string(sweep.writes));
+        EXPECT_FALSE(run.result.timedOut);
+        EXPECT_LT(run.result.exitStatus, 128) << run.result.err;  // no crash
+        bool partly = false;
+        std::string found = damage(s, sweep, run.after, partly);
+        EXPECT_EQ(found, "");
+        damaged += !found.empty();
+        partial += partly && found.empty();
+        EXPECT_TRUE(s.reported(run.result)) << run.result.out;
+    }
+    std::printf("%s: %ld writes failed one at a time, %d left a file lost or damaged, %d a resource "
+                "file valid but not byte for byte as before or after\n",
+                s.name.c_str(), sweep.writes, damaged, partial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WriteFaults, ::testing::Range<std::size_t>(0, scenarios().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             const std::string title = scenarios()[info.param].name;
+                             std::string name;
+                             for (char c : title) {
+                                 if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
+                             }
+                             return name;
+                         });
+
+}  // namespace
