@@ -197,6 +197,11 @@ void TextScreen::endLine() {
     if (row + 1 < getmaxy(stdscr)) ::wmove(stdscr, row + 1, 0);
 }
 
+void TextScreen::refresh() {
+    if (!active_) return;
+    ::wrefresh(stdscr);
+}
+
 bool TextScreen::keyPressed() {
     if (!active_) return false;
     if (pendingCode_ >= 0) return true;

@@ -47,6 +47,8 @@ public:
     void write(std::string_view cp437);
     // The cursor to the start of the next row.
     void endLine();
+    // Brings what was written onto the terminal; reading a key does it too.
+    void refresh();
 
     // True when a key is waiting.
     bool keyPressed();
