@@ -106,20 +106,42 @@ bool standardStreamsAreTerminal() {
     return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
 }
 
-bool terminalUsable() {
-    if (!standardStreamsAreTerminal()) return false;
-    int error = 0;
-    return ::setupterm(nullptr, STDOUT_FILENO, &error) == OK;
-}
+namespace {
+
+// The terminal's description for use outside full-screen mode, read once
+// and freed at the end of the program.
+struct PlainTerminal {
+    TERMINAL* term = nullptr;
+    bool loaded = false;
+    ~PlainTerminal() {
+        if (term != nullptr) ::del_curterm(term);
+    }
+    bool load() {
+        if (!loaded) {
+            loaded = true;
+            int error = 0;
+            TERMINAL* previous = cur_term;
+            if (::setupterm(nullptr, STDOUT_FILENO, &error) == OK) term = cur_term;
+            ::set_curterm(previous);
+        }
+        return term != nullptr;
+    }
+};
+
+PlainTerminal plainTerminal;
+
+}  // namespace
+
+bool terminalUsable() { return standardStreamsAreTerminal() && plainTerminal.load(); }
 
 void clearTerminal() {
-    if (::isatty(STDOUT_FILENO) != 1) return;
-    int error = 0;
-    if (::setupterm(nullptr, STDOUT_FILENO, &error) != OK) return;
+    if (::isatty(STDOUT_FILENO) != 1 || !plainTerminal.load()) return;
+    TERMINAL* previous = ::set_curterm(plainTerminal.term);
     char* sequence = ::tigetstr("clear");
     if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1)) {
         ::tputs(sequence, 1, writeTerminalByte);
     }
+    ::set_curterm(previous);
 }
 
 void waitForAnyKey() {
@@ -156,6 +178,7 @@ bool TextScreen::start() {
     SCREEN* screen = ::newterm(nullptr, stdout, stdin);
     if (screen == nullptr) return false;
     ::set_term(screen);
+    screen_ = screen;
     cursesActive = 1;
     active_ = true;
     ::cbreak();  // Ctrl-C stays a signal, and the handler restores the terminal
@@ -172,6 +195,8 @@ void TextScreen::stop() {
     ::endwin();
     cursesActive = 0;
     active_ = false;
+    ::delscreen(static_cast<SCREEN*>(screen_));
+    screen_ = nullptr;
 }
 
 void TextScreen::clear() {

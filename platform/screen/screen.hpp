@@ -58,6 +58,7 @@ public:
     int readKey();
 
 private:
+    void* screen_ = nullptr;  // the curses SCREEN, kept out of this header
     bool active_ = false;
     bool utf8_ = false;
     int pendingCode_ = -1;
