@@ -109,18 +109,32 @@ public:
                        "echo $s > status.tmp\n"
                        "mv status.tmp velka.status\n"
                        "exec sleep 600\n");
+        // A socket of its own, so that tests run side by side; a socket path
+        // has a length limit, so a deep TMPDIR gets a named socket instead.
         socket_ = dir_.file("tmux.sock");
+        socketOption_ = "-S";
+        if (socket_.size() > 100) {
+            static int count = 0;
+            socketOption_ = "-L";
+            socket_ = "velka-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+        }
         RunResult started = tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
                                   "-c", dir_.path(), "sh " + dir_.file("run.sh")});
         EXPECT_EQ(started.exitStatus, 0) << started.err;
     }
-    ~Terminal() { tmux({"kill-server"}); }
+    ~Terminal() {
+        // A named socket lies outside the test's directory and stays behind the server.
+        std::string path;
+        if (socketOption_ == "-L") path = tmux({"display-message", "-p", "#{socket_path}"}).out;
+        tmux({"kill-server"});
+        if (!path.empty() && path.back() == '\n') ::unlink(path.substr(0, path.size() - 1).c_str());
+    }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
     RunResult tmux(std::vector<std::string> args) const {
         RunOptions options;
-        options.args = {"-S", socket_};
+        options.args = {socketOption_, socket_};
         options.args.insert(options.args.end(), args.begin(), args.end());
         options.env["LC_ALL"] = "C.UTF-8";
         return testsupport::runProgram("/usr/bin/tmux", dir_.path(), options);
@@ -190,6 +204,7 @@ public:
 
 private:
     const TempDir& dir_;
+    std::string socketOption_;
     std::string socket_;
     Screen last_;
 };
@@ -405,11 +420,16 @@ TEST(Velka, FailuresEndWithStatus1AndStayReadable) {
         Screen s = t.screen();
         EXPECT_EQ(s[0], bannerUtf8) << dump(s);
         EXPECT_TRUE(blank(s[1]));
-        for (std::size_t i = 0; i < c.message.size(); ++i) {
-            std::string line = c.message[i];
+        // A long device path wraps at the end of the row, as on any terminal.
+        std::vector<std::string> rows;
+        for (std::string line : c.message) {
             if (auto p = line.find('@'); p != std::string::npos) line.replace(p, 1, root.path());
-            EXPECT_EQ(s[2 + i], line) << dump(s);
+            do {
+                rows.push_back(line.substr(0, 80));
+                line.erase(0, 80);
+            } while (!line.empty());
         }
+        for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(s[2 + i], rows[i]) << dump(s);
         t.expectTerminalRestored();
         EXPECT_FALSE(dir.exists("port.bin"));
         EXPECT_FALSE(root.exists("dev"));
