@@ -14,7 +14,7 @@ using namespace platform::literals;
 namespace {
 
 constexpr std::string_view versionText = "1.0";
-constexpr std::string_view makerNotice = "  (c) Zelkora-Autoren, frei für Funkamateure"_cp437;
+constexpr std::string_view makerNotice = "  (c) Zelkora-Projekt, MIT-Lizenz"_cp437;
 constexpr std::string_view promptText = "steuern mit Cursortasten - abbrechen mit ESCape";
 constexpr std::string_view abortedText = "VELKA abgebrochen...";
 constexpr std::string_view noTerminalText =

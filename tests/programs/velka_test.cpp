@@ -24,10 +24,9 @@ using testsupport::TempDir;
 
 using Screen = std::vector<std::string>;
 
-const std::string bannerUtf8 =
-    "Zelkora Hilfsprogramm VELKA v1.0  (c) Zelkora-Autoren, frei f\xC3\xBCr Funkamateure";
-const std::string bannerCp437 =
-    "Zelkora Hilfsprogramm VELKA v1.0  (c) Zelkora-Autoren, frei f\x81r Funkamateure";
+// The banner is plain ASCII, so it reads the same in every encoding.
+const std::string bannerUtf8 = "Zelkora Hilfsprogramm VELKA v1.0  (c) Zelkora-Projekt, MIT-Lizenz";
+const std::string bannerCp437 = bannerUtf8;
 const std::string prompt = "steuern mit Cursortasten - abbrechen mit ESCape";
 
 std::string completeStationFile() {
