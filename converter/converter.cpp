@@ -1,12 +1,14 @@
 #include "converter/converter.hpp"
 
 #include <dirent.h>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include "common/dataset.hpp"
 #include "platform/cp437.hpp"
-#include "platform/names.hpp"
 
 namespace converter {
 
@@ -31,6 +33,38 @@ void fileMessage(platform::ConsoleOut& out, const std::string& fileName, std::st
     text += fileName;
     text += what;
     out.line(text);
+}
+
+// A file of a name that no entry of the directory has in any letter case:
+// written whole to a temporary file and renamed to its name only when
+// complete, like FileReplacer does, but without searching the directory for
+// another spelling again, which made a bulletin of thousands of sets slow.
+bool createWholeFile(const std::string& name, const std::string& content) {
+    std::string temp = "." + name + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    static const mode_t mode = [] {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~mask;
+    }();
+    bool ok = ::fchmod(fd, mode) == 0;
+    const char* data = content.data();
+    std::size_t left = content.size();
+    while (ok && left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), name.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
 }
 
 }  // namespace
@@ -167,36 +201,29 @@ void writeDataSet(const std::string& fileName, Converter& conv) {
     conv.out.line();
     if (fileName == ".SAT") {
         // A bare ".SAT" is a hidden file on Linux, which the tracker never loads.
-        fileMessage(conv.out, fileName, " wird nicht erzeugt: der Satellitenname ergibt keinen Namen"_cp437);
+        fileMessage(conv.out, fileName, " wird nicht erzeugt: der Satellitenname ergibt keinen Dateinamen"_cp437);
         conv.output.clear();
         return;
     }
     readOldDataSet(fileName, conv);
 
-    std::string target = conv.index.find(fileName);
-    bool placeholder = false;
-    if (target.empty()) {
-        // A new name: claim it with an empty file, so that the replacement
-        // below finds it at once instead of searching the directory for
-        // another spelling; it is removed again if the writing fails.
-        target = fileName;
-        int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            placeholder = true;
-        }
-    }
-    platform::FileReplacer file(target);
+    std::string content;
     for (const auto& l : conv.output.lines) {
-        if (!l.empty()) file.writeLine(l);
+        if (l.empty()) continue;
+        content += l;
+        content += "\r\n";
     }
-    if (file.commit()) {
-        if (placeholder) conv.index.add(target);
-        fileMessage(conv.out, fileName, " erzeugt");
+    bool written;
+    std::string existing = conv.index.find(fileName);
+    if (!existing.empty()) {
+        platform::FileReplacer file(existing);
+        file.write(content);
+        written = file.commit();
     } else {
-        if (placeholder) ::unlink(target.c_str());
-        fileMessage(conv.out, fileName, " läßt sich nicht öffnen"_cp437);
+        written = createWholeFile(fileName, content);
+        if (written) conv.index.add(fileName);
     }
+    fileMessage(conv.out, fileName, written ? " erzeugt" : " läßt sich nicht öffnen"_cp437);
     conv.output.clear();
 }
 
