@@ -17,7 +17,7 @@ constexpr long double arcCosineHalfPi = 1.570796326794945L;
 constexpr long double nodeRate = -0.01331L;
 constexpr long double perigeeRate = 0.006642L;
 // Below this a sine or cosine in a divisor counts as zero.
-constexpr long double singularLimit = 1e-9L;
+constexpr long double singularLimit = 1e-7L;
 
 constexpr std::array<int, 12> daysBeforeMonth = {0,   31,  59,  90,  120, 151,
                                                  181, 212, 243, 273, 304, 334};
@@ -121,8 +121,7 @@ long double normalize360(long double x) {
     return x;
 }
 
-TransformStatus transformAttitude(const EpochElements& el, const AttitudeInput& in,
-                                  TransformResult& result) {
+long double daysFromEpoch(long double epoch, const AttitudeInput& in) {
     // Day of the year of the attitude date.
     long double dq = 0;
     if (in.month >= 1 && in.month <= 12) {
@@ -133,9 +132,9 @@ TransformStatus transformAttitude(const EpochElements& el, const AttitudeInput& 
     dq += in.utcHours / 24;
     if (in.month > 2 && in.year % 4 == 0) dq += 1;
 
-    long double yy = common::roundHalfEven(el.epoch / 1000);
+    long double yy = common::roundHalfEven(epoch / 1000);
     if (yy < 80) yy += 100;
-    long double de = 1000 * common::fractionalPart(el.epoch / 1000);
+    long double de = 1000 * common::fractionalPart(epoch / 1000);
 
     // Onto the epoch's year, year by year with its leap day.
     long double year = in.year;
@@ -144,8 +143,12 @@ TransformStatus transformAttitude(const EpochElements& el, const AttitudeInput& 
     } else if (year < yy) {
         dq -= 365 * (yy - year) + leapYearsBetween(year, yy);
     }
-    long double dt = dq - de;
+    return dq - de;
+}
 
+TransformStatus transformAttitude(const EpochElements& el, const AttitudeInput& in,
+                                  TransformResult& result) {
+    long double dt = daysFromEpoch(el.epoch, in);
     long double ci = cosDeg(el.inclinationDeg);
     long double si = sinDeg(el.inclinationDeg);
     if (std::fabs(si) < singularLimit) return TransformStatus::Singular;

@@ -64,6 +64,10 @@ long double arcCosine(long double x);
 // Into 0..360; exactly 360 stays 360.
 long double normalize360(long double x);
 
+// Days from the epoch (YYDDD.ddd) to the attitude date, negative when the
+// attitude is older.
+long double daysFromEpoch(long double epoch, const AttitudeInput& input);
+
 enum class TransformStatus {
     Ok,
     // The orbit is equatorial or the axis points to a pole of the sky or of
