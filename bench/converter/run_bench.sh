@@ -6,8 +6,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bahnkonv=$(realpath "${1:-$here/../../build/bin/bahnkonv}")
 reps=${2:-7}
-data="$here/../../../shared/data"
-[ -d "$data" ] || data=/work/shared/data
+# The real bulletins beside the repository, or the copies among the test fixtures.
+data=${ZELKORA_DATA:-$here/../../../shared/data}
+[ -d "$data" ] || data=$here/../../tests/fixtures/converter
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
