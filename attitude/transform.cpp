@@ -105,8 +105,8 @@ std::optional<EpochElements> readElements(const DataSetLines& lines) {
 
 long double arcSine(long double x) {
     // Rounding can carry a sine a step beyond 1, where the square root has no value.
-    if (x > 1 && x < 1 + 1e-12L) x = 1;
-    if (x < -1 && x > -1 - 1e-12L) x = -1;
+    if (x > 1 && x < 1 + 1e-9L) x = 1;
+    if (x < -1 && x > -1 - 1e-9L) x = -1;
     return std::atan2(x, std::sqrt(1 - x * x));
 }
 
