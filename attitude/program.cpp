@@ -61,7 +61,7 @@ void printHelp(platform::ConsoleOut& out) {
     out.line();
     out.line("   LAGEKOR <name(.SAT)>");
     out.line();
-    out.line(" LAGEKOR gehoert zum Zelkora-Projekt und ist freie Software (GPL).");
+    out.line(" LAGEKOR gehoert zum Zelkora-Projekt und ist freie Software (MIT-Lizenz).");
     out.line(" Weitergabe und Aenderung erlaubt; Benutzung ohne jede Gewaehr.");
     out.line();
 }
@@ -87,7 +87,7 @@ int runLagekor(int argc, const char* const* argv, platform::ConsoleOut& out,
     platform::clearScreen(out);
     std::string banner = " Zelkora Hilfsprogramm LAGEKOR v";
     banner += version;
-    banner += "   (c) Zelkora-Projekt, GPL";
+    banner += "   (c) Zelkora-Projekt, MIT-Lizenz";
     out.line(banner);
     out.line();
     if (argc != 2) {

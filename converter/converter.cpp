@@ -230,7 +230,7 @@ void writeDataSet(const std::string& fileName, Converter& conv) {
 void printHelp(platform::ConsoleOut& out) {
     std::string first = "Zelkora BAHNKONV v";
     first += version;
-    first += "   (c) Zelkora-Projekt, GPL";
+    first += "   (c) Zelkora-Projekt, MIT-Lizenz";
     out.line(first);
     out.line();
     out.line("Dieses Programm wandelt die in Packet-Radio verbreiteten Bahndaten");
@@ -242,8 +242,8 @@ void printHelp(platform::ConsoleOut& out) {
     out.line("Der Name der Quelldatei muß vollständig und mit Erweiterung angegeben werden."_cp437);
     out.line();
     out.line("Zelkora-Projekt: Programme für den Funkbetrieb über Amateurfunksatelliten."_cp437);
-    out.line("Freie Software unter der GNU General Public License (GPL): Weitergabe");
-    out.line("und Änderung erlaubt, ohne jede Gewähr."_cp437);
+    out.line("Freie Software unter der MIT-Lizenz: Nutzung, Weitergabe und Änderung"_cp437);
+    out.line("erlaubt, ohne jede Gewähr."_cp437);
     out.line();
 }
 

@@ -74,7 +74,7 @@ TEST(Bahnkonv, WithoutArgumentPrintsTheHelpText) {
     auto r = bahnkonv(dir, {});
     EXPECT_EQ(r.exitStatus, 0);
     std::string expected =
-        "Zelkora BAHNKONV v1.3   (c) Zelkora-Projekt, GPL\n"
+        "Zelkora BAHNKONV v1.3   (c) Zelkora-Projekt, MIT-Lizenz\n"
         "\n"
         "Dieses Programm wandelt die in Packet-Radio verbreiteten Bahndaten\n" +
         std::string("im NASA-Format in die Datensätze von Zelkora um. Bestehende Datensätze\n"_cp437) +
@@ -85,8 +85,8 @@ TEST(Bahnkonv, WithoutArgumentPrintsTheHelpText) {
         std::string("Der Name der Quelldatei muß vollständig und mit Erweiterung angegeben werden.\n"_cp437) +
         "\n" +
         std::string("Zelkora-Projekt: Programme für den Funkbetrieb über Amateurfunksatelliten.\n"_cp437) +
-        std::string("Freie Software unter der GNU General Public License (GPL): Weitergabe\n") +
-        std::string("und Änderung erlaubt, ohne jede Gewähr.\n"_cp437) + "\n";
+        std::string("Freie Software unter der MIT-Lizenz: Nutzung, Weitergabe und Änderung\n"_cp437) +
+        std::string("erlaubt, ohne jede Gewähr.\n"_cp437) + "\n";
     EXPECT_EQ(r.out, expected);
     EXPECT_TRUE(dir.list().empty());
 }

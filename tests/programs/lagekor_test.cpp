@@ -24,7 +24,7 @@ using namespace testsupport;
 using namespace platform::literals;
 
 const std::string crlf = "\r\n";
-const std::string banner = " Zelkora Hilfsprogramm LAGEKOR v1.1   (c) Zelkora-Projekt, GPL\n\n";
+const std::string banner = " Zelkora Hilfsprogramm LAGEKOR v1.1   (c) Zelkora-Projekt, MIT-Lizenz\n\n";
 const std::string prompts = " ALON :  ALAT :  Tag  :  Monat:  Jahr : 19\n UTC  : \n";
 
 std::string join(const std::vector<std::string>& lines) {
@@ -70,7 +70,7 @@ TEST(Lagekor, WithoutOneArgumentShowsTheHelpText) {
         "\n"
         "   LAGEKOR <name(.SAT)>\n"
         "\n"
-        " LAGEKOR gehoert zum Zelkora-Projekt und ist freie Software (GPL).\n"
+        " LAGEKOR gehoert zum Zelkora-Projekt und ist freie Software (MIT-Lizenz).\n"
         " Weitergabe und Aenderung erlaubt; Benutzung ohne jede Gewaehr.\n"
         "\n";
     TempDir dir;
