@@ -9,6 +9,7 @@
 
 #include "common/dataset.hpp"
 #include "platform/cp437.hpp"
+#include "platform/names.hpp"
 
 namespace converter {
 
@@ -74,9 +75,11 @@ DirectoryIndex::DirectoryIndex(const std::string& dir) {
     if (d == nullptr) return;
     while (dirent* entry = ::readdir(d)) add(entry->d_name);
     ::closedir(d);
+    listed_ = true;
 }
 
 std::string DirectoryIndex::find(const std::string& name) const {
+    if (!listed_) return platform::findExisting(name).value_or(std::string());
     if (names_.count(name) != 0) return name;
     auto it = byLowerName_.find(lowerAscii(name));
     return it == byLowerName_.end() ? std::string() : it->second;

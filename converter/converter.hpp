@@ -43,6 +43,7 @@ public:
     void add(const std::string& name);
 
 private:
+    bool listed_ = false;  // without a listing, every name is looked up on disk
     std::unordered_set<std::string> names_;
     std::unordered_map<std::string, std::string> byLowerName_;
 };
