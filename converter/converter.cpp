@@ -36,38 +36,6 @@ void fileMessage(platform::ConsoleOut& out, const std::string& fileName, std::st
     out.line(text);
 }
 
-// A file of a name that no entry of the directory has in any letter case:
-// written whole to a temporary file and renamed to its name only when
-// complete, like FileReplacer does, but without searching the directory for
-// another spelling again, which made a bulletin of thousands of sets slow.
-bool createWholeFile(const std::string& name, const std::string& content) {
-    std::string temp = "." + name + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    static const mode_t mode = [] {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        return 0666 & ~mask;
-    }();
-    bool ok = ::fchmod(fd, mode) == 0;
-    const char* data = content.data();
-    std::size_t left = content.size();
-    while (ok && left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), name.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
-}
-
 }  // namespace
 
 DirectoryIndex::DirectoryIndex(const std::string& dir) {
@@ -216,16 +184,13 @@ void writeDataSet(const std::string& fileName, Converter& conv) {
         content += l;
         content += "\r\n";
     }
-    bool written;
+    // The directory listing kept in the index already says which file, in
+    // whatever letter case, is replaced: no search of the directory per set.
     std::string existing = conv.index.find(fileName);
-    if (!existing.empty()) {
-        platform::FileReplacer file(existing);
-        file.write(content);
-        written = file.commit();
-    } else {
-        written = createWholeFile(fileName, content);
-        if (written) conv.index.add(fileName);
-    }
+    platform::FileReplacer file(existing.empty() ? fileName : existing, platform::FileReplacer::asGiven);
+    file.write(content);
+    bool written = file.commit();
+    if (written && existing.empty()) conv.index.add(fileName);
     fileMessage(conv.out, fileName, written ? " erzeugt" : " läßt sich nicht öffnen"_cp437);
     conv.output.clear();
 }
