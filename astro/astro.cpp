@@ -18,6 +18,12 @@ Polar rectToPolar(long double x, long double y) {
     return p;
 }
 
+long double clampUnit(long double x) {
+    if (x > 1) return 1;
+    if (x < -1) return -1;
+    return x;
+}
+
 long double arcSin(long double x) { return std::atan(x / (std::sqrt(1 - x * x) + 1e-18L)); }
 
 long double arcCos(long double x) { return halfPi - arcSin(x); }

@@ -20,6 +20,10 @@ struct Polar {
 // a point on the negative x axis gives -180, never +180.
 Polar rectToPolar(long double x, long double y);
 
+// x brought into -1..1: rounding may carry a computed sine or cosine a hair
+// past 1, where the arc helpers have no value.
+long double clampUnit(long double x);
+
 // arctan(x / (sqrt(1 - x*x) + 1e-18)), in radians; +-1 gives +-pi/2.
 long double arcSin(long double x);
 // pi/2 - arcSin(x), in radians.

@@ -3,7 +3,7 @@
 #   fuzz/run.sh BUILD_DIR [SECONDS_PER_TARGET]
 # Fails on the first crash, leak, timeout or sanitizer report.
 set -euo pipefail
-build=${1:?usage: fuzz/run.sh BUILD_DIR [SECONDS]}
+build=$(cd "${1:?usage: fuzz/run.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-30}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)

@@ -59,6 +59,11 @@ public:
     // `path` is resolved as by resolveForWriting: an existing file of that
     // name in any letter case is the one replaced.
     explicit FileReplacer(const std::string& path);
+    // For a caller that has already looked the name up (say, in a listing of
+    // the directory it keeps): `path` is used exactly as given.
+    struct AsGiven {};
+    static constexpr AsGiven asGiven{};
+    FileReplacer(const std::string& path, AsGiven) : target_(path) {}
     ~FileReplacer() = default;
     FileReplacer(const FileReplacer&) = delete;
     FileReplacer& operator=(const FileReplacer&) = delete;

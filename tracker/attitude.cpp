@@ -19,14 +19,6 @@ constexpr long double squintNotComputed = 361;
 // would divide has no direction to give (an equatorial orbit, a pole).
 constexpr long double vanishing = 1e-9L;
 
-// Rounding may carry a cosine a hair past 1; the arc helpers need |x| <= 1.
-long double unit(long double x) {
-    if (x > 1)
-        return 1;
-    if (x < -1)
-        return -1;
-    return x;
-}
 
 }  // namespace
 
@@ -42,10 +34,10 @@ void deriveAttitude(long double alonDeg, long double alatDeg, ElementSet& set) {
     long double k = 450 - set.argPerigeeDeg - alonDeg;
     const SineCosine alatSc = sineCosineDeg(alatDeg);
     const SineCosine kSc = sineCosineDeg(k);
-    long double dec = astro::arcSin(unit(cosI * alatSc.sine + sinI * alatSc.cosine * kSc.cosine));
+    long double dec = astro::arcSin(astro::clampUnit(cosI * alatSc.sine + sinI * alatSc.cosine * kSc.cosine));
     const SineCosine decSc = sineCosine(dec);
     long double w =
-        astro::arcCos(unit((alatSc.sine - cosI * decSc.sine) / (sinI * decSc.cosine))) / degToRad;
+        astro::arcCos(astro::clampUnit((alatSc.sine - cosI * decSc.sine) / (sinI * decSc.cosine))) / degToRad;
     if (kSc.sine < 0)
         w = 360 - w;
     long double aa = w + set.raanDeg - 90;
@@ -72,14 +64,14 @@ long double computeSquint(long double azimuthDeg, long double elevationDeg, cons
     long double sinEl = elSc.sine;
     long double cosEl = elSc.cosine;
     long double dec =
-        astro::arcSin(unit(sinEl * sinLat + cosEl * cosLat * sineCosineDeg(azimuthDeg).cosine));
+        astro::arcSin(astro::clampUnit(sinEl * sinLat + cosEl * cosLat * sineCosineDeg(azimuthDeg).cosine));
     const SineCosine decSc = sineCosine(dec);
     long double cosDec = decSc.cosine;
     // Along the celestial axis every hour angle gives the same direction.
     long double hourAngle = 0;
     if (std::fabs(cosDec) >= vanishing) {
         hourAngle =
-            astro::arcCos(unit((sinEl - sinLat * decSc.sine) / (cosLat * cosDec))) / degToRad;
+            astro::arcCos(astro::clampUnit((sinEl - sinLat * decSc.sine) / (cosLat * cosDec))) / degToRad;
     }
     if (azimuthDeg < 180)
         hourAngle = 360 - hourAngle;
@@ -91,7 +83,7 @@ long double computeSquint(long double azimuthDeg, long double elevationDeg, cons
 
     const SineCosine axisSc = sineCosineDeg(set.attitudeDa);
     long double squint =
-        astro::arcCos(unit(axisSc.sine * decSc.sine +
+        astro::arcCos(astro::clampUnit(axisSc.sine * decSc.sine +
                            axisSc.cosine * cosDec * sineCosineDeg(set.attitudeAa - ra).cosine)) /
         degToRad;
     long double rounded = roundHalfEvenTo(squint, 0);

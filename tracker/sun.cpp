@@ -71,14 +71,6 @@ long double reduce360(long double x) {
     return r < 0 ? r + 360 : r;
 }
 
-long double unit(long double x) {
-    if (x > 1)
-        return 1;
-    if (x < -1)
-        return -1;
-    return x;
-}
-
 }  // namespace
 
 YearConstants computedYearConstants(int year) {
@@ -141,7 +133,7 @@ void computeSun(Observation& obs, long double dayOfYearUtc, int year) {
             ra += 360;
         }
     }
-    long double dec = astro::arcSin(unit(lambdaSc.sine * obliquitySc.sine)) / degToRad;
+    long double dec = astro::arcSin(astro::clampUnit(lambdaSc.sine * obliquitySc.sine)) / degToRad;
 
     long double sidereal = row.siderealAngleDeg + meanLongitudeRate * wholePartOf(t) +
                            earthRotationPerHour * 24 * fractionOf(t);
@@ -162,8 +154,8 @@ bool isEclipsed(const Observation& obs) {
     long double w =
         dec.sine * lat.sine +
         dec.cosine * lat.cosine * sineCosine((hourAngle + obs.subLongitudeDeg) * degToRad).cosine;
-    long double psi = astro::arcCos(unit(w)) / degToRad;
-    long double limit = 90 + astro::arcCos(unit(1 / obs.radiusEr)) / degToRad;
+    long double psi = astro::arcCos(astro::clampUnit(w)) / degToRad;
+    long double limit = 90 + astro::arcCos(astro::clampUnit(1 / obs.radiusEr)) / degToRad;
     return psi > limit;
 }
 
@@ -173,7 +165,7 @@ void computeIllumination(Observation& obs, const ElementSet& set) {
     long double w = sunDec.sine * axisDec.sine +
                     sunDec.cosine * axisDec.cosine *
                         sineCosine((obs.sunRaDeg - set.attitudeAa) * degToRad).cosine;
-    long double illumination = sineCosine(astro::arcSin(unit(w))).cosine;
+    long double illumination = sineCosine(astro::arcSin(astro::clampUnit(w))).cosine;
     obs.illumination = std::isfinite(illumination) ? illumination : 0;
 }
 

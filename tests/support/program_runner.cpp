@@ -94,6 +94,12 @@ std::string readFile(const std::string& path) {
 RunResult runProgram(const std::string& program, const std::string& dir, const RunOptions& options) {
     std::map<std::string, std::string> env = {
         {"PATH", "/usr/local/bin:/usr/bin:/bin"}, {"LC_ALL", "C"}, {"TZ", "UTC"}};
+    // Sanitizer settings of the test run reach the program too; faketime's
+    // preloaded library must not make a sanitized program refuse to start.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                          "verify_asan_link_order=0";
+    if (const char* ubsan = std::getenv("UBSAN_OPTIONS")) env["UBSAN_OPTIONS"] = ubsan;
     for (const auto& [key, value] : options.env) env[key] = value;
 
     std::vector<std::string> argv;

@@ -1,0 +1,10 @@
+// lagekor: a published spin-axis attitude carried over to a data set's epoch.
+#include "attitude/program.hpp"
+
+int main(int argc, char** argv) {
+    platform::ConsoleOut out;
+    platform::LineInput input(out);
+    int status = attitude::runLagekor(argc, argv, out, input);
+    if (!out.flush() && status == 0) status = attitude::failureStatus;
+    return status;
+}

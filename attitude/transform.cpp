@@ -1,0 +1,204 @@
+#include "attitude/transform.hpp"
+
+#include <cmath>
+
+#include "astro/astro.hpp"
+#include "common/dataset.hpp"
+#include "common/numbers.hpp"
+#include "platform/textfile.hpp"
+
+namespace attitude {
+
+namespace {
+
+constexpr long double d = astro::degToRad;
+// The value this program has always used for pi/2 in the arccosine.
+constexpr long double arcCosineHalfPi = 1.570796326794945L;
+constexpr long double nodeRate = -0.01331L;
+constexpr long double perigeeRate = 0.006642L;
+// Below this a sine or cosine in a divisor counts as zero.
+constexpr long double singularLimit = 1e-7L;
+
+constexpr std::array<int, 12> daysBeforeMonth = {0,   31,  59,  90,  120, 151,
+                                                 181, 212, 243, 273, 304, 334};
+
+long double sinDeg(long double x) { return std::sin(x * d); }
+long double cosDeg(long double x) { return std::cos(x * d); }
+
+// Subtracting 360 while the angle is 360 or more, without looping.
+long double dropWholeTurns(long double x) { return x >= 360 ? std::fmod(x, 360.0L) : x; }
+
+// Into 0..360 (below 360), as repeated steps of 360 would bring it.
+long double reduce360(long double x) {
+    x = dropWholeTurns(x);
+    if (x < 0) {
+        x = std::fmod(x, 360.0L);
+        if (x < 0) x += 360;
+    }
+    return x;
+}
+
+// Multiples of 4 among the whole years a <= y < b.
+long double leapYearsBetween(long double a, long double b) {
+    return std::floor((b - 1) / 4) - std::floor((a - 1) / 4);
+}
+
+}  // namespace
+
+std::string fileNameFromArgument(std::string_view argument) {
+    std::string_view name = argument.substr(0, argument.find('.'));
+    return std::string(name.substr(0, 8)) + ".SAT";
+}
+
+bool loadDataSetLines(const std::string& fileName, DataSetLines& lines, std::string& pathOnDisk) {
+    platform::TextReader reader;
+    if (!reader.open(fileName)) return false;
+    pathOnDisk = reader.path();
+    for (auto& line : lines.lines) {
+        auto read = reader.readLine();
+        if (!read) break;
+        line = read->substr(0, maxLineLength);
+    }
+    reader.close();
+    for (const auto& line : lines.lines) {
+        if (line.empty()) return false;
+    }
+    return true;
+}
+
+std::optional<long double> findFieldValue(const DataSetLines& lines, int label) {
+    std::string_view text = common::dataSetLabels[static_cast<std::size_t>(label - 1)];
+    const std::string* taken = nullptr;
+    if (label <= 12 && lines.line(label).find(text) != std::string::npos) {
+        taken = &lines.line(label);
+    } else {
+        for (const auto& line : lines.lines) {
+            if (line.find(text) != std::string::npos) {
+                taken = &line;
+                break;
+            }
+        }
+    }
+    if (taken == nullptr) return std::nullopt;
+    std::string value = *taken;
+    auto colon = value.find(':');
+    if (colon != std::string::npos) value.erase(0, colon + 2);
+    std::size_t start = value.find_first_not_of(' ');
+    value.erase(0, start == std::string::npos ? value.size() : start);
+    auto number = common::parseNumber(value);
+    if (!number.ok()) return std::nullopt;
+    return number.value;
+}
+
+std::optional<EpochElements> readElements(const DataSetLines& lines) {
+    EpochElements e;
+    long double* targets[] = {&e.epoch,         &e.inclinationDeg, &e.raanDeg,
+                              &e.eccentricity, &e.argPerigeeDeg,  &e.meanMotion};
+    const int labels[] = {2, 3, 4, 5, 6, 8};
+    for (int k = 0; k < 6; ++k) {
+        auto value = findFieldValue(lines, labels[k]);
+        if (!value) return std::nullopt;
+        *targets[k] = *value;
+    }
+    return e;
+}
+
+long double arcSine(long double x) {
+    // Rounding can carry a sine a step beyond 1, where the square root has no value.
+    if (x > 1 && x < 1 + 1e-9L) x = 1;
+    if (x < -1 && x > -1 - 1e-9L) x = -1;
+    return std::atan2(x, std::sqrt(1 - x * x));
+}
+
+long double arcCosine(long double x) { return arcCosineHalfPi - arcSine(x); }
+
+long double normalize360(long double x) {
+    if (x > 360) x = 360 * common::fractionalPart(x / 360);
+    if (x < 0) {
+        x = std::fmod(x, 360.0L);
+        if (x < 0) x += 360;
+    }
+    return x;
+}
+
+long double daysFromEpoch(long double epoch, const AttitudeInput& in) {
+    // Day of the year of the attitude date.
+    long double dq = 0;
+    if (in.month >= 1 && in.month <= 12) {
+        dq = daysBeforeMonth[static_cast<std::size_t>(in.month - 1)] + in.day;
+    } else if (in.month < 1) {
+        dq = in.day;  // month 0 (and below) counts like January
+    }
+    dq += in.utcHours / 24;
+    if (in.month > 2 && in.year % 4 == 0) dq += 1;
+
+    long double yy = common::roundHalfEven(epoch / 1000);
+    if (yy < 80) yy += 100;
+    long double de = 1000 * common::fractionalPart(epoch / 1000);
+
+    // Onto the epoch's year, year by year with its leap day.
+    long double year = in.year;
+    if (year > yy) {
+        dq += 365 * (year - yy) + leapYearsBetween(yy, year);
+    } else if (year < yy) {
+        dq -= 365 * (yy - year) + leapYearsBetween(year, yy);
+    }
+    return dq - de;
+}
+
+TransformStatus transformAttitude(const EpochElements& el, const AttitudeInput& in,
+                                  TransformResult& result) {
+    long double dt = daysFromEpoch(el.epoch, in);
+    long double ci = cosDeg(el.inclinationDeg);
+    long double si = sinDeg(el.inclinationDeg);
+    if (std::fabs(si) < singularLimit) return TransformStatus::Singular;
+    long double p = astro::power(el.meanMotion, 7.0L / 3.0L);
+    long double q = (1 - el.eccentricity * el.eccentricity) * (1 - el.eccentricity * el.eccentricity);
+    long double nodeDot = nodeRate * p * ci / q;
+    long double perigeeDot = perigeeRate * p * (5 * ci * ci - 1) / q;
+    long double nodeAtDate = dropWholeTurns(el.raanDeg + nodeDot * dt);
+    long double perigeeAtDate = dropWholeTurns(el.argPerigeeDeg + perigeeDot * dt);
+
+    // Forward: ALON and ALAT at the attitude date to AA and DA.
+    long double k = 450 - perigeeAtDate - in.alonDeg;
+    long double sinAlat = sinDeg(in.alatDeg);
+    long double da = arcSine(sinAlat * ci + cosDeg(in.alatDeg) * si * cosDeg(k)) / d;
+    long double cosDa = cosDeg(da);
+    if (std::fabs(cosDa) < singularLimit) return TransformStatus::Singular;
+    long double w = arcCosine((sinAlat - ci * sinDeg(da)) / (cosDa * si)) / d;
+    if (sinDeg(k) < 0) w = 360 - w;
+    long double aa = normalize360(w + nodeAtDate - 90);
+
+    // Backward: AA and DA to ALON and ALAT of the epoch orbit.
+    long double m = aa + 90 - el.raanDeg;
+    long double alat = arcSine(sinDeg(da) * ci + cosDa * si * cosDeg(m)) / d;
+    long double cosAlat = cosDeg(alat);
+    if (std::fabs(cosAlat) < singularLimit) return TransformStatus::Singular;
+    long double v = arcCosine((sinDeg(da) - ci * sinDeg(alat)) / (cosAlat * si)) / d;
+    if (reduce360(m) > 180) v = -v;
+    long double alon = normalize360(450 - el.argPerigeeDeg - v);
+
+    if (!std::isfinite(alon) || !std::isfinite(alat) || !std::isfinite(aa) || !std::isfinite(da)) {
+        return TransformStatus::Invalid;
+    }
+    result = {alon, alat, aa, da};
+    return TransformStatus::Ok;
+}
+
+RewriteStatus rewriteDataSet(const std::string& pathOnDisk, const DataSetLines& lines,
+                             const TransformResult& result) {
+    {
+        platform::TextReader check;
+        if (!check.open(pathOnDisk)) return RewriteStatus::CannotRead;
+    }
+    platform::FileReplacer file(pathOnDisk);
+    for (int number = 1; number <= 10; ++number) file.writeLine(lines.line(number));
+    const long double values[] = {result.alonDeg, result.alatDeg, result.aaDeg, result.daDeg};
+    for (int k = 0; k < 4; ++k) {
+        file.writeLine(common::padLabel(common::dataSetLabels[static_cast<std::size_t>(10 + k)]) +
+                       common::formatFixed(values[k], 3));
+    }
+    return file.commit() ? RewriteStatus::Ok : RewriteStatus::CannotWrite;
+}
+
+}  // namespace attitude

@@ -1,0 +1,235 @@
+#include "converter/converter.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "common/dataset.hpp"
+#include "platform/cp437.hpp"
+#include "platform/names.hpp"
+
+namespace converter {
+
+using namespace platform::literals;
+
+namespace {
+
+std::string lowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+void fileMessage(platform::ConsoleOut& out, const std::string& fileName, std::string_view what) {
+    std::string text = "File ";
+    text += fileName;
+    text += what;
+    out.line(text);
+}
+
+}  // namespace
+
+DirectoryIndex::DirectoryIndex(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return;
+    while (dirent* entry = ::readdir(d)) add(entry->d_name);
+    ::closedir(d);
+    listed_ = true;
+}
+
+std::string DirectoryIndex::find(const std::string& name) const {
+    if (!listed_) return platform::findExisting(name).value_or(std::string());
+    if (names_.count(name) != 0) return name;
+    auto it = byLowerName_.find(lowerAscii(name));
+    return it == byLowerName_.end() ? std::string() : it->second;
+}
+
+void DirectoryIndex::add(const std::string& name) {
+    names_.insert(name);
+    byLowerName_.emplace(lowerAscii(name), name);  // the first in directory order stays
+}
+
+int labelIndex(std::string_view line) {
+    for (std::size_t k = 0; k < common::dataSetLabels.size(); ++k) {
+        if (line.find(common::dataSetLabels[k]) != std::string_view::npos) {
+            return static_cast<int>(k) + 1;
+        }
+    }
+    return 15;
+}
+
+std::string blanksToZeros(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c == ' ') c = '0';
+    }
+    return result;
+}
+
+std::string removeBlanks(std::string_view text) {
+    std::string result;
+    for (char c : text) {
+        if (c != ' ') result.push_back(c);
+    }
+    return result;
+}
+
+std::string columns(std::string_view line, std::size_t from, std::size_t to) {
+    if (from > line.size() || to < from) return {};
+    return std::string(line.substr(from - 1, to - from + 1));
+}
+
+void convertFile(platform::TextReader& source, Converter& conv) {
+    LineWindow window;
+    std::size_t count = 0;
+    while (count < 3) {
+        auto line = source.readLine();
+        if (!line) break;
+        window.lines[count++] = std::move(*line);
+    }
+    if (count < 3) return;  // too short to hold a set
+    for (;;) {
+        convertElementSet(window, conv);
+        auto line = source.readLine();
+        if (!line) break;
+        window.lines[0] = std::move(window.lines[1]);
+        window.lines[1] = std::move(window.lines[2]);
+        window.lines[2] = std::move(*line);
+    }
+}
+
+void convertElementSet(const LineWindow& window, Converter& conv) {
+    const std::string& name = window.lines[0];
+    const std::string& line1 = window.lines[1];
+    const std::string& line2 = window.lines[2];
+    if (!startsWith(line1, "1 ") || !startsWith(line2, "2 ")) return;
+    if (line1.size() >= 3 && line1[2] == 'A') return;
+
+    auto set = [&](int number, std::string value) {
+        conv.output.line(number) =
+            common::padLabel(common::dataSetLabels[static_cast<std::size_t>(number - 1)]) + value;
+    };
+    set(1, removeBlanks(name));
+    set(2, blanksToZeros(columns(line1, 19, 32)));
+    set(3, removeBlanks(columns(line2, 9, 16)));
+    set(4, removeBlanks(columns(line2, 18, 25)));
+    set(5, "0." + removeBlanks(columns(line2, 27, 33)));
+    set(6, removeBlanks(columns(line2, 35, 42)));
+    set(7, removeBlanks(columns(line2, 44, 51)));
+    set(8, removeBlanks(columns(line2, 53, 63)));
+    std::string sign = removeBlanks(columns(line1, 34, 34)) == "-" ? "-0" : "0";
+    set(9, sign + removeBlanks(columns(line1, 35, 44)));
+    set(10, removeBlanks(columns(line2, 64, 68)));
+
+    for (const auto& l : conv.output.lines) {
+        if (!l.empty()) conv.out.line(l);
+    }
+    writeDataSet(common::dataSetFileName(name), conv);
+}
+
+void readOldDataSet(const std::string& fileName, Converter& conv) {
+    std::string existing = conv.index.find(fileName);
+    if (existing.empty()) return;
+    platform::TextReader old;
+    if (!old.open(existing)) return;
+    auto first = old.readLine();
+    // An empty first line would leave the new file without its name line.
+    if (first && !first->empty()) conv.output.line(1) = *first;
+    for (int skipped = 0; skipped < 9 && old.readLine(); ++skipped) {
+    }
+    for (int number = 11; number <= 14; ++number) {
+        auto line = old.readLine();
+        if (!line) break;
+        int index = labelIndex(*line);
+        conv.output.line(number) = (index == 13 || index == 14) ? *line : std::string();
+    }
+    auto& out = conv.output;
+    if (!out.line(11).empty() && !out.line(12).empty()) {
+        // kept as they stand
+    } else if (!out.line(13).empty() && !out.line(14).empty()) {
+        bool aaFirst = labelIndex(out.line(13)) == 13;
+        out.line(11) = aaFirst ? out.line(13) : out.line(14);
+        out.line(12) = aaFirst ? out.line(14) : out.line(13);
+        out.line(13).clear();
+        out.line(14).clear();
+    } else {
+        out.line(11).clear();
+        out.line(12).clear();
+    }
+    // The old file is not deleted: the new one is renamed over it when complete.
+}
+
+void writeDataSet(const std::string& fileName, Converter& conv) {
+    conv.out.line();
+    if (fileName == ".SAT") {
+        // A bare ".SAT" is a hidden file on Linux, which the tracker never loads.
+        fileMessage(conv.out, fileName, " wird nicht erzeugt: der Satellitenname ergibt keinen Dateinamen"_cp437);
+        conv.output.clear();
+        return;
+    }
+    readOldDataSet(fileName, conv);
+
+    std::string content;
+    for (const auto& l : conv.output.lines) {
+        if (l.empty()) continue;
+        content += l;
+        content += "\r\n";
+    }
+    // The directory listing kept in the index already says which file, in
+    // whatever letter case, is replaced: no search of the directory per set.
+    std::string existing = conv.index.find(fileName);
+    platform::FileReplacer file(existing.empty() ? fileName : existing, platform::FileReplacer::asGiven);
+    file.write(content);
+    bool written = file.commit();
+    if (written && existing.empty()) conv.index.add(fileName);
+    fileMessage(conv.out, fileName, written ? " erzeugt" : " läßt sich nicht öffnen"_cp437);
+    conv.output.clear();
+}
+
+void printHelp(platform::ConsoleOut& out) {
+    std::string first = "Zelkora BAHNKONV v";
+    first += version;
+    first += "   (c) Zelkora-Projekt, MIT-Lizenz";
+    out.line(first);
+    out.line();
+    out.line("Dieses Programm wandelt die in Packet-Radio verbreiteten Bahndaten");
+    out.line("im NASA-Format in die Datensätze von Zelkora um. Bestehende Datensätze"_cp437);
+    out.line("werden geändert."_cp437);
+    out.line();
+    out.line("   Syntax:   bahnkonv <Quelldatei>");
+    out.line();
+    out.line("Der Name der Quelldatei muß vollständig und mit Erweiterung angegeben werden."_cp437);
+    out.line();
+    out.line("Zelkora-Projekt: Programme für den Funkbetrieb über Amateurfunksatelliten."_cp437);
+    out.line("Freie Software unter der MIT-Lizenz: Nutzung, Weitergabe und Änderung"_cp437);
+    out.line("erlaubt, ohne jede Gewähr."_cp437);
+    out.line();
+}
+
+int runBahnkonv(int argc, const char* const* argv, platform::ConsoleOut& out) {
+    if (argc < 2) {
+        printHelp(out);
+        return 0;
+    }
+    std::string sourceName = std::string(argv[1]).substr(0, 12);
+    platform::TextReader source;
+    if (!source.open(sourceName)) {
+        fileMessage(out, sourceName, " nicht gefunden");
+        return 0;
+    }
+    Converter conv{out, DirectoryIndex("."), {}};
+    convertFile(source, conv);
+    source.close();
+    return 0;
+}
+
+}  // namespace converter

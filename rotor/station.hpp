@@ -1,0 +1,30 @@
+// The station file SAT.DAT as the rotor utility reads it: every line by its
+// key, for the calibration of the rotor interface IF-100/PC.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace rotor {
+
+inline constexpr const char* stationFileName = "SAT.DAT";
+
+// The rotor interface's calibration, plus the printer port's address.
+struct RotorSettings {
+    bool interfaceEnabled = false;  // keyword line "VELKA"
+    std::uint8_t stopRight = 0;     // "RECHTS": value at the clockwise stop
+    std::uint8_t stopLeft = 0;      // "LINKS": value at the counter-clockwise stop
+    std::uint8_t stopUp = 0;        // "OBEN": value for elevation 90
+    std::uint8_t stopDown = 0;      // "UNTEN": value for elevation 0
+    std::int16_t stopAngle = 0;     // "ANSCHLAG": azimuth of the mechanical stop, degrees
+    std::uint8_t printerIndex = 0;  // "LPT" minus one, 0..3
+    std::uint16_t portAddress = 0;  // found at start, not in the file
+};
+
+// Fills `settings` from the station file `path` (found without regard to
+// letter case). With the keyword line, rotor keys that do not occur take
+// their defaults. False when the file cannot be opened; `settings` is then
+// as at the start of the reading (interface off).
+bool readStationFile(RotorSettings& settings, const std::string& path = stationFileName);
+
+}  // namespace rotor

@@ -1,0 +1,391 @@
+// lagekor run as a user runs it: answers piped in or typed on a terminal,
+// the console text, the exit status and the data set file it leaves.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.hpp"
+#include "tests/support/program_runner.hpp"
+
+namespace {
+
+using namespace testsupport;
+using namespace platform::literals;
+
+const std::string crlf = "\r\n";
+const std::string banner = " Zelkora Hilfsprogramm LAGEKOR v1.1   (c) Zelkora-Projekt, MIT-Lizenz\n\n";
+const std::string prompts = " ALON :  ALAT :  Tag  :  Monat:  Jahr : 19\n UTC  : \n";
+
+std::string join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + crlf;
+    return text;
+}
+
+// Lines 1 to 10 as the converter writes them: i 57, node 100, perigee 180.
+const std::vector<std::string> head = {
+    "SATELLITE:        OSCAR13",     "EPOCH TIME:       91053.50000000",
+    "INCLINATION:      57.0000",     "RA OF NODE:       100.0000",
+    "ECCENTRICITY:     0.7000000",   "ARG OF PERIGEE:   180.0000",
+    "MEAN ANOMALY:     10.5678",     "MEAN MOTION:      2.05000000",
+    "DECAY RATE:       -0.00000130", "EPOCH REV:        1234",
+};
+const std::string twelveLines =
+    join(head) + "ALON:             10.000\r\nALAT:             5.000\r\n";
+
+RunResult lagekor(const TempDir& dir, std::vector<std::string> args, const std::string& answers) {
+    RunOptions options;
+    options.args = std::move(args);
+    options.stdinText = answers;
+    return runProgram(programPath("lagekor"), dir.path(), options);
+}
+
+// At the epoch, the axis to perigee at the descending node: AA 280, DA 0.
+const std::string atEpoch = "0\n0\n22\n2\n91\n12\n";
+const std::string atEpochResults =
+    "\nALON=0.000000000\nALAT=0.000000000\nAA=280.000000000\nDA=0.000000000\n";
+const std::string atEpochFile = join(head) +
+                                "ALON:             0.000\r\n"
+                                "ALAT:             0.000\r\n"
+                                "AA:               280.000\r\n"
+                                "DA:               0.000\r\n";
+
+TEST(Lagekor, WithoutOneArgumentShowsTheHelpText) {
+    const std::string help =
+        " LAGEKOR dient zur Transformation von aLON und aLAT auf beliebige\n"
+        " Bahndaten. Der Zeitpunkt der Lagedaten muss grob bekannt sein.\n"
+        " Beim Aufruf wird der Name des Datensatzes, auf den die Lagedaten\n"
+        " angepasst werden sollen, als Parameter uebergeben:\n"
+        "\n"
+        "   LAGEKOR <name(.SAT)>\n"
+        "\n"
+        " LAGEKOR gehoert zum Zelkora-Projekt und ist freie Software (MIT-Lizenz).\n"
+        " Weitergabe und Aenderung erlaubt; Benutzung ohne jede Gewaehr.\n"
+        "\n";
+    TempDir dir;
+    dir.write("OSCAR.SAT", twelveLines);
+    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"oscar", "x"}}) {
+        auto r = lagekor(dir, args, atEpoch);
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(r.out, banner + help);
+    }
+    EXPECT_EQ(dir.read("OSCAR.SAT"), twelveLines);
+}
+
+TEST(Lagekor, WritesTheFourAttitudeLinesAndKeepsFourteenLines) {
+    TempDir dir;
+    dir.write("oscar.SAT", twelveLines + "AA:               1.000\r\nDA:               2.000\r\n");
+    auto r = lagekor(dir, {"oscar.13x"}, atEpoch);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, banner + prompts + atEpochResults + "\nFile oscar.SAT bearbeitet.\n");
+    EXPECT_EQ(dir.read("oscar.SAT"), atEpochFile);
+
+    // The second run reads lines 1 to 12 of that file and again writes 10 plus 4.
+    // The axis to apogee at the ascending node: AA 100.
+    r = lagekor(dir, {"oscar"}, "180\n0\n22\n2\n91\n12\n");
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, banner + prompts +
+                         "\nALON=180.000000000\nALAT=0.000000000\nAA=100.000000000\nDA=0.000000000\n"
+                         "\nFile oscar.SAT bearbeitet.\n");
+    EXPECT_EQ(dir.read("oscar.SAT"), join(head) +
+                                         "ALON:             180.000\r\n"
+                                         "ALAT:             0.000\r\n"
+                                         "AA:               100.000\r\n"
+                                         "DA:               0.000\r\n");
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"oscar.SAT"});
+}
+
+TEST(Lagekor, CarriesTheAttitudeOverToTheEpoch) {
+    // A Molniya orbit; the attitude of 11 May 1991, 6:00 UTC, 700 days before the epoch.
+    // Expected values from tests/fixtures/attitude/reference.py (vector rotation).
+    TempDir dir;
+    dir.write("MOLNIYA.SAT", "SATELLITE:        MOLNIYA\r\nEPOCH TIME:       93100.25\r\n"
+                             "INCLINATION:      63.4\r\nRA OF NODE:       300\r\n"
+                             "ECCENTRICITY:     0.72\r\nARG OF PERIGEE:   270\r\n"
+                             "MEAN ANOMALY:     0\r\nMEAN MOTION:      2.006\r\n"
+                             "DECAY RATE:       0\r\nEPOCH REV:        1\r\n"
+                             "ALON:             0\r\nALAT:             0\r\n");
+    // Answers with blanks and empty lines around them, and more words after them.
+    auto r = lagekor(dir, {"molniya"}, "  120 and more\n\n45\n11\n5\n91\n   6\n");
+    EXPECT_EQ(r.exitStatus, 0);
+    auto value = [&](const std::string& key) {
+        auto at = r.out.find("\n" + key + "=");
+        return at == std::string::npos ? -999.0 : std::atof(r.out.c_str() + at + key.size() + 2);
+    };
+    EXPECT_NEAR(value("ALON"), 151.318781492, 1e-7) << r.out;
+    EXPECT_NEAR(value("ALAT"), -16.023822120, 1e-7);
+    EXPECT_NEAR(value("AA"), 353.543099559, 1e-7);
+    EXPECT_NEAR(value("DA"), 39.077320561, 1e-7);
+    std::string file = dir.read("MOLNIYA.SAT");
+    EXPECT_NE(file.find("\r\nEPOCH REV:        1\r\n"
+                        "ALON:             151.319\r\n"
+                        "ALAT:             -16.024\r\n"
+                        "AA:               353.543\r\n"
+                        "DA:               39.077\r\n"),
+              std::string::npos)
+        << file;
+    EXPECT_NE(r.out.find("\nFile molniya.SAT bearbeitet.\n"), std::string::npos);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"MOLNIYA.SAT"});
+}
+
+TEST(Lagekor, FindsLabelsOnOtherLinesAndNamesFilesByTheArgument) {
+    // Inclination and node swapped: read by their labels, the same result.
+    std::vector<std::string> swapped = head;
+    std::swap(swapped[2], swapped[3]);
+    TempDir dir;
+    dir.write("sub.SAT", join(swapped) + "ALON:             0\r\nALAT:             0\r\n");
+    ASSERT_EQ(::mkdir(dir.file("sub.d").c_str(), 0755), 0);
+    dir.write("sub.d/ao13.SAT", twelveLines);
+    auto r = lagekor(dir, {"sub.d/ao13"}, atEpoch);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, banner + prompts + atEpochResults + "\nFile sub.SAT bearbeitet.\n");
+    EXPECT_EQ(dir.read("sub.SAT").substr(0, join(swapped).size()), join(swapped));
+    EXPECT_EQ(dir.read("sub.d/ao13.SAT"), twelveLines);
+}
+
+TEST(Lagekor, ReportsALoadErrorAndLeavesTheFileAlone) {
+    std::vector<std::string> noMotion = head;
+    noMotion[7] = "MEAN MOTION 2.05";
+    std::vector<std::string> trailingBlank = head;
+    trailingBlank[2] += " ";
+    struct Case {
+        const char* file;  // nullptr: no file at all
+        std::string text;
+        const char* what;
+    } cases[] = {
+        {nullptr, "", "no file"},
+        {"ao13.SAT", join(head), "ten lines as the converter writes them"},
+        {"ao13.SAT", join(head) + "\r\nALAT:             0\r\n", "an empty eleventh line"},
+        {"ao13.SAT", join(noMotion) + "ALON: 0\r\nALAT: 0\r\n", "no MEAN MOTION: label"},
+        {"ao13.SAT", join(trailingBlank) + "ALON: 0\r\nALAT: 0\r\n", "a blank after the inclination"},
+        {"ao13.SAT", join(head) + "ALON:   x\r\nEPOCH TIME:       nine\r\n",
+         "lines 11 and 12 are read but not needed"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        if (c.file != nullptr) dir.write(c.file, c.text);
+        auto r = lagekor(dir, {"ao13.sat"}, atEpoch);
+        EXPECT_EQ(r.exitStatus, 0) << c.what;
+        bool loads = std::string(c.what).rfind("lines 11", 0) == 0;
+        if (loads) {
+            EXPECT_EQ(r.out, banner + prompts +
+                                 "\nALON=0.000000000\nALAT=0.000000000\nAA=280.000000000\n"
+                                 "DA=0.000000000\n\nFile ao13.SAT bearbeitet.\n")
+                << c.what;
+            continue;
+        }
+        EXPECT_EQ(r.out, banner + "Fehler beim laden des Datensatzes ao13.SAT\n") << c.what;
+        if (c.file != nullptr) {
+            EXPECT_EQ(dir.read(c.file), c.text) << c.what;
+        }
+    }
+}
+
+TEST(Lagekor, StopsWithStatus106OnABadAnswerOrTheEndOfInput) {
+    const std::string notANumber("Eingabefehler: keine gültige Zahl\n"_cp437);
+    const std::string ended = "Eingabefehler: die Eingabe endet, bevor alle Werte gelesen sind\n";
+    struct Case {
+        std::string answers;
+        std::string out;
+    } cases[] = {
+        {"abc\n", " ALON : " + notANumber},
+        {"0\n0\n12.5\n", " ALON :  ALAT :  Tag  : " + notANumber},
+        {"0\n0\n1\n1e1\n", " ALON :  ALAT :  Tag  :  Monat: " + notANumber},
+        {"0\n0\n1\n1\n99999\n", " ALON :  ALAT :  Tag  :  Monat:  Jahr : 19" + notANumber},
+        {"0\n0\n1\n1\n91\n12h\n", " ALON :  ALAT :  Tag  :  Monat:  Jahr : 19\n UTC  : " + notANumber},
+        {"", " ALON : " + ended},
+        {"  \n\n   \n", " ALON : " + ended},
+        {"0\n0\n22", " ALON :  ALAT :  Tag  :  Monat: " + ended},
+        {"0\n0\n1\n1\n91\n", " ALON :  ALAT :  Tag  :  Monat:  Jahr : 19\n UTC  : " + ended},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("AO13.SAT", twelveLines);
+        auto r = lagekor(dir, {"ao13"}, c.answers);
+        EXPECT_EQ(r.exitStatus, 106) << c.answers;
+        EXPECT_FALSE(r.timedOut) << c.answers;
+        EXPECT_EQ(r.out, banner + c.out) << c.answers;
+        EXPECT_EQ(dir.read("AO13.SAT"), twelveLines) << c.answers;
+    }
+}
+
+TEST(Lagekor, AFailedRewriteKeepsTheFileAndIsNotReportedAsDone) {
+    TempDir dir;
+    dir.write("AO13.SAT", twelveLines);
+    RunOptions options;
+    options.args = {"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"", programPath("lagekor"),
+                    "ao13"};
+    options.stdinText = atEpoch;
+    auto r = runProgram("/bin/sh", dir.path(), options);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out, banner + prompts +
+                         std::string("Der File ao13.SAT läßt sich nicht öffnen.\n"_cp437) +
+                         atEpochResults);
+    EXPECT_EQ(dir.read("AO13.SAT"), twelveLines);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"AO13.SAT"});
+}
+
+TEST(Lagekor, RefusesAnAttitudeItCannotConvert) {
+    const std::string singular(
+        "Fehler: Bahn äquatorial oder Lage am Pol, die Lage läßt sich nicht umrechnen\n"_cp437);
+    std::vector<std::string> equatorial = head;
+    equatorial[2] = "INCLINATION:      0.0000";
+    std::vector<std::string> perigeeAtNode = head;
+    perigeeAtNode[5] = "ARG OF PERIGEE:   0";
+    struct Case {
+        std::vector<std::string> lines;
+        std::string answers;
+        const char* what;
+    } cases[] = {
+        {equatorial, atEpoch, "an equatorial orbit"},
+        // The highest point of the orbit, 90 - i above it: the celestial pole.
+        {perigeeAtNode, "90\n33\n22\n2\n91\n12\n", "an axis at the celestial pole"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string text = join(c.lines) + "ALON: 0\r\nALAT: 0\r\n";
+        dir.write("AO13.SAT", text);
+        auto r = lagekor(dir, {"ao13"}, c.answers);
+        EXPECT_EQ(r.exitStatus, 1) << c.what;
+        EXPECT_EQ(r.out, banner + prompts + singular) << c.what;
+        EXPECT_EQ(dir.read("AO13.SAT"), text) << c.what;
+    }
+}
+
+TEST(Lagekor, EndsAtOnceWhenTheConsoleCannotBeWritten) {
+    TempDir dir;
+    dir.write("AO13.SAT", twelveLines);
+    RunOptions options;
+    options.args = {"ao13"};
+    options.stdinText = atEpoch;
+    options.stdoutPath = "/dev/full";
+    auto r = runProgram(programPath("lagekor"), dir.path(), options);
+    EXPECT_NE(r.exitStatus, 0);
+    EXPECT_EQ(dir.read("AO13.SAT"), twelveLines);
+}
+
+// lagekor on a pseudo-terminal: the screen it writes, the answers typed with
+// echo, and the final wait for one key in raw mode.
+class Terminal {
+public:
+    Terminal(const std::string& dir, const std::vector<std::string>& args) {
+        winsize size{25, 80, 0, 0};
+        pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(125);
+            std::vector<std::string> argv = {programPath("lagekor")};
+            argv.insert(argv.end(), args.begin(), args.end());
+            std::vector<char*> cargs;
+            for (auto& a : argv) cargs.push_back(a.data());
+            cargs.push_back(nullptr);
+            char env0[] = "LC_ALL=C", env1[] = "TERM=xterm", env2[] = "PATH=/usr/bin:/bin";
+            char* envp[] = {env0, env1, env2, nullptr};
+            ::execve(cargs[0], cargs.data(), envp);
+            ::_exit(127);
+        }
+    }
+    ~Terminal() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) ::close(master_);
+    }
+    bool started() const { return pid_ > 0; }
+
+    // Reads until `text` has appeared on the screen, for at most 10 seconds.
+    bool waitFor(const std::string& text) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (screen_.find(text) == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return false;
+        }
+        return true;
+    }
+    void type(const std::string& keys) {
+        ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    // The exit status once the program has ended within `ms`, else -1.
+    int waitForExit(int ms) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return -1;
+            readSome(20);
+        }
+    }
+    int master() const { return master_; }
+    const std::string& screen() const { return screen_; }
+
+private:
+    bool readSome(int timeoutMs) {
+        pollfd fd{master_, POLLIN, 0};
+        if (::poll(&fd, 1, timeoutMs) <= 0) return false;
+        char buffer[4096];
+        ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        screen_.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    std::string screen_;
+};
+
+TEST(Lagekor, WorksAsAPersonUsesItInATerminal) {
+    TempDir dir;
+    dir.write("AO13.SAT", twelveLines);
+    Terminal term(dir.path(), {"ao13"});
+    ASSERT_TRUE(term.started());
+    const std::vector<std::pair<std::string, std::string>> dialogue = {
+        {" ALON : ", "0"}, {" ALAT : ", "0"},    {" Tag  : ", "22"},
+        {" Monat: ", "2"}, {" Jahr : 19", "91"}, {" UTC  : ", "12"},
+    };
+    for (const auto& [prompt, answer] : dialogue) {
+        ASSERT_TRUE(term.waitFor(prompt)) << term.screen();
+        term.type(answer + "\r");
+        // Typed answers are echoed by the terminal.
+        ASSERT_TRUE(term.waitFor(prompt + answer + "\r\n")) << term.screen();
+    }
+    ASSERT_TRUE(term.waitFor("File ao13.SAT bearbeitet.\r\n")) << term.screen();
+    // The screen was cleared first, and everything reads as the dialogue goes.
+    EXPECT_EQ(term.screen().rfind("\x1b[H\x1b[2J", 0), 0u) << term.screen();
+    EXPECT_NE(term.screen().find(" Jahr : 1991\r\n\r\n UTC  : 12\r\n\r\n\r\nALON=0.000000000\r\n"
+                                 "ALAT=0.000000000\r\nAA=280.000000000\r\nDA=0.000000000\r\n\r\n"
+                                 "File ao13.SAT bearbeitet.\r\n"),
+              std::string::npos)
+        << term.screen();
+    EXPECT_EQ(dir.read("AO13.SAT"), atEpochFile);
+
+    // It waits for a key; a cursor key (three bytes) ends it, nothing echoed.
+    EXPECT_EQ(term.waitForExit(300), -1);
+    std::size_t before = term.screen().size();
+    term.type("\x1b[A");
+    EXPECT_EQ(term.waitForExit(10000), 0);
+    EXPECT_EQ(term.screen().size(), before) << term.screen().substr(before);
+    // The terminal is left in line mode with echo.
+    termios mode;
+    ASSERT_EQ(::tcgetattr(term.master(), &mode), 0);
+    EXPECT_TRUE(mode.c_lflag & ICANON);
+    EXPECT_TRUE(mode.c_lflag & ECHO);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include "rotor/station.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/support/program_runner.hpp"
+
+namespace {
+
+using rotor::readStationFile;
+using rotor::RotorSettings;
+using testsupport::TempDir;
+
+RotorSettings readFrom(const std::string& content) {
+    TempDir dir;
+    dir.write("SAT.DAT", content);
+    RotorSettings settings;
+    EXPECT_TRUE(readStationFile(settings, dir.file("SAT.DAT")));
+    return settings;
+}
+
+struct LineCase {
+    std::string line;
+    std::function<int(const RotorSettings&)> field;
+    int expected;
+};
+
+int right(const RotorSettings& s) { return s.stopRight; }
+int up(const RotorSettings& s) { return s.stopUp; }
+int down(const RotorSettings& s) { return s.stopDown; }
+int angle(const RotorSettings& s) { return s.stopAngle; }
+int lpt(const RotorSettings& s) { return s.printerIndex; }
+int enabled(const RotorSettings& s) { return s.interfaceEnabled ? 1 : 0; }
+
+// Each line on its own in a file; the keyword comes first for the value
+// lines, so that a key not read would show its default instead.
+TEST(ReadStationFile, LinesAsTheyStandInTheFile) {
+    const LineCase cases[] = {
+        {"RECHTS: 300", right, 44},
+        {"RECHTS: -1", right, 255},
+        {"OBEN: 127.5", up, 128},
+        {"UNTEN: 0.5", down, 0},
+        {"UNTEN: 1.5", down, 2},
+        {"UNTEN: 2.5", down, 2},
+        {"LPT: 0", lpt, 3},
+        {"LPT: 5", lpt, 0},
+        {"LPT: 1.5", lpt, 0},
+        {"LPT: 4", lpt, 3},
+        {"RECHTS:", right, 0},  // nothing behind the colon: 0, and the key counts as seen
+        {"RECHTS: ", right, 0},
+        {"ANSCHLAG: 90 ", angle, 90},
+        {"ANSCHLAG: 90  ", angle, 0},
+        {"ANSCHLAG: 9 0", angle, 0},
+        {"ANSCHLAG: -45", angle, -45},
+        {"RECHTS:255", right, 55},  // the character behind the colon is always dropped
+        {"RECHTS: abc", right, 0},
+        {"OBEN: 1.275E2", up, 128},
+        // Keys are compared exactly; a key not recognised leaves its default.
+        {"rechts: 10", right, 255},
+        {" RECHTS: 10", right, 255},
+        {"RECHTS : 10", right, 255},
+        {"RECHTS\t: 10", right, 255},
+        // Values beyond a byte or a 16-bit word keep their low bits.
+        {"RECHTS: 65791", right, 255},
+        {"RECHTS: 1e30", right, 0},  // a multiple of 2^30
+        {"ANSCHLAG: 40000", angle, 40000 - 65536},
+        {"ANSCHLAG: -32769", angle, 32767},
+    };
+    for (const auto& c : cases) {
+        RotorSettings settings = readFrom("VELKA\r\n" + c.line + "\r\n");
+        EXPECT_EQ(c.field(settings), c.expected) << "line \"" << c.line << "\"";
+    }
+}
+
+TEST(ReadStationFile, KeywordLine) {
+    const LineCase cases[] = {
+        {"VELKA", enabled, 1},
+        {" V E L K A ", enabled, 1},
+        {"   VEL KA", enabled, 1},
+        {"Velka", enabled, 0},
+        {"velka", enabled, 0},
+        {"VELKA!", enabled, 0},
+        {"\tVELKA", enabled, 0},  // a tab is no blank
+        {"VELKA: 1", enabled, 0},  // a setting line, not the keyword
+        {"", enabled, 0},
+    };
+    for (const auto& c : cases) {
+        RotorSettings settings = readFrom("LAENGE: 10.0\r\n" + c.line + "\r\n");
+        EXPECT_EQ(c.field(settings), c.expected) << "line \"" << c.line << "\"";
+    }
+}
+
+TEST(ReadStationFile, KeywordAloneGivesAllSixDefaults) {
+    RotorSettings settings = readFrom("LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: -1\r\nVELKA\r\n");
+    EXPECT_TRUE(settings.interfaceEnabled);
+    EXPECT_EQ(settings.stopRight, 255);
+    EXPECT_EQ(settings.stopLeft, 0);
+    EXPECT_EQ(settings.stopUp, 127);
+    EXPECT_EQ(settings.stopDown, 0);
+    EXPECT_EQ(settings.stopAngle, 180);
+    EXPECT_EQ(settings.printerIndex, 1);  // LPT2, not LPT1
+}
+
+TEST(ReadStationFile, WithoutKeywordNoDefaultApplies) {
+    RotorSettings settings = readFrom("LINKS: 7\r\nOBEN: 99\r\n");
+    EXPECT_FALSE(settings.interfaceEnabled);
+    EXPECT_EQ(settings.stopLeft, 7);
+    EXPECT_EQ(settings.stopUp, 99);
+    EXPECT_EQ(settings.stopRight, 0);
+    EXPECT_EQ(settings.stopDown, 0);
+    EXPECT_EQ(settings.stopAngle, 0);
+    EXPECT_EQ(settings.printerIndex, 0);
+}
+
+TEST(ReadStationFile, EmptyFileLeavesTheInterfaceOff) {
+    RotorSettings settings = readFrom("");
+    EXPECT_FALSE(settings.interfaceEnabled);
+    EXPECT_EQ(settings.stopRight, 0);
+    EXPECT_EQ(settings.stopAngle, 0);
+}
+
+TEST(ReadStationFile, CompleteStationFile) {
+    RotorSettings settings;
+    ASSERT_TRUE(readStationFile(settings, testsupport::sourcePath("tests/fixtures/rotor/SAT.DAT")));
+    EXPECT_TRUE(settings.interfaceEnabled);
+    EXPECT_EQ(settings.stopRight, 255);
+    EXPECT_EQ(settings.stopLeft, 0);
+    EXPECT_EQ(settings.stopUp, 127);
+    EXPECT_EQ(settings.stopDown, 0);
+    EXPECT_EQ(settings.stopAngle, 180);
+    EXPECT_EQ(settings.printerIndex, 0);
+}
+
+// LF line ends, a comment line, keys in any order, the keyword in the middle.
+TEST(ReadStationFile, LinuxEditedFileInAnyOrder) {
+    RotorSettings settings;
+    ASSERT_TRUE(
+        readStationFile(settings, testsupport::sourcePath("tests/fixtures/rotor/berlin.dat")));
+    EXPECT_TRUE(settings.interfaceEnabled);
+    EXPECT_EQ(settings.stopRight, 10);
+    EXPECT_EQ(settings.stopLeft, 240);
+    EXPECT_EQ(settings.stopUp, 200);
+    EXPECT_EQ(settings.stopDown, 20);
+    EXPECT_EQ(settings.stopAngle, 90);
+    EXPECT_EQ(settings.printerIndex, 2);
+}
+
+TEST(ReadStationFile, LaterLineReplacesEarlierAndTrackerKeysChangeNothing) {
+    RotorSettings settings = readFrom(
+        "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: -1\r\nVELKA\r\nRECHTS: 10\r\nLPT: 3\r\n"
+        "RECHTS: 20\r\nLAENGE: 99\r\nZEITZONE: 5\r\nUNBEKANNT: 3\r\n");
+    EXPECT_EQ(settings.stopRight, 20);
+    EXPECT_EQ(settings.printerIndex, 2);
+    EXPECT_EQ(settings.stopLeft, 0);
+    EXPECT_EQ(settings.stopAngle, 180);
+}
+
+TEST(ReadStationFile, CtrlZEndsTheData) {
+    RotorSettings settings = readFrom("VELKA\r\nRECHTS: 10\r\n\x1aRECHTS: 20\r\nLINKS: 5\r\n");
+    EXPECT_EQ(settings.stopRight, 10);
+    EXPECT_EQ(settings.stopLeft, 0);  // after Ctrl-Z: the default
+}
+
+TEST(ReadStationFile, LoneCrEndsALine) {
+    RotorSettings settings = readFrom("VELKA\rRECHTS: 10\rLINKS: 5");
+    EXPECT_TRUE(settings.interfaceEnabled);
+    EXPECT_EQ(settings.stopRight, 10);
+    EXPECT_EQ(settings.stopLeft, 5);
+}
+
+TEST(ReadStationFile, NameFoundWithoutRegardToCase) {
+    TempDir dir;
+    dir.write("sat.dat", "VELKA\r\nRECHTS: 10\r\n");
+    RotorSettings settings;
+    ASSERT_TRUE(readStationFile(settings, dir.file("SAT.DAT")));
+    EXPECT_EQ(settings.stopRight, 10);
+}
+
+TEST(ReadStationFile, MissingFileIsAResult) {
+    TempDir dir;
+    RotorSettings settings;
+    settings.interfaceEnabled = true;
+    EXPECT_FALSE(readStationFile(settings, dir.file("SAT.DAT")));
+    EXPECT_FALSE(settings.interfaceEnabled);
+    ::mkdir(dir.file("SAT.DAT").c_str(), 0700);  // a directory is no station file
+    EXPECT_FALSE(readStationFile(settings, dir.file("SAT.DAT")));
+}
+
+}  // namespace
