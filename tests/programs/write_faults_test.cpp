@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/dataset.hpp"
+#include "platform/cp437.hpp"
 #include "tests/resource/resource_bytes.hpp"
 #include "tests/support/fault_injection.hpp"
 #include "tests/support/program_runner.hpp"
@@ -17,6 +19,7 @@ namespace {
 
 using namespace testsupport;
 using resbytes::Entry;
+using namespace platform::literals;
 
 // A resource file as the format reads it: the description and the entries
 // the count names, or nothing when it is no whole, valid file.
@@ -173,6 +176,39 @@ std::vector<Scenario> scenarios() {
                    }});
     all.push_back({"pakker /D", "pakker", {"fonts", "/D", "/TGRAF", "/N0"}, ownFile, {},
                    [](const RunResult& r) { return r.exitStatus != 0 && pakkerSays(r, "Error"); }});
+
+    // bahnkonv replaces each data set file as a whole and goes on with the next set.
+    all.push_back({"bahnkonv over a bulletin", "bahnkonv", {"bulletin.tle"},
+                   [](TempDir& d) {
+                       d.write("bulletin.tle", readFile(sourcePath("tests/fixtures/converter/small_crlf.tle")));
+                       // An older file of the first set, whose attitude lines the new one keeps.
+                       d.write(common::dataSetFileName("OSCAR 7 (AO-7)"),
+                               "SATELLITE:        AO-7\r\nEPOCH TIME:       18001.0\r\n"
+                               "INCLINATION:      101\r\nRA OF NODE:       1\r\nECCENTRICITY:     0.001\r\n"
+                               "ARG OF PERIGEE:   1\r\nMEAN ANOMALY:     1\r\nMEAN MOTION:      12.5\r\n"
+                               "DECAY RATE:       0\r\nEPOCH REV:        1\r\nAA:               10\r\n"
+                               "DA:               20\r\n");
+                   },
+                   {},
+                   [](const RunResult& r) {
+                       return r.exitStatus == 0 && r.out.find(" läßt sich nicht öffnen\n"_cp437) != std::string::npos;
+                   }});
+    // lagekor rewrites the one data set file it was named.
+    all.push_back({"lagekor", "lagekor", {"ao13"},
+                   [](TempDir& d) {
+                       d.write("AO13.SAT",
+                               "SATELLITE:        OSCAR13\r\nEPOCH TIME:       91053.50000000\r\n"
+                               "INCLINATION:      57.0000\r\nRA OF NODE:       100.0000\r\n"
+                               "ECCENTRICITY:     0.7000000\r\nARG OF PERIGEE:   180.0000\r\n"
+                               "MEAN ANOMALY:     10.5678\r\nMEAN MOTION:      2.05000000\r\n"
+                               "DECAY RATE:       -0.00000130\r\nEPOCH REV:        1234\r\n"
+                               "ALON:             10.000\r\nALAT:             5.000\r\n");
+                   },
+                   {},
+                   [](const RunResult& r) {
+                       return r.exitStatus == 1 && r.out.find(" läßt sich nicht öffnen.\n"_cp437) != std::string::npos;
+                   },
+                   "0\n0\n22\n2\n91\n12\n"});
     return all;
 }
 
