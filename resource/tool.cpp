@@ -285,7 +285,9 @@ void addResources(const ToolOptions& options, ConsoleOut& out) {
         return true;
     });
     platform::fileClose(source);
-    platform::fileClose(target);
+    // A close can report a write that failed late (a full disk over the network).
+    if (platform::fileClose(target) != 0)
+        out.write("Error writing resource data\n");
 }
 
 void extractResources(const ToolOptions& options, ConsoleOut& out) {
@@ -334,7 +336,8 @@ void extractResources(const ToolOptions& options, ConsoleOut& out) {
     if (!readResourceHeader(target, header))
         header.count = 0;
     print(out, "%u resource(s) extracted\n", unsigned{header.count});
-    platform::fileClose(target);
+    if (platform::fileClose(target) != 0)
+        out.write("Error writing resource data\n");
     platform::fileClose(source);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/dataset.hpp"
@@ -212,17 +213,23 @@ std::vector<Scenario> scenarios() {
     return all;
 }
 
-class WriteFaults : public ::testing::TestWithParam<std::size_t> {};
+// Which calls of a run are failed one at a time: every file write, or every
+// file write, every close of a file written and every rename.
+const char* const callSets[] = {"write", "write,close,rename"};
+
+class WriteFaults : public ::testing::TestWithParam<std::tuple<std::size_t, const char*>> {};
 
 TEST_P(WriteFaults, NoFileIsLostOrDamaged) {
-    const Scenario s = scenarios()[GetParam()];
-    SCOPED_TRACE(s.name);
+    const Scenario s = scenarios()[std::get<0>(GetParam())];
+    const std::string calls = std::get<1>(GetParam());
+    SCOPED_TRACE(s.name + ", failing " + calls);
     RunOptions options;
     options.args = s.args;
     options.stdinText = s.stdinText;
+    options.env["ZELKORA_FAIL_CALLS"] = calls;
     FaultSweep sweep = sweepWriteFaults(programPath(s.program), s.setup, options);
 
-    // The sweep must really have failed writes, and the normal run must have done its work.
+    // The sweep must really have failed calls, and the normal run must have done its work.
     ASSERT_GT(sweep.writes, 0);
     ASSERT_EQ(sweep.runs.size(), static_cast<std::size_t>(sweep.writes));
     ASSERT_NE(sweep.good, sweep.before);
@@ -230,7 +237,7 @@ TEST_P(WriteFaults, NoFileIsLostOrDamaged) {
 
     int damaged = 0, partial = 0;
     for (const FaultRun& run : sweep.runs) {
-        SCOPED_TRACE("write " + std::to_string(run.failAt) + " of " + std::to_string(sweep.writes));
+        SCOPED_TRACE("call " + std::to_string(run.failAt) + " of " + std::to_string(sweep.writes));
         EXPECT_FALSE(run.result.timedOut);
         EXPECT_LT(run.result.exitStatus, 128) << run.result.err;  // no crash
         bool partly = false;
@@ -240,19 +247,21 @@ TEST_P(WriteFaults, NoFileIsLostOrDamaged) {
         partial += partly && found.empty();
         EXPECT_TRUE(s.reported(run.result)) << run.result.out;
     }
-    std::printf("%s: %ld writes failed one at a time, %d left a file lost or damaged, %d a resource "
-                "file valid but not byte for byte as before or after\n",
-                s.name.c_str(), sweep.writes, damaged, partial);
+    std::printf("%s, failing %s: %ld calls failed one at a time, %d left a file lost or damaged, %d a "
+                "resource file valid but not byte for byte as before or after\n",
+                s.name.c_str(), calls.c_str(), sweep.writes, damaged, partial);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, WriteFaults, ::testing::Range<std::size_t>(0, scenarios().size()),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             const std::string title = scenarios()[info.param].name;
-                             std::string name;
-                             for (char c : title) {
-                                 if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, WriteFaults,
+    ::testing::Combine(::testing::Range<std::size_t>(0, scenarios().size()), ::testing::ValuesIn(callSets)),
+    [](const ::testing::TestParamInfo<std::tuple<std::size_t, const char*>>& info) {
+        const std::string title = scenarios()[std::get<0>(info.param)].name + " " + std::get<1>(info.param);
+        std::string name;
+        for (char c : title) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
+        }
+        return name;
+    });
 
 }  // namespace
