@@ -215,13 +215,13 @@ std::vector<Scenario> scenarios() {
 
 // Which calls of a run are failed one at a time: every file write, or every
 // file write, every close of a file written and every rename.
-const char* const callSets[] = {"write", "write,close,rename"};
+const std::vector<std::string> callSets = {"write", "write,close,rename"};
 
-class WriteFaults : public ::testing::TestWithParam<std::tuple<std::size_t, const char*>> {};
+class WriteFaults : public ::testing::TestWithParam<std::tuple<std::size_t, std::string>> {};
 
 TEST_P(WriteFaults, NoFileIsLostOrDamaged) {
     const Scenario s = scenarios()[std::get<0>(GetParam())];
-    const std::string calls = std::get<1>(GetParam());
+    const std::string& calls = std::get<1>(GetParam());
     SCOPED_TRACE(s.name + ", failing " + calls);
     RunOptions options;
     options.args = s.args;
@@ -255,7 +255,7 @@ TEST_P(WriteFaults, NoFileIsLostOrDamaged) {
 INSTANTIATE_TEST_SUITE_P(
     Programs, WriteFaults,
     ::testing::Combine(::testing::Range<std::size_t>(0, scenarios().size()), ::testing::ValuesIn(callSets)),
-    [](const ::testing::TestParamInfo<std::tuple<std::size_t, const char*>>& info) {
+    [](const ::testing::TestParamInfo<std::tuple<std::size_t, std::string>>& info) {
         const std::string title = scenarios()[std::get<0>(info.param)].name + " " + std::get<1>(info.param);
         std::string name;
         for (char c : title) {
