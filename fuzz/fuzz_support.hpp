@@ -15,14 +15,20 @@
 
 namespace fuzzsupport {
 
-// Removes every entry of `dir` (not recursive: the targets create only files).
+// Removes everything inside `dir`.
 inline void clearDir(const std::string& dir) {
     if (DIR* d = ::opendir(dir.c_str())) {
         while (dirent* e = ::readdir(d)) {
             std::string name = e->d_name;
             if (name == "." || name == "..") continue;
             std::string path = dir + "/" + name;
-            if (::unlink(path.c_str()) != 0) ::rmdir(path.c_str());
+            struct stat st;
+            if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                clearDir(path);
+                ::rmdir(path.c_str());
+            } else {
+                ::unlink(path.c_str());
+            }
         }
         ::closedir(d);
     }

@@ -1,24 +1,16 @@
 // The DOS text reader on arbitrary file bytes.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.hpp"
 #include "platform/textfile.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static std::string path = [] {
-        char name[] = "/tmp/zelkora-fuzz-text-XXXXXX";
-        int fd = ::mkstemp(name);
-        ::close(fd);
-        return std::string(name);
-    }();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    const std::string path = fuzzsupport::scratchDir() + "/TEXT.TXT";
+    fuzzsupport::writeFile(path, data, size);
 
     platform::TextReader reader;
     if (!reader.open(path)) std::abort();
