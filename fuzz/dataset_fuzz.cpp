@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_support.hpp"
 #include "platform/console.hpp"
 #include "tracker/calendar.hpp"
+#include "tracker/info.hpp"
 #include "tracker/loading.hpp"
 #include "tracker/orbit.hpp"
 #include "tracker/report.hpp"
@@ -72,6 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SatelliteTable table;
     table.slots[1] = set;
+    table.slotCount = 1;
+    {
+        // The info listing shows the set under its own name.
+        platform::ConsoleOut out(capture.fd(), platform::ConsoleEncoding::Cp437);
+        printInfo(table, out);
+        FUZZ_CHECK(out.flush());
+    }
+    std::string info = capture.take();
+    FUZZ_CHECK(info.find(set.name) != std::string::npos && info.size() < 4096);
+
     table.slots[1].name = "X";  // the name is the file's text: keep it out of the number check
     table.slotCount = 1;
     const Station station;
