@@ -1,7 +1,8 @@
-// pakker's delete and extract on a resource file of arbitrary bytes: a
+// pakker's delete, extract and add on a resource file of arbitrary bytes: a
 // delete either replaces the file by one that holds every other resource and
 // nothing behind them, or leaves it as it was; an extract copies the
-// resources that can be read whole, in order; no temporary file remains.
+// resources that can be read whole, in order; an add keeps the file valid;
+// no temporary file remains.
 #include <dirent.h>
 
 #include <cstddef>
@@ -119,6 +120,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(copy.entries.size() == n);
         for (std::size_t i = 0; i < n; ++i) FUZZ_CHECK(same(copy.entries[i], before.entries[i]));
         FUZZ_CHECK(names(dir).size() == 2);
+    }
+
+    // Add the input's resources to a small file of our own: its resources stay
+    // first, the added ones follow in the input's order with their data, and
+    // no type and number occurs twice.
+    {
+        std::string mine = std::string(resourceMagic) + std::string("mine").append(61, '\0') + std::string("\x02\x00", 2);
+        mine += std::string("FONT") + std::string("\x00\x00\x00\x00\x03\x00", 6) + "abc";
+        mine += std::string("FONT") + std::string("\x02\x00\x00\x00\x01\x00", 6) + "d";
+        const std::string minePath = dir + "/MINE.RES";
+        fuzzsupport::writeFile(minePath, reinterpret_cast<const std::uint8_t*>(mine.data()), mine.size());
+        ToolOptions add;
+        add.resourcePath = minePath;
+        add.secondPath = path;
+        add.add = true;
+        {
+            platform::ConsoleOut out(capture.fd(), platform::ConsoleEncoding::Cp437);
+            addResources(add, out);
+            FUZZ_CHECK(out.flush());
+        }
+        capture.take();
+        const std::string grown = fuzzsupport::readFile(minePath);
+        if (!before.valid) {
+            FUZZ_CHECK(grown == mine);
+        } else {
+            Parsed result = parse(grown);
+            FUZZ_CHECK(result.valid && result.complete && result.entries.size() >= 2);
+            const Parsed base = parse(mine);
+            FUZZ_CHECK(same(result.entries[0], base.entries[0]) && same(result.entries[1], base.entries[1]));
+            std::size_t from = 0;
+            for (std::size_t i = 2; i < result.entries.size(); ++i) {
+                const Entry& e = result.entries[i];
+                FUZZ_CHECK(e.number != noNumber);
+                while (from < before.entries.size() &&
+                       !(before.entries[from].type == e.type && before.entries[from].data == e.data)) {
+                    ++from;
+                }
+                FUZZ_CHECK(from < before.entries.size() && before.entries[from].whole);
+                ++from;
+                for (std::size_t j = 0; j < i; ++j) {
+                    FUZZ_CHECK(!(result.entries[j].type == e.type && result.entries[j].number == e.number));
+                }
+            }
+        }
+        ::unlink(minePath.c_str());
     }
 
     // Delete one resource: the one the input's last bytes pick.
