@@ -357,8 +357,11 @@ bool deleteResource(const ToolOptions& options, ConsoleOut& out) {
     // Everything but the resource to delete goes into the temporary file,
     // which then replaces the resource file in one step: the resource file
     // itself is never written, so any failure leaves it as it was.
+    // When the temporary name is the resource file's own, it is never erased:
+    // that would erase the very file the command was to work on.
+    const bool tempIsResourceFile = platform::fileIsSame(tempPath, path);
     auto fail = [&] {
-        platform::fileErase(tempPath);
+        if (!tempIsResourceFile) platform::fileErase(tempPath);
         return false;
     };
     FileHandle source = openResourceFile(path);
@@ -372,7 +375,7 @@ bool deleteResource(const ToolOptions& options, ConsoleOut& out) {
         platform::fileClose(source);
         return fail();
     }
-    if (platform::fileIsSame(tempPath, path)) {
+    if (tempIsResourceFile) {
         // The temporary name is the resource file's own: creating it would empty it.
         print(out, "Error creating %s\n", tempPath.c_str());
         platform::fileClose(source);

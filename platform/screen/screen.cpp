@@ -71,6 +71,10 @@ void discardPendingInput() {
 }
 
 // DOS scan codes of the extended keys a terminal can deliver.
+// Keys the old keyboard had no code for of their own (Alt combinations,
+// shifted cursor keys): an extended key that no command uses.
+constexpr int otherExtendedCode = 255;
+
 int extendedCode(int key) {
     switch (key) {
         case KEY_UP:
@@ -97,7 +101,9 @@ int extendedCode(int key) {
             break;
     }
     if (key >= KEY_F(1) && key <= KEY_F(10)) return 59 + (key - KEY_F(1));
-    return -1;
+    if (key == KEY_F(11) || key == KEY_F(12)) return 133 + (key - KEY_F(11));
+    if (key == KEY_RESIZE || key == KEY_MOUSE) return -1;
+    return otherExtendedCode;
 }
 
 }  // namespace
@@ -251,6 +257,17 @@ int TextScreen::readKey() {
         if (key == ERR) {
             if (errno == EINTR) continue;
             return 27;
+        }
+        if (key == 27) {
+            // Esc with more bytes right behind it is an Alt key or an escape
+            // sequence the terminal description does not know: not the Esc key.
+            ::nodelay(stdscr, TRUE);
+            bool more = false;
+            while (::wgetch(stdscr) != ERR) more = true;
+            ::nodelay(stdscr, FALSE);
+            if (!more) return 27;
+            pendingCode_ = otherExtendedCode;
+            return 0;
         }
         if (key >= 0 && key <= 255) return key;
         if (key == KEY_ENTER) return 13;

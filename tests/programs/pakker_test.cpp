@@ -664,6 +664,13 @@ TEST(Pakker, DeleteWhoseTempNameIsTheFileItselfIsRefused) {
     EXPECT_EQ(r.body, "Error creating X.$$$\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(dir.read("X.$$$"), sampleFile());
+
+    // No resource file at all under that name: it cannot be opened, and it stays.
+    dir.write("NOTES.$$$", "my notes\n");
+    r = pakker(dir, {"notes.$$$", "/D", "/TFONT", "/N0"});
+    EXPECT_EQ(r.body, "Error opening NOTES.$$$\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read("NOTES.$$$"), "my notes\n");
 }
 
 TEST(Pakker, FailedWritesLeaveAValidFile) {

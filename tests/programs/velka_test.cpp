@@ -372,6 +372,16 @@ TEST(Velka, LetterOrEnterResendsTheSameFrame) {
     t.keys({"Enter"});
     ASSERT_TRUE(session.waitForBytes(bytes + 2 * frameSize));
     EXPECT_EQ(session.lastFrames(1), current);
+    // Alt-x arrives as Esc and x: a key without a command, not the Esc key;
+    // F12 and a shifted cursor key are keys without a command as well.
+    t.keys({"M-x"});
+    ASSERT_TRUE(session.waitForBytes(bytes + 3 * frameSize));
+    EXPECT_EQ(session.lastFrames(1), current);
+    t.keys({"F12"});
+    ASSERT_TRUE(session.waitForBytes(bytes + 4 * frameSize));
+    t.keys({"S-Left"});
+    ASSERT_TRUE(session.waitForBytes(bytes + 5 * frameSize));
+    EXPECT_EQ(session.lastFrames(1), current);
     EXPECT_TRUE(session.waitForPosition("2    ", "129  ", "45  ", "64  "));
     EXPECT_FALSE(t.status().has_value());
 }
