@@ -36,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::size_t split = bytes.rfind('\0');
     const std::string fileBytes = split == std::string::npos ? bytes : bytes.substr(0, split);
-    const std::string answers = split == std::string::npos ? std::string() : bytes.substr(split + 1);
+    const std::string answers =
+        split == std::string::npos ? std::string() : bytes.substr(split + 1);
     fuzzsupport::clearDir(dir);
-    fuzzsupport::writeFile(path, reinterpret_cast<const std::uint8_t*>(fileBytes.data()), fileBytes.size());
+    fuzzsupport::writeFile(path, reinterpret_cast<const std::uint8_t*>(fileBytes.data()),
+                           fileBytes.size());
 
     std::string argumentName = fileNameFromArgument(answers);
     FUZZ_CHECK(argumentName.size() <= 12 && argumentName.size() >= 4 &&
@@ -46,10 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     DataSetLines lines;
     std::string onDisk;
-    if (!loadDataSetLines(path, lines, onDisk)) return 0;
-    for (const std::string& line : lines.lines) FUZZ_CHECK(!line.empty() && line.size() <= maxLineLength);
+    if (!loadDataSetLines(path, lines, onDisk))
+        return 0;
+    for (const std::string& line : lines.lines)
+        FUZZ_CHECK(!line.empty() && line.size() <= maxLineLength);
     auto elements = readElements(lines);
-    if (!elements) return 0;
+    if (!elements)
+        return 0;
 
     // Six answers as a user types them; what is missing or no number keeps a default.
     AttitudeInput in;
@@ -61,14 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> given;
     for (std::string w; words >> w && given.size() < 6;) given.push_back(w);
     auto real = [&](std::size_t i, long double& value) {
-        if (i >= given.size()) return;
+        if (i >= given.size())
+            return;
         auto n = common::parseNumber(given[i]);
-        if (n.ok()) value = n.value;
+        if (n.ok())
+            value = n.value;
     };
     auto whole = [&](std::size_t i, std::int16_t& value) {
-        if (i >= given.size()) return;
+        if (i >= given.size())
+            return;
         auto n = common::parseWholeNumber(given[i], -32768, 32767);
-        if (n.ok()) value = static_cast<std::int16_t>(n.value);
+        if (n.ok())
+            value = static_cast<std::int16_t>(n.value);
     };
     real(0, in.alonDeg);
     real(1, in.alatDeg);
@@ -78,8 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     real(5, in.utcHours);
 
     TransformResult result;
-    if (transformAttitude(*elements, in, result) != TransformStatus::Ok) return 0;
-    for (long double x : {result.alonDeg, result.alatDeg, result.aaDeg, result.daDeg}) FUZZ_CHECK(std::isfinite(x));
+    if (transformAttitude(*elements, in, result) != TransformStatus::Ok)
+        return 0;
+    for (long double x : {result.alonDeg, result.alatDeg, result.aaDeg, result.daDeg})
+        FUZZ_CHECK(std::isfinite(x));
     FUZZ_CHECK(result.daDeg >= -90 && result.daDeg <= 90);
     FUZZ_CHECK(result.aaDeg >= 0 && result.aaDeg <= 360);
 

@@ -24,7 +24,8 @@ std::vector<std::string> entries(const std::string& dir) {
     if (DIR* d = ::opendir(dir.c_str())) {
         while (dirent* e = ::readdir(d)) {
             std::string name = e->d_name;
-            if (name != "." && name != "..") names.push_back(name);
+            if (name != "." && name != "..")
+                names.push_back(name);
         }
         ::closedir(d);
     }
@@ -32,10 +33,12 @@ std::vector<std::string> entries(const std::string& dir) {
 }
 
 bool endsWithSat(const std::string& name) {
-    if (name.size() < 4) return false;
+    if (name.size() < 4)
+        return false;
     std::string tail = name.substr(name.size() - 4);
     for (char& c : tail) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     }
     return tail == ".SAT";
 }
@@ -47,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string outDir = [] {
         std::string dir = fuzzsupport::scratchDir() + "/out";
         ::mkdir(dir.c_str(), 0755);
-        if (::chdir(dir.c_str()) != 0) std::abort();
+        if (::chdir(dir.c_str()) != 0)
+            std::abort();
         return dir;
     }();
     static fuzzsupport::Capture capture;
@@ -63,9 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string old = "SATELLITE:        OLD\r\n";
         for (int i = 0; i < 9; ++i) old += "X: 1\r\n";
         old += (size % 2 ? "DA:               12.5\r\nAA:               200\r\n"
-                         : "ALON:             10\r\nALAT:             -5\r\nAA:               1\r\nDA:               2\r\n");
-        fuzzsupport::writeFile(outDir + "/" + oldName, reinterpret_cast<const std::uint8_t*>(old.data()),
-                               old.size());
+                         : "ALON:             10\r\nALAT:             -5\r\nAA:               "
+                           "1\r\nDA:               2\r\n");
+        fuzzsupport::writeFile(outDir + "/" + oldName,
+                               reinterpret_cast<const std::uint8_t*>(old.data()), old.size());
     }
 
     std::size_t lines = 1;
@@ -95,10 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Whole lines ending in CR LF, at most 14 of them.
         FUZZ_CHECK(content.size() >= 2 && content.compare(content.size() - 2, 2, "\r\n") == 0);
         std::size_t count = 0;
-        for (std::size_t at = 0; (at = content.find("\r\n", at)) != std::string::npos; at += 2) ++count;
+        for (std::size_t at = 0; (at = content.find("\r\n", at)) != std::string::npos; at += 2)
+            ++count;
         FUZZ_CHECK(count >= 10 && count <= 14);
         tracker::ElementSet set;
-        FUZZ_CHECK(tracker::loadDataSetFile(outDir + "/" + name, 1, set) != tracker::DataSetResult::NotOpened);
+        FUZZ_CHECK(tracker::loadDataSetFile(outDir + "/" + name, 1, set) !=
+                   tracker::DataSetResult::NotOpened);
     }
     return 0;
 }

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ElementSet set;
     DataSetResult result = loadDataSetFile(path, slot, set);
     FUZZ_CHECK(result != DataSetResult::NotOpened);
-    if (result != DataSetResult::Loaded) return 0;
+    if (result != DataSetResult::Loaded)
+        return 0;
 
     FUZZ_CHECK(!set.name.empty() && set.name.size() <= 30);
     FUZZ_CHECK(within(set.epoch, 0, 100000) && set.epoch < 100000);
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const long double now = dayNumber(clock, station.timeZoneHours);
         Observation obs = computePosition(set, station, now);
         computeSun(obs, dayOfYear(clock, station.timeZoneHours), clock.year);
-        if (!isEclipsed(obs)) computeIllumination(obs, set);
+        if (!isEclipsed(obs))
+            computeIllumination(obs, set);
         checkObservation(obs);
 
         {

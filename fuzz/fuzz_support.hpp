@@ -20,7 +20,8 @@ inline void clearDir(const std::string& dir) {
     if (DIR* d = ::opendir(dir.c_str())) {
         while (dirent* e = ::readdir(d)) {
             std::string name = e->d_name;
-            if (name == "." || name == "..") continue;
+            if (name == "." || name == "..")
+                continue;
             std::string path = dir + "/" + name;
             struct stat st;
             if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -40,8 +41,10 @@ inline void clearDir(const std::string& dir) {
 inline const std::string& scratchDir() {
     static const std::string& dir = *[] {
         const char* base = std::getenv("TMPDIR");
-        auto* pattern = new std::string(std::string(base && *base ? base : "/tmp") + "/zelkora-fuzz-XXXXXX");
-        if (::mkdtemp(pattern->data()) == nullptr) std::abort();
+        auto* pattern =
+            new std::string(std::string(base && *base ? base : "/tmp") + "/zelkora-fuzz-XXXXXX");
+        if (::mkdtemp(pattern->data()) == nullptr)
+            std::abort();
         return pattern;
     }();
     static const bool registered = [] {
@@ -57,15 +60,19 @@ inline const std::string& scratchDir() {
 
 inline void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    if (std::fclose(f) != 0) std::abort();
+    if (f == nullptr)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size)
+        std::abort();
+    if (std::fclose(f) != 0)
+        std::abort();
 }
 
 inline std::string readFile(const std::string& path) {
     std::string bytes;
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return bytes;
+    if (f == nullptr)
+        return bytes;
     char buffer[4096];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
@@ -75,9 +82,10 @@ inline std::string readFile(const std::string& path) {
 
 // A memory file for console output; rewound and emptied by take().
 class Capture {
-public:
+  public:
     Capture() : fd_(::memfd_create("zelkora-fuzz-out", MFD_CLOEXEC)) {
-        if (fd_ < 0) std::abort();
+        if (fd_ < 0)
+            std::abort();
     }
     ~Capture() { ::close(fd_); }
     Capture(const Capture&) = delete;
@@ -86,21 +94,25 @@ public:
     std::string take() {
         std::string bytes;
         char buffer[4096];
-        if (::lseek(fd_, 0, SEEK_SET) != 0) std::abort();
+        if (::lseek(fd_, 0, SEEK_SET) != 0)
+            std::abort();
         ssize_t n;
-        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
-        if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) std::abort();
+        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
+            std::abort();
         return bytes;
     }
 
-private:
+  private:
     int fd_;
 };
 
 // True when a printed number came out as nan, inf or in exponent notation.
 inline bool printsNonNumber(const std::string& text) {
     for (const char* bad : {"nan", "NAN", "inf", "INF", "e+", "e-"}) {
-        if (text.find(bad) != std::string::npos) return true;
+        if (text.find(bad) != std::string::npos)
+            return true;
     }
     return false;
 }
@@ -108,10 +120,11 @@ inline bool printsNonNumber(const std::string& text) {
 }  // namespace fuzzsupport
 
 // Aborts, naming the broken invariant, so that a crash report says what failed.
-#define FUZZ_CHECK(condition)                                                               \
-    do {                                                                                    \
-        if (!(condition)) {                                                                 \
-            std::fprintf(stderr, "invariant broken at %s:%d: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                   \
-        }                                                                                   \
+#define FUZZ_CHECK(condition)                                                           \
+    do {                                                                                \
+        if (!(condition)) {                                                             \
+            std::fprintf(stderr, "invariant broken at %s:%d: %s\n", __FILE__, __LINE__, \
+                         #condition);                                                   \
+            std::abort();                                                               \
+        }                                                                               \
     } while (0)

@@ -15,7 +15,8 @@ using namespace resource;
 
 bool hasLowerCase(const std::string& s) {
     for (char c : s) {
-        if (c >= 'a' && c <= 'z') return true;
+        if (c >= 'a' && c <= 'z')
+            return true;
     }
     return false;
 }
@@ -63,14 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The last argument that is no switch is the path; the last /F, /N and /T count.
     std::string path;
     for (const std::string& a : args) {
-        if (a.empty() || a[0] != '/') path = a;
+        if (a.empty() || a[0] != '/')
+            path = a;
     }
     FUZZ_CHECK(options.resourcePath == path);
     bool add = false, list = false, extract = false, remove = false;
     std::string lastF;
     bool anyF = false;
     for (const std::string& a : args) {
-        if (a.size() < 2 || a[0] != '/') continue;
+        if (a.size() < 2 || a[0] != '/')
+            continue;
         char letter = a[1];
         add |= letter == 'A' || letter == 'a';
         list |= letter == 'L' || letter == 'l';
@@ -83,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(options.secondPath == (anyF ? lastF : std::string()));
     FUZZ_CHECK(options.add == add && options.list == list && options.extract == extract &&
-          options.remove == remove);
+               options.remove == remove);
 
     checkPath(options.resourcePath);
     checkPath(options.secondPath);

@@ -42,13 +42,17 @@ struct Parsed {
 
 Parsed parse(const std::string& bytes) {
     Parsed p;
-    if (bytes.size() < fileHeaderSize || bytes.compare(0, 8, resourceMagic) != 0) return p;
+    if (bytes.size() < fileHeaderSize || bytes.compare(0, 8, resourceMagic) != 0)
+        return p;
     p.valid = true;
-    auto u8 = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    auto u8 = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
+    };
     p.count = static_cast<std::uint16_t>(u8(73) | (u8(74) << 8));
     std::size_t at = fileHeaderSize;
     for (std::uint32_t i = 0; i < p.count; ++i) {
-        if (at + entryHeaderSize > bytes.size()) return p;
+        if (at + entryHeaderSize > bytes.size())
+            return p;
         Entry e;
         std::memcpy(e.type.data(), bytes.data() + at, 4);
         e.number = u8(at + 4) | (u8(at + 5) << 8) | (u8(at + 6) << 16) | (u8(at + 7) << 24);
@@ -64,14 +68,16 @@ Parsed parse(const std::string& bytes) {
 
 bool holds(const Parsed& p, const ResourceType& type, std::uint32_t number) {
     for (const Entry& e : p.entries) {
-        if (e.type == type && e.number == number) return true;
+        if (e.type == type && e.number == number)
+            return true;
     }
     return false;
 }
 
 // The data of an entry as far as the file holds it.
 std::string dataOf(const std::string& bytes, const Entry& e) {
-    if (e.dataAt >= bytes.size()) return {};
+    if (e.dataAt >= bytes.size())
+        return {};
     return bytes.substr(e.dataAt, e.size);
 }
 
@@ -101,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FileHandle handle = openResourceFile(path);
     FUZZ_CHECK((handle != platform::noFileHandle) == before.valid);
-    if (handle == platform::noFileHandle) return 0;
+    if (handle == platform::noFileHandle)
+        return 0;
 
     ResourceFileHeader header;
     FUZZ_CHECK(readResourceHeader(handle, header));
@@ -110,20 +117,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A walk visits the readable entries in order, each at its data.
     std::size_t visited = 0;
-    bool walked = forEachResource(handle, [&](ResourceEntryHeader& entry, FileHandle h, std::uint16_t index) {
-        FUZZ_CHECK(index == visited && visited < before.entries.size());
-        const Entry& e = before.entries[visited];
-        FUZZ_CHECK(entry.type == e.type && entry.number == e.number && entry.size == e.size);
-        FUZZ_CHECK(platform::fileTell(h) == e.dataAt);
-        ++visited;
-        return true;
-    });
+    bool walked =
+        forEachResource(handle, [&](ResourceEntryHeader& entry, FileHandle h, std::uint16_t index) {
+            FUZZ_CHECK(index == visited && visited < before.entries.size());
+            const Entry& e = before.entries[visited];
+            FUZZ_CHECK(entry.type == e.type && entry.number == e.number && entry.size == e.size);
+            FUZZ_CHECK(platform::fileTell(h) == e.dataAt);
+            ++visited;
+            return true;
+        });
     FUZZ_CHECK(walked == before.complete);
     FUZZ_CHECK(visited == before.entries.size());
 
     // Lookups agree with the entries read above.
     ResourceType probeType{'F', 'O', 'N', 'T'};
-    if (!before.entries.empty()) probeType = before.entries[0].type;
+    if (!before.entries.empty())
+        probeType = before.entries[0].type;
     for (const Entry& e : before.entries) FUZZ_CHECK(resourceExists(handle, e.type, e.number));
     platform::fileSeek(handle, 33, platform::SeekOrigin::start);
     std::uint32_t free = findFreeNumber(handle, probeType);
@@ -131,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (free != noNumber) {
         FUZZ_CHECK(!holds(before, probeType, free));
         FUZZ_CHECK(!resourceExists(handle, probeType, free));
-        for (std::uint32_t n = free > 64 ? free - 64 : 0; n < free; ++n) FUZZ_CHECK(holds(before, probeType, n));
+        for (std::uint32_t n = free > 64 ? free - 64 : 0; n < free; ++n)
+            FUZZ_CHECK(holds(before, probeType, n));
     }
 
     // An append adds one entry behind the last valid one and changes nothing before it.
@@ -171,14 +181,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Parsed afterRemove = parse(removed);
     FUZZ_CHECK(afterRemove.complete && afterRemove.count == afterAppend.count - 1);
     for (std::size_t i = 0, j = 0; i < afterAppend.entries.size(); ++i) {
-        if (i == first) continue;
+        if (i == first)
+            continue;
         const Entry& was = afterAppend.entries[i];
         const Entry& is = afterRemove.entries[j++];
         FUZZ_CHECK(was.type == is.type && was.number == is.number && was.size == is.size);
         FUZZ_CHECK(dataOf(now, was) == dataOf(removed, is));
     }
     FUZZ_CHECK(!removeResource(handle, ResourceType{'\xff', 0, '\xff', 0}, noNumber) ||
-          holds(afterRemove, ResourceType{'\xff', 0, '\xff', 0}, noNumber));
+               holds(afterRemove, ResourceType{'\xff', 0, '\xff', 0}, noNumber));
     platform::fileClose(handle);
     return 0;
 }

@@ -30,7 +30,7 @@ struct Entry {
 
 struct Parsed {
     bool valid = false;
-    std::string description;  // the whole 65-byte field
+    std::string description;     // the whole 65-byte field
     std::vector<Entry> entries;  // those whose entry header could be read
     bool complete = false;
     std::size_t end = 0;
@@ -38,14 +38,18 @@ struct Parsed {
 
 Parsed parse(const std::string& bytes) {
     Parsed p;
-    if (bytes.size() < fileHeaderSize || bytes.compare(0, 8, resourceMagic) != 0) return p;
+    if (bytes.size() < fileHeaderSize || bytes.compare(0, 8, resourceMagic) != 0)
+        return p;
     p.valid = true;
     p.description = bytes.substr(8, descriptionSize);
-    auto u8 = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    auto u8 = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
+    };
     std::uint32_t count = u8(73) | (u8(74) << 8);
     std::size_t at = fileHeaderSize;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (at + entryHeaderSize > bytes.size()) return p;
+        if (at + entryHeaderSize > bytes.size())
+            return p;
         Entry e;
         std::memcpy(e.type.data(), bytes.data() + at, 4);
         e.number = u8(at + 4) | (u8(at + 5) << 8) | (u8(at + 6) << 16) | (u8(at + 7) << 24);
@@ -70,7 +74,8 @@ std::vector<std::string> names(const std::string& dir) {
     if (DIR* d = ::opendir(dir.c_str())) {
         while (dirent* e = ::readdir(d)) {
             std::string n = e->d_name;
-            if (n != "." && n != "..") all.push_back(n);
+            if (n != "." && n != "..")
+                all.push_back(n);
         }
         ::closedir(d);
     }
@@ -116,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t n = 0;
         // Up to the first that cannot be read whole or that holds the number no
         // resource may have (which no append writes).
-        while (n < before.entries.size() && before.entries[n].whole && before.entries[n].number != noNumber) ++n;
+        while (n < before.entries.size() && before.entries[n].whole &&
+               before.entries[n].number != noNumber)
+            ++n;
         FUZZ_CHECK(copy.entries.size() == n);
         for (std::size_t i = 0; i < n; ++i) FUZZ_CHECK(same(copy.entries[i], before.entries[i]));
         FUZZ_CHECK(names(dir).size() == 2);
@@ -126,11 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // first, the added ones follow in the input's order with their data, and
     // no type and number occurs twice.
     {
-        std::string mine = std::string(resourceMagic) + std::string("mine").append(61, '\0') + std::string("\x02\x00", 2);
+        std::string mine = std::string(resourceMagic) + std::string("mine").append(61, '\0') +
+                           std::string("\x02\x00", 2);
         mine += std::string("FONT") + std::string("\x00\x00\x00\x00\x03\x00", 6) + "abc";
         mine += std::string("FONT") + std::string("\x02\x00\x00\x00\x01\x00", 6) + "d";
         const std::string minePath = dir + "/MINE.RES";
-        fuzzsupport::writeFile(minePath, reinterpret_cast<const std::uint8_t*>(mine.data()), mine.size());
+        fuzzsupport::writeFile(minePath, reinterpret_cast<const std::uint8_t*>(mine.data()),
+                               mine.size());
         ToolOptions add;
         add.resourcePath = minePath;
         add.secondPath = path;
@@ -148,19 +157,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Parsed result = parse(grown);
             FUZZ_CHECK(result.valid && result.complete && result.entries.size() >= 2);
             const Parsed base = parse(mine);
-            FUZZ_CHECK(same(result.entries[0], base.entries[0]) && same(result.entries[1], base.entries[1]));
+            FUZZ_CHECK(same(result.entries[0], base.entries[0]) &&
+                       same(result.entries[1], base.entries[1]));
             std::size_t from = 0;
             for (std::size_t i = 2; i < result.entries.size(); ++i) {
                 const Entry& e = result.entries[i];
                 FUZZ_CHECK(e.number != noNumber);
-                while (from < before.entries.size() &&
-                       !(before.entries[from].type == e.type && before.entries[from].data == e.data)) {
+                while (from < before.entries.size() && !(before.entries[from].type == e.type &&
+                                                         before.entries[from].data == e.data)) {
                     ++from;
                 }
                 FUZZ_CHECK(from < before.entries.size() && before.entries[from].whole);
                 ++from;
                 for (std::size_t j = 0; j < i; ++j) {
-                    FUZZ_CHECK(!(result.entries[j].type == e.type && result.entries[j].number == e.number));
+                    FUZZ_CHECK(!(result.entries[j].type == e.type &&
+                                 result.entries[j].number == e.number));
                 }
             }
         }
@@ -168,8 +179,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Delete one resource: the one the input's last bytes pick.
-    if (before.entries.empty()) return 0;
-    const Entry& target = before.entries[static_cast<unsigned char>(original.back()) % before.entries.size()];
+    if (before.entries.empty())
+        return 0;
+    const Entry& target =
+        before.entries[static_cast<unsigned char>(original.back()) % before.entries.size()];
     ToolOptions remove;
     remove.resourcePath = path;
     remove.type = target.type;

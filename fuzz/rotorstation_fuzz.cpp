@@ -20,18 +20,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::uint8_t> written;
     rotor::PortWriter port = [&](std::uint8_t byte) { written.push_back(byte); };
-    const long double low = settings.stopUp < settings.stopDown ? settings.stopUp : settings.stopDown;
-    const long double high = settings.stopUp < settings.stopDown ? settings.stopDown : settings.stopUp;
+    const long double low =
+        settings.stopUp < settings.stopDown ? settings.stopUp : settings.stopDown;
+    const long double high =
+        settings.stopUp < settings.stopDown ? settings.stopDown : settings.stopUp;
     for (long double elevation : {-2.0L, -1.0L, 0.0L, 45.0L, 90.0L}) {
         int value = rotor::elevationToValue(settings, elevation);
-        if (elevation >= 0) FUZZ_CHECK(value >= low - 1 && value <= high + 1);
+        if (elevation >= 0)
+            FUZZ_CHECK(value >= low - 1 && value <= high + 1);
         for (long double azimuth = 0; azimuth < 360; azimuth += 22.5L) {
             written.clear();
             rotor::sendPosition(settings, port, azimuth, elevation);
             bool frame = settings.interfaceEnabled && elevation > -2;
-            FUZZ_CHECK(written.size() == (frame ? static_cast<std::size_t>(rotor::frameWrites) : 0u));
+            FUZZ_CHECK(written.size() ==
+                       (frame ? static_cast<std::size_t>(rotor::frameWrites) : 0u));
             for (std::uint8_t byte : written) FUZZ_CHECK(byte <= 3);  // data and clock lines only
-            if (frame) FUZZ_CHECK(written.back() == 0);
+            if (frame)
+                FUZZ_CHECK(written.back() == 0);
         }
     }
     return 0;

@@ -46,15 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::isfinite(now));
     Observation obs = computePosition(table.slots[1], station, now);
     computeSun(obs, dayOfYear(clock, station.timeZoneHours), clock.year);
-    if (!isEclipsed(obs)) computeIllumination(obs, table.slots[1]);
+    if (!isEclipsed(obs))
+        computeIllumination(obs, table.slots[1]);
     for (long double x : {obs.azimuthDeg, obs.elevationDeg, obs.phaseMa, obs.subLongitudeDeg,
                           obs.subLatitudeDeg, obs.radiusEr, obs.squintDeg, obs.sunRaDeg,
                           obs.sunDecDeg, obs.sunSiderealDeg, obs.illumination}) {
         FUZZ_CHECK(std::isfinite(x));
     }
     UtcDate utc = utcCalendarDate(clock, station.timeZoneHours);
-    FUZZ_CHECK(utc.hour >= 0 && utc.hour <= 23 && utc.month >= 1 && utc.month <= 12 && utc.day >= 1 &&
-          utc.day <= 31);
+    FUZZ_CHECK(utc.hour >= 0 && utc.hour <= 23 && utc.month >= 1 && utc.month <= 12 &&
+               utc.day >= 1 && utc.day <= 31);
 
     {
         platform::ConsoleOut out(capture.fd(), platform::ConsoleEncoding::Cp437);

@@ -13,15 +13,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::writeFile(path, data, size);
 
     platform::TextReader reader;
-    if (!reader.open(path)) std::abort();
+    if (!reader.open(path))
+        std::abort();
     std::size_t lines = 0, bytes = 0;
     while (auto line = reader.readLine()) {
-        if (line->size() > platform::maxLineLength) std::abort();
-        if (line->find_first_of("\r\n\x1a") != std::string::npos) std::abort();
+        if (line->size() > platform::maxLineLength)
+            std::abort();
+        if (line->find_first_of("\r\n\x1a") != std::string::npos)
+            std::abort();
         ++lines;
         bytes += line->size();
-        if (lines > size + 1) std::abort();  // every line uses up at least one byte
+        if (lines > size + 1)
+            std::abort();  // every line uses up at least one byte
     }
-    if (bytes > size) std::abort();
+    if (bytes > size)
+        std::abort();
     return 0;
 }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -30,22 +30,26 @@ struct ResourceContent {
 };
 
 std::optional<ResourceContent> readResourceContent(const std::string& bytes) {
-    if (bytes.size() < 75 || bytes.compare(0, 8, "PAKKRSRC") != 0) return std::nullopt;
-    auto u8 = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    if (bytes.size() < 75 || bytes.compare(0, 8, "PAKKRSRC") != 0)
+        return std::nullopt;
+    auto u8 = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
+    };
     ResourceContent content;
     content.description = bytes.substr(8, 65);
-    content.description.resize(content.description.find('\0') == std::string::npos
-                                   ? 65
-                                   : content.description.find('\0'));
+    content.description.resize(
+        content.description.find('\0') == std::string::npos ? 65 : content.description.find('\0'));
     std::uint32_t count = u8(73) | (u8(74) << 8);
     std::size_t at = 75;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (at + 10 > bytes.size()) return std::nullopt;
+        if (at + 10 > bytes.size())
+            return std::nullopt;
         Entry e;
         e.type = bytes.substr(at, 4);
         e.number = u8(at + 4) | (u8(at + 5) << 8) | (u8(at + 6) << 16) | (u8(at + 7) << 24);
         std::size_t size = u8(at + 8) | (u8(at + 9) << 8);
-        if (at + 10 + size > bytes.size()) return std::nullopt;
+        if (at + 10 + size > bytes.size())
+            return std::nullopt;
         e.data = bytes.substr(at + 10, size);
         content.entries.push_back(e);
         at += 10 + size;
@@ -87,9 +91,11 @@ struct Scenario {
 std::string resourcePrefixDamage(const std::string& name, Kept kept, const DirSnapshot& before,
                                  const DirSnapshot& good, const std::string& after) {
     auto now = readResourceContent(after);
-    if (!now) return "file " + name + " is no valid resource file; ";
+    if (!now)
+        return "file " + name + " is no valid resource file; ";
     auto renewed = readResourceContent(good.at(name));
-    if (!renewed || now->description != renewed->description) return "file " + name + " has the wrong description; ";
+    if (!renewed || now->description != renewed->description)
+        return "file " + name + " has the wrong description; ";
     std::size_t old = 0;
     if (kept == Kept::OldResourcesAndSomeNew && before.count(name) != 0) {
         auto was = readResourceContent(before.at(name));
@@ -99,20 +105,23 @@ std::string resourcePrefixDamage(const std::string& name, Kept kept, const DirSn
         return "file " + name + " holds " + std::to_string(now->entries.size()) + " resources; ";
     }
     for (std::size_t i = 0; i < now->entries.size(); ++i) {
-        if (!sameEntry(now->entries[i], renewed->entries[i])) return "file " + name + " differs in resource " + std::to_string(i) + "; ";
+        if (!sameEntry(now->entries[i], renewed->entries[i]))
+            return "file " + name + " differs in resource " + std::to_string(i) + "; ";
     }
     return {};
 }
 
 // What is wrong with the files after a failed run; `partial` tells whether a
 // file was left partly written in one of the ways the scenario allows.
-std::string damage(const Scenario& s, const FaultSweep& sweep, const DirSnapshot& after, bool& partial) {
+std::string damage(const Scenario& s, const FaultSweep& sweep, const DirSnapshot& after,
+                   bool& partial) {
     partial = false;
     DirSnapshot strictAfter = after;
     std::string found;
     for (const auto& [name, kept] : s.appendedInPlace) {
         auto it = strictAfter.find(name);
-        if (it == strictAfter.end()) continue;
+        if (it == strictAfter.end())
+            continue;
         bool whole = (sweep.before.count(name) && sweep.before.at(name) == it->second) ||
                      (sweep.good.count(name) && sweep.good.at(name) == it->second);
         if (!whole) {
@@ -130,7 +139,8 @@ std::string damage(const Scenario& s, const FaultSweep& sweep, const DirSnapshot
     }
     found += describeDamage(strictBefore, strictGood, strictAfter);
     for (const auto& [name, bytes] : after) {
-        if (sweep.before.count(name) == 0 && sweep.good.count(name) == 0) found += "file " + name + " was left behind; ";
+        if (sweep.before.count(name) == 0 && sweep.good.count(name) == 0)
+            found += "file " + name + " was left behind; ";
     }
     return found;
 }
@@ -152,50 +162,75 @@ std::vector<Scenario> scenarios() {
         d.write("FONTS.RES", resourceSample("mine", 0, 'a'));
         d.write("OTHER.RES", resourceSample("theirs", 0, 'k'));
     };
-    all.push_back({"pakker /A into an existing file", "pakker", {"fonts", "/A", "/Fother"}, bothFiles,
-                   {{"FONTS.RES", Kept::OldResourcesAndSomeNew}},
-                   [](const RunResult& r) { return pakkerSays(r, "Error writing resource data"); }});
-    all.push_back({"pakker /A into a new file", "pakker", {"fonts", "/A", "/Fother"},
+    all.push_back(
+        {"pakker /A into an existing file",
+         "pakker",
+         {"fonts", "/A", "/Fother"},
+         bothFiles,
+         {{"FONTS.RES", Kept::OldResourcesAndSomeNew}},
+         [](const RunResult& r) { return pakkerSays(r, "Error writing resource data"); }});
+    all.push_back({"pakker /A into a new file",
+                   "pakker",
+                   {"fonts", "/A", "/Fother"},
                    [](TempDir& d) { d.write("OTHER.RES", resourceSample("theirs", 3, 'k')); },
                    {{"FONTS.RES", Kept::OldResourcesAndSomeNew}},
                    [](const RunResult& r) {
-                       return pakkerSays(r, "Error writing resource data") || pakkerSays(r, "Error opening FONTS.RES");
+                       return pakkerSays(r, "Error writing resource data") ||
+                              pakkerSays(r, "Error opening FONTS.RES");
                    }});
-    all.push_back({"pakker /E into a new file", "pakker", {"fonts", "/E", "/Fout"}, ownFile,
+    all.push_back({"pakker /E into a new file",
+                   "pakker",
+                   {"fonts", "/E", "/Fout"},
+                   ownFile,
                    {{"OUT.RES", Kept::SomeNewResources}},
                    [](const RunResult& r) {
-                       return pakkerSays(r, "Error writing resource data") || pakkerSays(r, "Error creating OUT.RES");
+                       return pakkerSays(r, "Error writing resource data") ||
+                              pakkerSays(r, "Error creating OUT.RES");
                    }});
-    all.push_back({"pakker /E over an existing file", "pakker", {"fonts", "/E", "/Fout", "/TFONT"},
+    all.push_back({"pakker /E over an existing file",
+                   "pakker",
+                   {"fonts", "/E", "/Fout", "/TFONT"},
                    [](TempDir& d) {
                        d.write("FONTS.RES", resourceSample("mine", 0, 'a'));
                        d.write("OUT.RES", resourceSample("older", 4, 'x'));
                    },
                    {{"OUT.RES", Kept::SomeNewResources}},
                    [](const RunResult& r) {
-                       return pakkerSays(r, "Error writing resource data") || pakkerSays(r, "Error creating OUT.RES");
+                       return pakkerSays(r, "Error writing resource data") ||
+                              pakkerSays(r, "Error creating OUT.RES");
                    }});
-    all.push_back({"pakker /D", "pakker", {"fonts", "/D", "/TGRAF", "/N0"}, ownFile, {},
+    all.push_back({"pakker /D",
+                   "pakker",
+                   {"fonts", "/D", "/TGRAF", "/N0"},
+                   ownFile,
+                   {},
                    [](const RunResult& r) { return r.exitStatus != 0 && pakkerSays(r, "Error"); }});
 
     // bahnkonv replaces each data set file as a whole and goes on with the next set.
-    all.push_back({"bahnkonv over a bulletin", "bahnkonv", {"bulletin.tle"},
-                   [](TempDir& d) {
-                       d.write("bulletin.tle", readFile(sourcePath("tests/fixtures/converter/small_crlf.tle")));
-                       // An older file of the first set, whose attitude lines the new one keeps.
-                       d.write(common::dataSetFileName("OSCAR 7 (AO-7)"),
-                               "SATELLITE:        AO-7\r\nEPOCH TIME:       18001.0\r\n"
-                               "INCLINATION:      101\r\nRA OF NODE:       1\r\nECCENTRICITY:     0.001\r\n"
-                               "ARG OF PERIGEE:   1\r\nMEAN ANOMALY:     1\r\nMEAN MOTION:      12.5\r\n"
-                               "DECAY RATE:       0\r\nEPOCH REV:        1\r\nAA:               10\r\n"
-                               "DA:               20\r\n");
-                   },
-                   {},
-                   [](const RunResult& r) {
-                       return r.exitStatus == 0 && r.out.find(" läßt sich nicht öffnen\n"_cp437) != std::string::npos;
-                   }});
+    all.push_back(
+        {"bahnkonv over a bulletin",
+         "bahnkonv",
+         {"bulletin.tle"},
+         [](TempDir& d) {
+             d.write("bulletin.tle",
+                     readFile(sourcePath("tests/fixtures/converter/small_crlf.tle")));
+             // An older file of the first set, whose attitude lines the new one keeps.
+             d.write(common::dataSetFileName("OSCAR 7 (AO-7)"),
+                     "SATELLITE:        AO-7\r\nEPOCH TIME:       18001.0\r\n"
+                     "INCLINATION:      101\r\nRA OF NODE:       1\r\nECCENTRICITY:     0.001\r\n"
+                     "ARG OF PERIGEE:   1\r\nMEAN ANOMALY:     1\r\nMEAN MOTION:      12.5\r\n"
+                     "DECAY RATE:       0\r\nEPOCH REV:        1\r\nAA:               10\r\n"
+                     "DA:               20\r\n");
+         },
+         {},
+         [](const RunResult& r) {
+             return r.exitStatus == 0 &&
+                    r.out.find(" läßt sich nicht öffnen\n"_cp437) != std::string::npos;
+         }});
     // lagekor rewrites the one data set file it was named.
-    all.push_back({"lagekor", "lagekor", {"ao13"},
+    all.push_back({"lagekor",
+                   "lagekor",
+                   {"ao13"},
                    [](TempDir& d) {
                        d.write("AO13.SAT",
                                "SATELLITE:        OSCAR13\r\nEPOCH TIME:       91053.50000000\r\n"
@@ -207,7 +242,8 @@ std::vector<Scenario> scenarios() {
                    },
                    {},
                    [](const RunResult& r) {
-                       return r.exitStatus == 1 && r.out.find(" läßt sich nicht öffnen.\n"_cp437) != std::string::npos;
+                       return r.exitStatus == 1 &&
+                              r.out.find(" läßt sich nicht öffnen.\n"_cp437) != std::string::npos;
                    },
                    "0\n0\n22\n2\n91\n12\n"});
     return all;
@@ -247,19 +283,23 @@ TEST_P(WriteFaults, NoFileIsLostOrDamaged) {
         partial += partly && found.empty();
         EXPECT_TRUE(s.reported(run.result)) << run.result.out;
     }
-    std::printf("%s, failing %s: %ld calls failed one at a time, %d left a file lost or damaged, %d a "
-                "resource file valid but not byte for byte as before or after\n",
-                s.name.c_str(), calls.c_str(), sweep.writes, damaged, partial);
+    std::printf(
+        "%s, failing %s: %ld calls failed one at a time, %d left a file lost or damaged, %d a "
+        "resource file valid but not byte for byte as before or after\n",
+        s.name.c_str(), calls.c_str(), sweep.writes, damaged, partial);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, WriteFaults,
-    ::testing::Combine(::testing::Range<std::size_t>(0, scenarios().size()), ::testing::ValuesIn(callSets)),
+    ::testing::Combine(::testing::Range<std::size_t>(0, scenarios().size()),
+                       ::testing::ValuesIn(callSets)),
     [](const ::testing::TestParamInfo<std::tuple<std::size_t, std::string>>& info) {
-        const std::string title = scenarios()[std::get<0>(info.param)].name + " " + std::get<1>(info.param);
+        const std::string title =
+            scenarios()[std::get<0>(info.param)].name + " " + std::get<1>(info.param);
         std::string name;
         for (char c : title) {
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+                name += c;
         }
         return name;
     });

@@ -17,7 +17,7 @@ namespace {
 
 // Files of this process may grow to `bytes` only, as on a nearly full disk.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
         previous_ = ::signal(SIGXFSZ, SIG_IGN);
@@ -29,7 +29,7 @@ public:
         ::signal(SIGXFSZ, previous_);
     }
 
-private:
+  private:
     rlimit saved_{};
     sighandler_t previous_;
 };

@@ -39,12 +39,14 @@ RenameFn realRename() {
 
 bool counts(const char* call) {
     const char* calls = std::getenv("ZELKORA_FAIL_CALLS");
-    if (calls == nullptr) return std::strcmp(call, "write") == 0;
+    if (calls == nullptr)
+        return std::strcmp(call, "write") == 0;
     std::size_t n = std::strlen(call);
     for (const char* p = calls; (p = std::strstr(p, call)) != nullptr; p += n) {
         bool starts = p == calls || p[-1] == ',';
         bool ends = p[n] == '\0' || p[n] == ',';
-        if (starts && ends) return true;
+        if (starts && ends)
+            return true;
     }
     return false;
 }
@@ -70,7 +72,8 @@ constexpr int trackedDescriptors = 1024;
 std::atomic<bool> writtenThrough[trackedDescriptors];
 
 void markWritten(int fd, bool written) {
-    if (fd >= 0 && fd < trackedDescriptors) writtenThrough[fd] = written;
+    if (fd >= 0 && fd < trackedDescriptors)
+        writtenThrough[fd] = written;
 }
 bool wasWritten(int fd) {
     return fd >= 0 && fd < trackedDescriptors && writtenThrough[fd];
@@ -79,7 +82,8 @@ bool wasWritten(int fd) {
 // Stored after every counted write: a program may end by _exit, which runs no destructor.
 void storeCount(long count) {
     static const char* path = std::getenv("ZELKORA_WRITE_COUNT_FILE");
-    if (path == nullptr) return;
+    if (path == nullptr)
+        return;
     int saved = errno;
     int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd >= 0) {
@@ -101,13 +105,15 @@ bool countAndFail() {
 }  // namespace
 
 extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
-    if (!isRegularFile(fd)) return realWrite()(fd, buffer, count);
+    if (!isRegularFile(fd))
+        return realWrite()(fd, buffer, count);
     if (counts("write") && countAndFail()) {
         errno = ENOSPC;
         return -1;
     }
     ssize_t done = realWrite()(fd, buffer, count);
-    if (done > 0) markWritten(fd, true);
+    if (done > 0)
+        markWritten(fd, true);
     return done;
 }
 
