@@ -1,26 +1,17 @@
 // One report's computations: position with squint, sun, eclipse and illumination.
 #include <benchmark/benchmark.h>
 
+#include "tracker/loading.hpp"
 #include "tracker/orbit.hpp"
 #include "tracker/sun.hpp"
 
 namespace {
 
+// The built-in set, as the tracker installs it when no data set file loads.
 tracker::ElementSet builtInSet() {
-    tracker::ElementSet s;
-    s.name = "Velka Oscar 13";
-    s.epoch = 91053.11379L;
-    s.inclinationDeg = 56.83L;
-    s.raanDeg = 109.09L;
-    s.eccentricity = 0.7128L;
-    s.argPerigeeDeg = 247.86L;
-    s.meanAnomalyDeg = 26.43L;
-    s.meanMotion = 2.09704L;
-    s.decayRate = -0.0000013L;
-    s.epochRev = 2061;
-    s.attitudeAa = 157.869L;
-    s.attitudeDa = 52.896L;
-    return s;
+    tracker::SatelliteTable table;
+    tracker::installDefaultSet(table);
+    return table.slots[1];
 }
 
 void reportComputations(benchmark::State& state, int year, long double dayNumber,

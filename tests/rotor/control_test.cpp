@@ -1,6 +1,8 @@
 #include "rotor/control.hpp"
 
 #include <gtest/gtest.h>
+
+#include "tests/rotor/default_settings.hpp"
 #include <sys/stat.h>
 
 #include <string>
@@ -19,18 +21,7 @@ using testsupport::TempDir;
 
 constexpr int keyUp = 72, keyLeft = 75, keyRight = 77, keyDown = 80;
 
-RotorSettings defaults() {
-    RotorSettings s;
-    s.interfaceEnabled = true;
-    s.stopRight = 255;
-    s.stopLeft = 0;
-    s.stopUp = 127;
-    s.stopDown = 0;
-    s.stopAngle = 180;
-    s.printerIndex = 1;
-    s.portAddress = 0x378;
-    return s;
-}
+using rotortest::defaults;
 
 ControlState press(ControlState state, int code, int times) {
     for (int i = 0; i < times; ++i) rotor::applyExtendedKey(state, code);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/rotor/default_settings.hpp"
+
 #include <cstdint>
 #include <vector>
 
@@ -9,17 +11,7 @@ namespace {
 
 using rotor::RotorSettings;
 
-RotorSettings defaults() {
-    RotorSettings s;
-    s.interfaceEnabled = true;
-    s.stopRight = 255;
-    s.stopLeft = 0;
-    s.stopUp = 127;
-    s.stopDown = 0;
-    s.stopAngle = 180;
-    s.portAddress = 0x378;
-    return s;
-}
+using rotortest::defaults;
 
 struct Recorder {
     std::vector<std::uint8_t> bytes;
