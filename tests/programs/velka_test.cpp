@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/outside_tools.hpp"
 #include "tests/support/program_runner.hpp"
 
 namespace {
@@ -136,7 +137,7 @@ public:
         options.args = {socketOption_, socket_};
         options.args.insert(options.args.end(), args.begin(), args.end());
         options.env["LC_ALL"] = "C.UTF-8";
-        return testsupport::runProgram("/usr/bin/tmux", dir_.path(), options);
+        return testsupport::runProgram(testsupport::toolPath(testsupport::OutsideTool::tmux), dir_.path(), options);
     }
 
     Screen screen() const {
@@ -247,6 +248,7 @@ constexpr std::size_t clearByte = 1;  // the 0 written once at start
 constexpr std::size_t frameSize = 49;
 
 TEST(Velka, StartScreenAndEsc) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     Session session(completeStationFile());
     Terminal& t = *session.terminal;
     ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "45  ", "64  "))
@@ -289,6 +291,7 @@ TEST(Velka, StartScreenAndEsc) {
 // A moving key sends the new direction at once and again at the start of the
 // next pass: two frames a press, after the start frame.
 TEST(Velka, ClockwiseToTheLastStep) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     Session session(keywordOnly);
     Terminal& t = *session.terminal;
     ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "45  ", "64  "));
@@ -313,6 +316,7 @@ TEST(Velka, ClockwiseToTheLastStep) {
 }
 
 TEST(Velka, CounterClockwiseToTheStop) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     Session session(keywordOnly);
     Terminal& t = *session.terminal;
     ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "45  ", "64  "));
@@ -332,6 +336,7 @@ TEST(Velka, CounterClockwiseToTheStop) {
 }
 
 TEST(Velka, ElevationStopsAt90AndAt0) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     Session session(keywordOnly);
     Terminal& t = *session.terminal;
     ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "45  ", "64  "));
@@ -357,6 +362,7 @@ TEST(Velka, ElevationStopsAt90AndAt0) {
 }
 
 TEST(Velka, LetterOrEnterResendsTheSameFrame) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     Session session(keywordOnly);
     Terminal& t = *session.terminal;
     ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "45  ", "64  "));
@@ -389,6 +395,7 @@ TEST(Velka, LetterOrEnterResendsTheSameFrame) {
 // The three ends with status 1, and a port that has an address but no device.
 // Their messages stand below the banner and stay there after the end.
 TEST(Velka, FailuresEndWithStatus1AndStayReadable) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     struct Case {
         std::string name;
         std::string stationFile;  // empty: no station file
@@ -446,6 +453,7 @@ TEST(Velka, FailuresEndWithStatus1AndStayReadable) {
 }
 
 TEST(Velka, MissingStationFileWaitsForOneKey) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     TempDir dir;
     Terminal t(dir, {{"LC_ALL", "C.UTF-8"}, {"ZELKORA_LPT_SIM", dir.file("port.bin")}});
     ASSERT_TRUE(t.waitForScreen(
@@ -463,6 +471,7 @@ TEST(Velka, MissingStationFileWaitsForOneKey) {
 }
 
 TEST(Velka, InterruptAndTerminateRestoreTheTerminal) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     {
         Session session(keywordOnly);
         Terminal& t = *session.terminal;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "tests/support/outside_tools.hpp"
 #include "tests/support/program_runner.hpp"
 
 namespace {
@@ -338,9 +339,8 @@ TEST(ZelkompOutput, AFailedWriteEndsWithNonzeroStatus) {
 // The tracker's model is much simpler, so only sign, frame and unit errors
 // show: within 5 degrees and 5 percent.
 TEST(ZelkompPlausibility, LookAnglesAgreeWithSgp4) {
-    const std::string python = "/usr/bin/python3";
-    if (::access(python.c_str(), X_OK) != 0)
-        GTEST_SKIP() << "/usr/bin/python3 is missing";
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::python3Sgp4);
+    const std::string python = testsupport::toolPath(testsupport::OutsideTool::python3Sgp4);
     struct Case {
         const char* setFixture;
         const char* tleName;
@@ -365,8 +365,6 @@ TEST(ZelkompPlausibility, LookAnglesAgreeWithSgp4) {
                    "53.5",
                    c.utc};
         RunResult ref = testsupport::runProgram(python, dir.path(), py);
-        if (ref.exitStatus == 3)
-            GTEST_SKIP() << "the python3 module sgp4 (python3-sgp4) is missing";
         ASSERT_EQ(ref.exitStatus, 0) << ref.err;
         double refAz = 0, refEl = 0, refRange = 0;
         std::istringstream(ref.out) >> refAz >> refEl >> refRange;

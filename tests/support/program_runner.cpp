@@ -1,5 +1,7 @@
 #include "tests/support/program_runner.hpp"
 
+#include "tests/support/outside_tools.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -104,7 +106,15 @@ RunResult runProgram(const std::string& program, const std::string& dir, const R
 
     std::vector<std::string> argv;
     if (!options.fakeTime.empty()) {
-        argv = {"/usr/bin/faketime", "-f", options.fakeTime};
+        const std::string faketime = toolPath(OutsideTool::faketime);
+        if (faketime.empty()) {
+            ADD_FAILURE() << *missingToolMessage(OutsideTool::faketime);
+            RunResult missing;
+            missing.exitStatus = 127;
+            missing.err = *missingToolMessage(OutsideTool::faketime);
+            return missing;
+        }
+        argv = {faketime, "-f", options.fakeTime};
     }
     argv.push_back(program);
     argv.insert(argv.end(), options.args.begin(), options.args.end());
