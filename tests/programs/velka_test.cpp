@@ -52,7 +52,8 @@ std::string frame(int elevation, int azimuth) {
 
 std::string fileOrEmpty(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
     return testsupport::readFile(path);
 }
 
@@ -77,12 +78,15 @@ std::string dump(const Screen& screen) {
     return text;
 }
 
-bool blank(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
+bool blank(const std::string& line) {
+    return line.find_first_not_of(' ') == std::string::npos;
+}
 
 bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
@@ -92,7 +96,7 @@ bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
 // terminal settings before and after velka, and its exit status, and then
 // keeps the pane open so that the screen velka left can be read.
 class Terminal {
-public:
+  public:
     Terminal(const TempDir& dir, std::map<std::string, std::string> env) : dir_(dir) {
         std::string assignments;
         for (const auto& [key, value] : env) assignments += " " + key + "='" + value + "'";
@@ -125,9 +129,11 @@ public:
     ~Terminal() {
         // A named socket lies outside the test's directory and stays behind the server.
         std::string path;
-        if (socketOption_ == "-L") path = tmux({"display-message", "-p", "#{socket_path}"}).out;
+        if (socketOption_ == "-L")
+            path = tmux({"display-message", "-p", "#{socket_path}"}).out;
         tmux({"kill-server"});
-        if (!path.empty() && path.back() == '\n') ::unlink(path.substr(0, path.size() - 1).c_str());
+        if (!path.empty() && path.back() == '\n')
+            ::unlink(path.substr(0, path.size() - 1).c_str());
     }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -137,7 +143,8 @@ public:
         options.args = {socketOption_, socket_};
         options.args.insert(options.args.end(), args.begin(), args.end());
         options.env["LC_ALL"] = "C.UTF-8";
-        return testsupport::runProgram(testsupport::toolPath(testsupport::OutsideTool::tmux), dir_.path(), options);
+        return testsupport::runProgram(testsupport::toolPath(testsupport::OutsideTool::tmux),
+                                       dir_.path(), options);
     }
 
     Screen screen() const {
@@ -146,7 +153,8 @@ public:
         std::size_t start = 0;
         while (start < text.size()) {
             std::size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
+            if (end == std::string::npos)
+                end = text.size();
             lines.push_back(text.substr(start, end - start));
             start = end + 1;
         }
@@ -175,7 +183,8 @@ public:
 
     std::optional<int> status() const {
         std::string text = fileOrEmpty(dir_.file("velka.status"));
-        if (text.empty()) return std::nullopt;
+        if (text.empty())
+            return std::nullopt;
         return std::stoi(text);
     }
     std::optional<int> waitForStatus() const {
@@ -202,7 +211,7 @@ public:
         return text.empty() ? -1 : static_cast<pid_t>(std::stol(text));
     }
 
-private:
+  private:
     const TempDir& dir_;
     std::string socketOption_;
     std::string socket_;
@@ -214,8 +223,7 @@ struct Session {
     explicit Session(const std::string& stationFile, std::map<std::string, std::string> extra = {})
         : port(dir.file("port.bin")) {
         dir.write("SAT.DAT", stationFile);
-        std::map<std::string, std::string> env = {{"LC_ALL", "C.UTF-8"},
-                                                  {"ZELKORA_LPT_SIM", port}};
+        std::map<std::string, std::string> env = {{"LC_ALL", "C.UTF-8"}, {"ZELKORA_LPT_SIM", port}};
         for (auto& [key, value] : extra) env[key] = value;
         terminal.emplace(dir, env);
     }
@@ -251,8 +259,7 @@ TEST(Velka, StartScreenAndEsc) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     Session session(completeStationFile());
     Terminal& t = *session.terminal;
-    ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "45  ", "64  "))
-        << dump(t.lastScreen());
+    ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "45  ", "64  ")) << dump(t.lastScreen());
     const Screen& s = t.lastScreen();
     EXPECT_EQ(s[0], bannerUtf8);
     EXPECT_TRUE(blank(s[1]));
@@ -296,15 +303,13 @@ TEST(Velka, ClockwiseToTheLastStep) {
     Terminal& t = *session.terminal;
     ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "45  ", "64  "));
     t.pressRepeatedly("Right", 179);
-    ASSERT_TRUE(session.waitForPosition("179  ", "254  ", "45  ", "64  "))
-        << dump(t.lastScreen());
+    ASSERT_TRUE(session.waitForPosition("179  ", "254  ", "45  ", "64  ")) << dump(t.lastScreen());
     ASSERT_TRUE(session.waitForBytes(clearByte + frameSize * (1 + 2 * 179)));
     EXPECT_EQ(session.lastFrames(2), frame(64, 254) + frame(64, 254));
 
     // One full turn from the counter-clockwise stop: the clockwise end's value.
     t.keys({"Right"});
-    ASSERT_TRUE(session.waitForPosition("180  ", "255  ", "45  ", "64  "))
-        << dump(t.lastScreen());
+    ASSERT_TRUE(session.waitForPosition("180  ", "255  ", "45  ", "64  ")) << dump(t.lastScreen());
     ASSERT_TRUE(session.waitForBytes(clearByte + frameSize * (1 + 2 * 180)));
     EXPECT_EQ(session.lastFrames(2), frame(64, 255) + frame(64, 255));
 
@@ -321,11 +326,9 @@ TEST(Velka, CounterClockwiseToTheStop) {
     Terminal& t = *session.terminal;
     ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "45  ", "64  "));
     t.keys({"Left"});
-    ASSERT_TRUE(session.waitForPosition("359  ", "127  ", "45  ", "64  "))
-        << dump(t.lastScreen());
+    ASSERT_TRUE(session.waitForPosition("359  ", "127  ", "45  ", "64  ")) << dump(t.lastScreen());
     t.pressRepeatedly("Left", 179);
-    ASSERT_TRUE(session.waitForPosition("180  ", "0    ", "45  ", "64  "))
-        << dump(t.lastScreen());
+    ASSERT_TRUE(session.waitForPosition("180  ", "0    ", "45  ", "64  ")) << dump(t.lastScreen());
     ASSERT_TRUE(session.waitForBytes(clearByte + frameSize * (1 + 2 * 180)));
     EXPECT_EQ(session.lastFrames(2), frame(64, 0) + frame(64, 0));
 
@@ -341,8 +344,7 @@ TEST(Velka, ElevationStopsAt90AndAt0) {
     Terminal& t = *session.terminal;
     ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "45  ", "64  "));
     t.pressRepeatedly("Up", 45);
-    ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "90  ", "127 "))
-        << dump(t.lastScreen());
+    ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "90  ", "127 ")) << dump(t.lastScreen());
     std::size_t bytes = clearByte + frameSize * (1 + 2 * 45);
     ASSERT_TRUE(session.waitForBytes(bytes));
     t.keys({"Up"});
@@ -351,8 +353,7 @@ TEST(Velka, ElevationStopsAt90AndAt0) {
     EXPECT_TRUE(session.waitForPosition("0    ", "128  ", "90  ", "127 "));
 
     t.pressRepeatedly("Down", 90);
-    ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "0   ", "0   "))
-        << dump(t.lastScreen());
+    ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "0   ", "0   ")) << dump(t.lastScreen());
     bytes += frameSize * (1 + 2 * 90);
     ASSERT_TRUE(session.waitForBytes(bytes));
     t.keys({"Down"});
@@ -405,14 +406,30 @@ TEST(Velka, FailuresEndWithStatus1AndStayReadable) {
     };
     const std::string lpt1 = keywordOnly + "LPT: 1\r\n";
     const Case cases[] = {
-        {"not activated", "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: -1\r\nRECHTS: 255\r\n", "",
-         true, {"Das VELKA-Rotorinterface ist nicht aktiviert.", "", "VELKA abgebrochen..."}},
-        {"no address", lpt1, "", false, {"LPTadresse nicht definiert.", "", "VELKA abgebrochen..."}},
-        {"address 400h", lpt1, "1024\n", false,
+        {"not activated",
+         "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: -1\r\nRECHTS: 255\r\n",
+         "",
+         true,
+         {"Das VELKA-Rotorinterface ist nicht aktiviert.", "", "VELKA abgebrochen..."}},
+        {"no address",
+         lpt1,
+         "",
+         false,
          {"LPTadresse nicht definiert.", "", "VELKA abgebrochen..."}},
-        {"address below 200h", lpt1, "256\t0\n", false,
+        {"address 400h",
+         lpt1,
+         "1024\n",
+         false,
+         {"LPTadresse nicht definiert.", "", "VELKA abgebrochen..."}},
+        {"address below 200h",
+         lpt1,
+         "256\t0\n",
+         false,
          {"LPTadresse unter 200h gefunden.", "", "VELKA abgebrochen..."}},
-        {"no device", lpt1, "4984\t5008\n", false,
+        {"no device",
+         lpt1,
+         "4984\t5008\n",
+         false,
          {"Druckerport @/dev/parport0 nicht vorhanden.", "", "VELKA abgebrochen..."}},
     };
     for (const auto& c : cases) {
@@ -427,10 +444,12 @@ TEST(Velka, FailuresEndWithStatus1AndStayReadable) {
             root.write("proc/sys/dev/parport/parport0/base-addr", c.baseAddress);
         }
         TempDir dir;
-        if (!c.stationFile.empty()) dir.write("SAT.DAT", c.stationFile);
+        if (!c.stationFile.empty())
+            dir.write("SAT.DAT", c.stationFile);
         std::map<std::string, std::string> env = {{"LC_ALL", "C.UTF-8"},
                                                   {"ZELKORA_PARPORT_ROOT", root.path()}};
-        if (c.simulated) env["ZELKORA_LPT_SIM"] = dir.file("port.bin");
+        if (c.simulated)
+            env["ZELKORA_LPT_SIM"] = dir.file("port.bin");
         Terminal t(dir, env);
         ASSERT_EQ(t.waitForStatus(), 1);
         Screen s = t.screen();
@@ -439,7 +458,8 @@ TEST(Velka, FailuresEndWithStatus1AndStayReadable) {
         // A long device path wraps at the end of the row, as on any terminal.
         std::vector<std::string> rows;
         for (std::string line : c.message) {
-            if (auto p = line.find('@'); p != std::string::npos) line.replace(p, 1, root.path());
+            if (auto p = line.find('@'); p != std::string::npos)
+                line.replace(p, 1, root.path());
             do {
                 rows.push_back(line.substr(0, 80));
                 line.erase(0, 80);
@@ -456,8 +476,7 @@ TEST(Velka, MissingStationFileWaitsForOneKey) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     TempDir dir;
     Terminal t(dir, {{"LC_ALL", "C.UTF-8"}, {"ZELKORA_LPT_SIM", dir.file("port.bin")}});
-    ASSERT_TRUE(t.waitForScreen(
-        [](const Screen& s) { return s[2] == "SAT.DAT nicht gefunden."; }))
+    ASSERT_TRUE(t.waitForScreen([](const Screen& s) { return s[2] == "SAT.DAT nicht gefunden."; }))
         << dump(t.lastScreen());
     EXPECT_EQ(t.lastScreen()[0], bannerUtf8);
     EXPECT_FALSE(t.status().has_value());  // still waiting
@@ -492,8 +511,8 @@ TEST(Velka, InterruptAndTerminateRestoreTheTerminal) {
         // While "SAT.DAT nicht gefunden." waits for its key.
         TempDir dir;
         Terminal t(dir, {{"LC_ALL", "C.UTF-8"}});
-        ASSERT_TRUE(t.waitForScreen(
-            [](const Screen& s) { return s[2] == "SAT.DAT nicht gefunden."; }));
+        ASSERT_TRUE(
+            t.waitForScreen([](const Screen& s) { return s[2] == "SAT.DAT nicht gefunden."; }));
         t.keys({"C-c"});
         EXPECT_EQ(t.waitForStatus(), 128 + SIGINT);
         t.expectTerminalRestored();
@@ -519,11 +538,13 @@ TEST(Velka, WithoutATerminal) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        if (!c.stationFile.empty()) dir.write("SAT.DAT", c.stationFile);
+        if (!c.stationFile.empty())
+            dir.write("SAT.DAT", c.stationFile);
         RunOptions options;
         options.env["ZELKORA_LPT_SIM"] = dir.file("port.bin");
         options.timeoutSeconds = 10;
-        RunResult r = testsupport::runProgram(testsupport::programPath("velka"), dir.path(), options);
+        RunResult r =
+            testsupport::runProgram(testsupport::programPath("velka"), dir.path(), options);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitStatus, 1);
         EXPECT_EQ(r.out, c.out);
@@ -536,7 +557,8 @@ TEST(Velka, WithoutATerminal) {
     RunOptions options;
     options.env["LC_ALL"] = "C.UTF-8";
     RunResult r = testsupport::runProgram(testsupport::programPath("velka"), dir.path(), options);
-    EXPECT_EQ(r.out, bannerUtf8 + "\n\nVELKA braucht ein Terminal f\xC3\xBCr Bildschirm und Tastatur.\n");
+    EXPECT_EQ(r.out,
+              bannerUtf8 + "\n\nVELKA braucht ein Terminal f\xC3\xBCr Bildschirm und Tastatur.\n");
 }
 
 }  // namespace

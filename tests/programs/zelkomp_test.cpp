@@ -295,9 +295,9 @@ TEST(ZelkompReport, HeaderDateAndHour) {
                   std::string("LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: ") + c.zone + "\r\n");
         RunResult r = zelkomp(dir, {"1"}, c.fakeTime);
         EXPECT_EQ(r.exitStatus, 0);
-        EXPECT_EQ(
-            r.out.substr(0, r.out.find('\n')),
-            std::string("Zelkora-Kompakt v1.3  ") + c.date + " UTC     (c) Zelkora-Projekt, MIT-Lizenz")
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), std::string("Zelkora-Kompakt v1.3  ") +
+                                                         c.date +
+                                                         " UTC     (c) Zelkora-Projekt, MIT-Lizenz")
             << c.fakeTime << " zone " << c.zone;
     }
 }

@@ -11,23 +11,30 @@ struct ToolInfo {
 
 ToolInfo info(OutsideTool tool) {
     switch (tool) {
-        case OutsideTool::faketime: return {ZELKORA_TOOL_FAKETIME, "faketime", "faketime"};
-        case OutsideTool::tmux: return {ZELKORA_TOOL_TMUX, "tmux", "tmux"};
+        case OutsideTool::faketime:
+            return {ZELKORA_TOOL_FAKETIME, "faketime", "faketime"};
+        case OutsideTool::tmux:
+            return {ZELKORA_TOOL_TMUX, "tmux", "tmux"};
         case OutsideTool::python3Sgp4:
             return {ZELKORA_TOOL_PYTHON3_SGP4, "python3 with the module sgp4", "python3-sgp4"};
-        case OutsideTool::rotctld: return {ZELKORA_TOOL_ROTCTLD, "rotctld", "libhamlib-utils"};
-        case OutsideTool::rotctl: return {ZELKORA_TOOL_ROTCTL, "rotctl", "libhamlib-utils"};
+        case OutsideTool::rotctld:
+            return {ZELKORA_TOOL_ROTCTLD, "rotctld", "libhamlib-utils"};
+        case OutsideTool::rotctl:
+            return {ZELKORA_TOOL_ROTCTL, "rotctl", "libhamlib-utils"};
     }
     return {"", "?", "?"};
 }
 
 }  // namespace
 
-std::string toolPath(OutsideTool tool) { return info(tool).path; }
+std::string toolPath(OutsideTool tool) {
+    return info(tool).path;
+}
 
 std::optional<std::string> missingToolMessage(OutsideTool tool) {
     const ToolInfo i = info(tool);
-    if (*i.path) return std::nullopt;
+    if (*i.path)
+        return std::nullopt;
     return std::string(i.what) + " is missing: install the Debian package " + i.package +
            " (tools/install-deps does), then configure again";
 }

@@ -4,10 +4,10 @@
 // package, instead of waiting for a timeout or reporting a bare status 127.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -24,9 +24,9 @@ std::optional<std::string> missingToolMessage(OutsideTool tool);
 
 // Fails the current test (returning from the calling void function) when the
 // tool was not found at configure time.
-#define ZELKORA_REQUIRE_TOOL(tool)                                                      \
-    do {                                                                                 \
-        if (auto zelkoraMissing = ::testsupport::missingToolMessage(tool)) {             \
-            GTEST_FAIL() << *zelkoraMissing;                                             \
-        }                                                                                \
+#define ZELKORA_REQUIRE_TOOL(tool)                                           \
+    do {                                                                     \
+        if (auto zelkoraMissing = ::testsupport::missingToolMessage(tool)) { \
+            GTEST_FAIL() << *zelkoraMissing;                                 \
+        }                                                                    \
     } while (0)
