@@ -4,7 +4,9 @@
 
 namespace astro {
 
-long double power(long double a, long double b) { return std::exp(b * std::log(a)); }
+long double power(long double a, long double b) {
+    return std::exp(b * std::log(a));
+}
 
 Polar rectToPolar(long double x, long double y) {
     Polar p;
@@ -14,18 +16,75 @@ Polar rectToPolar(long double x, long double y) {
         return p;
     }
     p.angleDeg = std::atan(y / x) / degToRad;
-    if (x < 0) p.angleDeg += y > 0 ? 180.0L : -180.0L;
+    if (x < 0)
+        p.angleDeg += y > 0 ? 180.0L : -180.0L;
     return p;
 }
 
 long double clampUnit(long double x) {
-    if (x > 1) return 1;
-    if (x < -1) return -1;
+    if (x > 1)
+        return 1;
+    if (x < -1)
+        return -1;
     return x;
 }
 
-long double arcSin(long double x) { return std::atan(x / (std::sqrt(1 - x * x) + 1e-18L)); }
+long double arcSin(long double x) {
+    return std::atan(x / (std::sqrt(1 - x * x) + 1e-18L));
+}
 
-long double arcCos(long double x) { return halfPi - arcSin(x); }
+long double arcCos(long double x) {
+    return halfPi - arcSin(x);
+}
+
+SineCosine fsincos(long double x) {
+    SineCosine r;
+#if defined(__x86_64__) || defined(__i386__)
+    if (std::fabs(x) < 4e18L) {
+        long double s;
+        long double c;
+        asm("fsincos" : "=t"(c), "=u"(s) : "0"(x));
+        r.sine = s;
+        r.cosine = c;
+        return r;
+    }
+#endif
+    r.sine = std::sin(x);
+    r.cosine = std::cos(x);
+    return r;
+}
+
+long double libSinDeg(long double deg) {
+    return std::sin(deg * degToRad);
+}
+
+long double libCosDeg(long double deg) {
+    return std::cos(deg * degToRad);
+}
+
+long double roundHalfEven(long double x) {
+    return std::rint(x);
+}
+
+long double powerOfTen(int decimals) {
+    long double scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    return scale;
+}
+
+long double roundHalfEvenTo(long double x, int decimals) {
+    long double scale = powerOfTen(decimals);
+    return std::rint(x * scale) / scale;
+}
+
+long double wholePartOf(long double x) {
+    long double r = std::rint(x);
+    if (x > 0 && r > x)
+        r -= 1;
+    if (x < 0 && r < x)
+        r += 1;
+    // Truncation keeps the sign of a zero result (-0.7 gives -0).
+    return r == 0 ? std::copysign(0.0L, x) : r;
+}
 
 }  // namespace astro

@@ -12,6 +12,9 @@ namespace attitude {
 namespace {
 
 constexpr long double d = astro::degToRad;
+// The C library's sine and cosine, as this program has always taken them.
+using astro::libCosDeg;
+using astro::libSinDeg;
 // The value this program has always used for pi/2 in the arccosine.
 constexpr long double arcCosineHalfPi = 1.570796326794945L;
 constexpr long double nodeRate = -0.01331L;
@@ -21,9 +24,6 @@ constexpr long double singularLimit = 1e-7L;
 
 constexpr std::array<int, 12> daysBeforeMonth = {0,   31,  59,  90,  120, 151,
                                                  181, 212, 243, 273, 304, 334};
-
-long double sinDeg(long double x) { return std::sin(x * d); }
-long double cosDeg(long double x) { return std::cos(x * d); }
 
 // Subtracting 360 while the angle is 360 or more, without looping.
 long double dropWholeTurns(long double x) { return x >= 360 ? std::fmod(x, 360.0L) : x; }
@@ -113,7 +113,7 @@ long double arcSine(long double x) {
 long double arcCosine(long double x) { return arcCosineHalfPi - arcSine(x); }
 
 long double normalize360(long double x) {
-    if (x > 360) x = 360 * common::fractionalPart(x / 360);
+    if (x > 360) x = 360 * astro::fractionOf(x / 360);
     if (x < 0) {
         x = std::fmod(x, 360.0L);
         if (x < 0) x += 360;
@@ -132,9 +132,9 @@ long double daysFromEpoch(long double epoch, const AttitudeInput& in) {
     dq += in.utcHours / 24;
     if (in.month > 2 && in.year % 4 == 0) dq += 1;
 
-    long double yy = common::roundHalfEven(epoch / 1000);
+    long double yy = astro::roundHalfEven(epoch / 1000);
     if (yy < 80) yy += 100;
-    long double de = 1000 * common::fractionalPart(epoch / 1000);
+    long double de = 1000 * astro::fractionOf(epoch / 1000);
 
     // Onto the epoch's year, year by year with its leap day.
     long double year = in.year;
@@ -149,8 +149,8 @@ long double daysFromEpoch(long double epoch, const AttitudeInput& in) {
 TransformStatus transformAttitude(const EpochElements& el, const AttitudeInput& in,
                                   TransformResult& result) {
     long double dt = daysFromEpoch(el.epoch, in);
-    long double ci = cosDeg(el.inclinationDeg);
-    long double si = sinDeg(el.inclinationDeg);
+    long double ci = libCosDeg(el.inclinationDeg);
+    long double si = libSinDeg(el.inclinationDeg);
     if (std::fabs(si) < singularLimit) return TransformStatus::Singular;
     long double p = astro::power(el.meanMotion, 7.0L / 3.0L);
     long double q = (1 - el.eccentricity * el.eccentricity) * (1 - el.eccentricity * el.eccentricity);
@@ -161,20 +161,20 @@ TransformStatus transformAttitude(const EpochElements& el, const AttitudeInput& 
 
     // Forward: ALON and ALAT at the attitude date to AA and DA.
     long double k = 450 - perigeeAtDate - in.alonDeg;
-    long double sinAlat = sinDeg(in.alatDeg);
-    long double da = arcSine(sinAlat * ci + cosDeg(in.alatDeg) * si * cosDeg(k)) / d;
-    long double cosDa = cosDeg(da);
+    long double sinAlat = libSinDeg(in.alatDeg);
+    long double da = arcSine(sinAlat * ci + libCosDeg(in.alatDeg) * si * libCosDeg(k)) / d;
+    long double cosDa = libCosDeg(da);
     if (std::fabs(cosDa) < singularLimit) return TransformStatus::Singular;
-    long double w = arcCosine((sinAlat - ci * sinDeg(da)) / (cosDa * si)) / d;
-    if (sinDeg(k) < 0) w = 360 - w;
+    long double w = arcCosine((sinAlat - ci * libSinDeg(da)) / (cosDa * si)) / d;
+    if (libSinDeg(k) < 0) w = 360 - w;
     long double aa = normalize360(w + nodeAtDate - 90);
 
     // Backward: AA and DA to ALON and ALAT of the epoch orbit.
     long double m = aa + 90 - el.raanDeg;
-    long double alat = arcSine(sinDeg(da) * ci + cosDa * si * cosDeg(m)) / d;
-    long double cosAlat = cosDeg(alat);
+    long double alat = arcSine(libSinDeg(da) * ci + cosDa * si * libCosDeg(m)) / d;
+    long double cosAlat = libCosDeg(alat);
     if (std::fabs(cosAlat) < singularLimit) return TransformStatus::Singular;
-    long double v = arcCosine((sinDeg(da) - ci * sinDeg(alat)) / (cosAlat * si)) / d;
+    long double v = arcCosine((libSinDeg(da) - ci * libSinDeg(alat)) / (cosAlat * si)) / d;
     if (reduce360(m) > 180) v = -v;
     long double alon = normalize360(450 - el.argPerigeeDeg - v);
 

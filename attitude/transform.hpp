@@ -16,7 +16,9 @@ inline constexpr std::size_t maxLineLength = 64;
 // Lines 1 to 12 of a data set file, each cut to 64 characters.
 struct DataSetLines {
     std::array<std::string, 12> lines;
-    const std::string& line(int number) const { return lines[static_cast<std::size_t>(number - 1)]; }
+    const std::string& line(int number) const {
+        return lines[static_cast<std::size_t>(number - 1)];
+    }
 };
 
 struct EpochElements {
@@ -59,6 +61,9 @@ std::optional<long double> findFieldValue(const DataSetLines& lines, int label);
 std::optional<EpochElements> readElements(const DataSetLines& lines);
 
 // Radians. arcSine(+-1) is +-pi/2; arguments a rounding step beyond +-1 count as +-1.
+// This program's own pair: the two-argument arctangent, and 1.570796326794945 for pi/2
+// in the arccosine. They differ from the tracker's astro::arcSin and astro::arcCos in
+// the last bits, and the files this program writes depend on them.
 long double arcSine(long double x);
 long double arcCosine(long double x);
 // Into 0..360; exactly 360 stays 360.

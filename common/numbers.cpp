@@ -5,36 +5,16 @@
 
 namespace common {
 
-namespace {
-
-long double powerOfTen(int decimals) {
-    long double scale = 1;
-    for (int i = 0; i < decimals; ++i) scale *= 10;
-    return scale;
-}
-
-}  // namespace
-
-long double roundHalfEven(long double x) { return std::nearbyint(x); }
-
-long double roundToDecimals(long double x, int decimals) {
-    long double scale = powerOfTen(decimals);
-    return std::nearbyint(x * scale) / scale;
-}
-
-long double wholePart(long double x) { return std::trunc(x); }
-
-long double fractionalPart(long double x) { return x - std::trunc(x); }
-
 std::string formatFixed(long double x, int decimals) {
-    if (!std::isfinite(x)) x = 0;
-    long double scaled = std::nearbyint(x * powerOfTen(decimals));
+    if (!std::isfinite(x))
+        x = 0;
+    long double scaled = astro::roundHalfEven(x * astro::powerOfTen(decimals));
     std::string text;
     if (std::fabs(scaled) < 1e18L) {
         long long units = static_cast<long long>(scaled);
         bool negative = units < 0;
-        unsigned long long magnitude =
-            negative ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
+        unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(units)
+                                                : static_cast<unsigned long long>(units);
         std::string digits = std::to_string(magnitude);
         if (decimals > 0) {
             if (digits.size() <= static_cast<std::size_t>(decimals)) {

@@ -3,41 +3,40 @@
 #include <cmath>
 
 #include "astro/astro.hpp"
-#include "tracker/orbit.hpp"
 
 namespace tracker {
 
 namespace {
 
 using astro::degToRad;
+using astro::siderealOffsetDeg;
+using astro::siderealRateDeg;
 
-constexpr long double siderealOffsetDeg = 100.2907L;
-constexpr long double siderealRateDeg = 360.985647332099L;
 constexpr long double squintNotComputed = 361;
 
 // Below this a sine or cosine in a divisor counts as zero: the quantity it
 // would divide has no direction to give (an equatorial orbit, a pole).
 constexpr long double vanishing = 1e-9L;
-
-
 }  // namespace
 
 void deriveAttitude(long double alonDeg, long double alatDeg, ElementSet& set) {
     set.attitudeAa = 0;
     set.attitudeDa = 0;
-    const SineCosine inclSc = sineCosineDeg(set.inclinationDeg);
+    const astro::SineCosine inclSc = astro::fsincosDeg(set.inclinationDeg);
     long double sinI = inclSc.sine;
     long double cosI = inclSc.cosine;
     if (!(std::fabs(sinI) >= vanishing))
         return;
 
     long double k = 450 - set.argPerigeeDeg - alonDeg;
-    const SineCosine alatSc = sineCosineDeg(alatDeg);
-    const SineCosine kSc = sineCosineDeg(k);
-    long double dec = astro::arcSin(astro::clampUnit(cosI * alatSc.sine + sinI * alatSc.cosine * kSc.cosine));
-    const SineCosine decSc = sineCosine(dec);
+    const astro::SineCosine alatSc = astro::fsincosDeg(alatDeg);
+    const astro::SineCosine kSc = astro::fsincosDeg(k);
+    long double dec =
+        astro::arcSin(astro::clampUnit(cosI * alatSc.sine + sinI * alatSc.cosine * kSc.cosine));
+    const astro::SineCosine decSc = astro::fsincos(dec);
     long double w =
-        astro::arcCos(astro::clampUnit((alatSc.sine - cosI * decSc.sine) / (sinI * decSc.cosine))) / degToRad;
+        astro::arcCos(astro::clampUnit((alatSc.sine - cosI * decSc.sine) / (sinI * decSc.cosine))) /
+        degToRad;
     if (kSc.sine < 0)
         w = 360 - w;
     long double aa = w + set.raanDeg - 90;
@@ -53,40 +52,42 @@ long double computeSquint(long double azimuthDeg, long double elevationDeg, cons
     if (set.attitudeAa == 0 && set.attitudeDa == 0)
         return squintNotComputed;
     const long double lat = station.latitudeDeg;
-    const SineCosine latSc = sineCosineDeg(lat);
+    const astro::SineCosine latSc = astro::fsincosDeg(lat);
     long double sinLat = latSc.sine;
     long double cosLat = latSc.cosine;
     // At a pole the hour angle of the line of sight has no meaning.
     if (!(std::fabs(cosLat) >= vanishing))
         return squintNotComputed;
 
-    const SineCosine elSc = sineCosineDeg(elevationDeg);
+    const astro::SineCosine elSc = astro::fsincosDeg(elevationDeg);
     long double sinEl = elSc.sine;
     long double cosEl = elSc.cosine;
-    long double dec =
-        astro::arcSin(astro::clampUnit(sinEl * sinLat + cosEl * cosLat * sineCosineDeg(azimuthDeg).cosine));
-    const SineCosine decSc = sineCosine(dec);
+    long double dec = astro::arcSin(
+        astro::clampUnit(sinEl * sinLat + cosEl * cosLat * astro::fsincosDeg(azimuthDeg).cosine));
+    const astro::SineCosine decSc = astro::fsincos(dec);
     long double cosDec = decSc.cosine;
     // Along the celestial axis every hour angle gives the same direction.
     long double hourAngle = 0;
     if (std::fabs(cosDec) >= vanishing) {
         hourAngle =
-            astro::arcCos(astro::clampUnit((sinEl - sinLat * decSc.sine) / (cosLat * cosDec))) / degToRad;
+            astro::arcCos(astro::clampUnit((sinEl - sinLat * decSc.sine) / (cosLat * cosDec))) /
+            degToRad;
     }
     if (azimuthDeg < 180)
         hourAngle = 360 - hourAngle;
 
     long double sidereal = siderealOffsetDeg + 360 +
-                           (siderealRateDeg - 360) * wholePartOf(dayNumberNow) +
-                           siderealRateDeg * fractionOf(dayNumberNow) + station.longitudeDeg;
+                           (siderealRateDeg - 360) * astro::wholePartOf(dayNumberNow) +
+                           siderealRateDeg * astro::fractionOf(dayNumberNow) + station.longitudeDeg;
     long double ra = sidereal - hourAngle;
 
-    const SineCosine axisSc = sineCosineDeg(set.attitudeDa);
+    const astro::SineCosine axisSc = astro::fsincosDeg(set.attitudeDa);
     long double squint =
         astro::arcCos(astro::clampUnit(axisSc.sine * decSc.sine +
-                           axisSc.cosine * cosDec * sineCosineDeg(set.attitudeAa - ra).cosine)) /
+                                       axisSc.cosine * cosDec *
+                                           astro::fsincosDeg(set.attitudeAa - ra).cosine)) /
         degToRad;
-    long double rounded = roundHalfEvenTo(squint, 0);
+    long double rounded = astro::roundHalfEvenTo(squint, 0);
     return std::isfinite(rounded) ? rounded : squintNotComputed;
 }
 

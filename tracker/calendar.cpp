@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "astro/astro.hpp"
 #include "platform/clock.hpp"
-#include "tracker/orbit.hpp"
 
 namespace tracker {
 
@@ -105,14 +105,14 @@ long double dayNumber(const ClockReading& clock, int timeZoneHours) {
 
 long double perigeeDayNumber(const ElementSet& set) {
     long double e = set.epoch;
-    long double rounded = roundHalfEvenTo(e, 0);
+    long double rounded = astro::roundHalfEvenTo(e, 0);
     // Loading keeps the epoch within 0..99999.99; anything else is kept finite here.
     if (!(rounded >= 0 && rounded < 1e9L))
         rounded = 0;
     std::int64_t yy = static_cast<std::int64_t>(rounded) / 1000;
     if (yy < 80)
         yy += 100;
-    long double d = fractionOf(e / 1000) * 1000;
+    long double d = astro::fractionOf(e / 1000) * 1000;
     return static_cast<long double>(365 * yy + (yy + 3) / 4) + d -
            set.meanAnomalyDeg / (set.meanMotion * 360);
 }

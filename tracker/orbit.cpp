@@ -12,9 +12,9 @@ namespace tracker {
 namespace {
 
 using astro::degToRad;
+using astro::siderealOffsetDeg;
+using astro::siderealRateDeg;
 
-constexpr long double siderealOffsetDeg = 100.2907L;
-constexpr long double siderealRateDeg = 360.985647332099L;
 constexpr long double earthRadiusKm = 6378.145L;
 constexpr long double twoPiApprox = 6.28318531L;
 constexpr long double semiMajorAxisScaleKm = 42220;
@@ -60,7 +60,7 @@ long double solveKeplerBracketed(long double meanAnomalyRad, long double e) {
     long double ecc = e;
     long double ev = m;
     for (int i = 0; i < 400; ++i) {
-        SineCosine sc = sineCosine(ev);
+        astro::SineCosine sc = astro::fsincos(ev);
         long double f = ev - ecc * sc.sine - m;
         if (f == 0)
             break;
@@ -83,45 +83,10 @@ long double solveKeplerBracketed(long double meanAnomalyRad, long double e) {
 
 }  // namespace
 
-SineCosine sineCosine(long double x) {
-    SineCosine r;
-#if defined(__x86_64__) || defined(__i386__)
-    // fsincos leaves arguments of 2^63 and beyond unreduced.
-    if (std::fabs(x) < 4e18L) {
-        long double s;
-        long double c;
-        asm("fsincos" : "=t"(c), "=u"(s) : "0"(x));
-        r.sine = s;
-        r.cosine = c;
-        return r;
-    }
-#endif
-    r.sine = std::sin(x);
-    r.cosine = std::cos(x);
-    return r;
-}
-
-long double roundHalfEvenTo(long double x, int decimals) {
-    long double scale = 1;
-    for (int i = 0; i < decimals; ++i) scale *= 10;
-    // rint rounds in the current mode, which the kit leaves at nearest-even.
-    return std::rint(x * scale) / scale;
-}
-
-long double wholePartOf(long double x) {
-    long double r = std::rint(x);
-    if (x > 0 && r > x)
-        r -= 1;
-    if (x < 0 && r < x)
-        r += 1;
-    // Keep the sign of a zero result as truncation does (-0.7 gives -0).
-    return r == 0 ? std::copysign(0.0L, x) : r;
-}
-
 long double solveKepler(long double meanAnomalyRad, long double e) {
     long double ev = meanAnomalyRad;
     for (int i = 0; i < newtonStepLimit; ++i) {
-        SineCosine sc = sineCosine(ev);
+        astro::SineCosine sc = astro::fsincos(ev);
         long double delta = (meanAnomalyRad - ev + e * sc.sine) / (1 - e * sc.cosine);
         ev = ev + delta;
         if (std::fabs(delta) < keplerTolerance)
@@ -141,7 +106,7 @@ Observation computePosition(const ElementSet& set, const Station& station,
 
     // Times since the perigee passage that belongs to the epoch.
     long double t = d - perigeeDayNumber(set);
-    obs.velkaDay = toInt32(wholePartOf(d - velkaDayOrigin));
+    obs.velkaDay = toInt32(astro::wholePartOf(d - velkaDayOrigin));
 
     long double n = set.meanMotion + set.decayRate * t;
     if (!(n > 0))
@@ -150,7 +115,7 @@ Observation computePosition(const ElementSet& set, const Station& station,
 
     // Secular drift of node and perigee from the Earth's oblateness.
     long double q = astro::power(a, 3.5L) * (1 - e * e) * (1 - e * e);
-    const SineCosine inclSc = sineCosine(incl);
+    const astro::SineCosine inclSc = astro::fsincos(incl);
     long double cosI = inclSc.cosine;
     long double nodeRate = nodeRateCoefficient * cosI / q;
     long double perigeeRate = (25 * cosI * cosI - 5) / q;
@@ -163,12 +128,12 @@ Observation computePosition(const ElementSet& set, const Station& station,
     long double meanAnomaly = n * twoPiApprox * t;
     long double ecc = solveKepler(meanAnomaly, e);
 
-    SineCosine eSc = sineCosine(ecc);
+    astro::SineCosine eSc = astro::fsincos(ecc);
     astro::Polar anomaly = astro::rectToPolar(eSc.cosine - e, std::sqrt(1 - e * e) * eSc.sine);
     long double r = a * anomaly.radius;
 
     long double u = (anomaly.angleDeg + argp) * degToRad;
-    SineCosine uSc = sineCosine(u);
+    astro::SineCosine uSc = astro::fsincos(u);
     long double x = r * uSc.cosine;
     long double yo = r * uSc.sine;
     long double z = yo * inclSc.sine;
@@ -182,49 +147,49 @@ Observation computePosition(const ElementSet& set, const Station& station,
     // Station-centred vector: east, up and south components.
     long double dl = deltaLon * degToRad;
     long double latRad = lat * degToRad;
-    SineCosine dlSc = sineCosine(dl);
-    SineCosine latSc = sineCosine(latRad);
+    astro::SineCosine dlSc = astro::fsincos(dl);
+    astro::SineCosine latSc = astro::fsincos(latRad);
     long double east = rho * dlSc.sine;
     long double bigX = rho * dlSc.cosine - latSc.cosine;
     long double bigZ = z - latSc.sine;
     astro::Polar meridian = astro::rectToPolar(bigX, bigZ);
     long double beta = (meridian.angleDeg - lat + 90) * degToRad;
-    SineCosine betaSc = sineCosine(beta);
+    astro::SineCosine betaSc = astro::fsincos(beta);
     long double up = meridian.radius * betaSc.sine;
     long double south = meridian.radius * betaSc.cosine;
     astro::Polar horizontal = astro::rectToPolar(south, east);
     long double azimuth = 180 - horizontal.angleDeg;
     astro::Polar vertical = astro::rectToPolar(horizontal.radius, up);
     long double elevation = vertical.angleDeg;
-    obs.azimuthDeg = roundHalfEvenTo(azimuth, 1);
-    obs.elevationDeg = roundHalfEvenTo(elevation, 1);
+    obs.azimuthDeg = astro::roundHalfEvenTo(azimuth, 1);
+    obs.elevationDeg = astro::roundHalfEvenTo(elevation, 1);
 
     long double orbits = meanAnomaly / twoPiApprox;
-    obs.phaseMa = roundHalfEvenTo(fractionOf(orbits) * 2560, 0) / 10;
-    long double orbitCount = static_cast<long double>(set.epochRev) + wholePartOf(orbits);
+    obs.phaseMa = astro::roundHalfEvenTo(astro::fractionOf(orbits) * 2560, 0) / 10;
+    long double orbitCount = static_cast<long double>(set.epochRev) + astro::wholePartOf(orbits);
     obs.orbitNumber = toInt32(orbitCount);
 
     obs.squintDeg = computeSquint(azimuth, elevation, station, d, set);
 
-    subLon = 360 * fractionOf(subLon / 360);
+    subLon = 360 * astro::fractionOf(subLon / 360);
     if (subLon < -180)
         subLon += 360;
     if (subLon > 180)
         subLon -= 360;
-    obs.subLongitudeDeg = roundHalfEvenTo(subLon, 2);
+    obs.subLongitudeDeg = astro::roundHalfEvenTo(subLon, 2);
     astro::Polar latitude = astro::rectToPolar(rho, z);
-    obs.subLatitudeDeg = roundHalfEvenTo(latitude.angleDeg, 2);
+    obs.subLatitudeDeg = astro::roundHalfEvenTo(latitude.angleDeg, 2);
     long double r2 = latitude.radius;
-    obs.heightKm = toInt32(roundHalfEvenTo((r2 - 1) * earthRadiusKm, 0));
+    obs.heightKm = toInt32(astro::roundHalfEvenTo((r2 - 1) * earthRadiusKm, 0));
     obs.radiusEr = r2;
     long double elRad = elevation * degToRad;
-    SineCosine elSc = sineCosine(elRad);
+    astro::SineCosine elSc = astro::fsincos(elRad);
     long double cosEl = elSc.cosine;
     // Rounding can push the root's argument a hair below zero.
     long double root = r2 * r2 - cosEl * cosEl;
     if (root < 0)
         root = 0;
-    obs.rangeKm = toInt32(roundHalfEvenTo((std::sqrt(root) - elSc.sine) * earthRadiusKm, 0));
+    obs.rangeKm = toInt32(astro::roundHalfEvenTo((std::sqrt(root) - elSc.sine) * earthRadiusKm, 0));
 
     // Whatever the element set, nothing leaves here that would print as nan or inf.
     obs.azimuthDeg = finiteOr(obs.azimuthDeg, 0);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "astro/astro.hpp"
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
 #include "tracker/info.hpp"
@@ -62,9 +63,10 @@ void printReportLines(const ElementSet& set, const Observation& obs, const UtcDa
     if (eclipsed) {
         out.line("Illumination = Eklipse");
     } else if (hasAttitude(set)) {
-        out.line("Illumination = " + fixed(common::roundHalfEven(obs.illumination * 100), 0) + "%");
+        out.line("Illumination = " + fixed(astro::roundHalfEven(obs.illumination * 100), 0) + "%");
         // 361 marks a squint that has no direction to measure (a station at a pole).
-        if (obs.squintDeg != 361) out.line("Squint       = " + fixed(obs.squintDeg, 1) + " Grad");
+        if (obs.squintDeg != 361)
+            out.line("Squint       = " + fixed(obs.squintDeg, 1) + " Grad");
     }
     out.line();
 }

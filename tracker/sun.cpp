@@ -5,7 +5,6 @@
 
 #include "astro/astro.hpp"
 #include "tracker/calendar.hpp"
-#include "tracker/orbit.hpp"
 
 namespace tracker {
 
@@ -115,14 +114,14 @@ void computeSun(Observation& obs, long double dayOfYearUtc, int year) {
     if (ms > 360)
         ms -= 360;
     long double ls = row.sunMeanLongitudeDeg + meanLongitudeRate * t;
-    long double lambda = ls + (2 * e * sineCosine(ms * degToRad).sine +
-                               1.25L * e * e * sineCosine(2 * ms * degToRad).sine) /
+    long double lambda = ls + (2 * e * astro::fsincos(ms * degToRad).sine +
+                               1.25L * e * e * astro::fsincos(2 * ms * degToRad).sine) /
                                   degToRad;
     if (lambda > 360)
         lambda -= 360;
 
-    const SineCosine lambdaSc = sineCosine(lambda * degToRad);
-    const SineCosine obliquitySc = sineCosine(obliquity);
+    const astro::SineCosine lambdaSc = astro::fsincos(lambda * degToRad);
+    const astro::SineCosine obliquitySc = astro::fsincos(obliquity);
     long double ra = lambda;
     if (lambda != 90 && lambda != 270) {
         long double cosLambda = lambdaSc.cosine;
@@ -135,8 +134,8 @@ void computeSun(Observation& obs, long double dayOfYearUtc, int year) {
     }
     long double dec = astro::arcSin(astro::clampUnit(lambdaSc.sine * obliquitySc.sine)) / degToRad;
 
-    long double sidereal = row.siderealAngleDeg + meanLongitudeRate * wholePartOf(t) +
-                           earthRotationPerHour * 24 * fractionOf(t);
+    long double sidereal = row.siderealAngleDeg + meanLongitudeRate * astro::wholePartOf(t) +
+                           earthRotationPerHour * 24 * astro::fractionOf(t);
     if (sidereal > 360)
         sidereal -= 360;
     if (sidereal > 360)
@@ -149,23 +148,23 @@ void computeSun(Observation& obs, long double dayOfYearUtc, int year) {
 
 bool isEclipsed(const Observation& obs) {
     long double hourAngle = obs.sunSiderealDeg + 360 - obs.sunRaDeg;
-    const SineCosine dec = sineCosine(obs.sunDecDeg * degToRad);
-    const SineCosine lat = sineCosine(obs.subLatitudeDeg * degToRad);
-    long double w =
-        dec.sine * lat.sine +
-        dec.cosine * lat.cosine * sineCosine((hourAngle + obs.subLongitudeDeg) * degToRad).cosine;
+    const astro::SineCosine dec = astro::fsincos(obs.sunDecDeg * degToRad);
+    const astro::SineCosine lat = astro::fsincos(obs.subLatitudeDeg * degToRad);
+    long double w = dec.sine * lat.sine +
+                    dec.cosine * lat.cosine *
+                        astro::fsincos((hourAngle + obs.subLongitudeDeg) * degToRad).cosine;
     long double psi = astro::arcCos(astro::clampUnit(w)) / degToRad;
     long double limit = 90 + astro::arcCos(astro::clampUnit(1 / obs.radiusEr)) / degToRad;
     return psi > limit;
 }
 
 void computeIllumination(Observation& obs, const ElementSet& set) {
-    const SineCosine sunDec = sineCosine(obs.sunDecDeg * degToRad);
-    const SineCosine axisDec = sineCosine(set.attitudeDa * degToRad);
+    const astro::SineCosine sunDec = astro::fsincos(obs.sunDecDeg * degToRad);
+    const astro::SineCosine axisDec = astro::fsincos(set.attitudeDa * degToRad);
     long double w = sunDec.sine * axisDec.sine +
                     sunDec.cosine * axisDec.cosine *
-                        sineCosine((obs.sunRaDeg - set.attitudeAa) * degToRad).cosine;
-    long double illumination = sineCosine(astro::arcSin(astro::clampUnit(w))).cosine;
+                        astro::fsincos((obs.sunRaDeg - set.attitudeAa) * degToRad).cosine;
+    long double illumination = astro::fsincos(astro::arcSin(astro::clampUnit(w))).cosine;
     obs.illumination = std::isfinite(illumination) ? illumination : 0;
 }
 

@@ -49,4 +49,49 @@ TEST(Power, ExpOfScaledLog) {
     EXPECT_NEAR(astro::power(4, 3.5L), 128, 1e-14L);
 }
 
+TEST(WholeAndFractionalPart, TruncateTowardZeroAndKeepTheSign) {
+    EXPECT_EQ(astro::wholePartOf(-2.75L), -2);
+    EXPECT_EQ(astro::fractionOf(-2.75L), -0.75L);
+    EXPECT_EQ(astro::wholePartOf(2.75L), 2);
+    EXPECT_EQ(astro::fractionOf(2.75L), 0.75L);
+}
+
+TEST(Fsincos, MatchesTheLibraryFunctions) {
+    for (long double x : {0.0L, 1e-12L, 0.5L, -1.2L, 3.14159265358979L, 100.0L, -2500.75L, 1.7e5L,
+                          2.9e5L, 1e19L, 1e30L}) {
+        astro::SineCosine sc = astro::fsincos(x);
+        // Large arguments carry the coprocessor's reduction error, far below any printed digit.
+        long double tolerance = 1e-18L + std::fabs(x) * 1e-19L;
+        EXPECT_NEAR(sc.sine, std::sin(x), tolerance) << static_cast<double>(x);
+        EXPECT_NEAR(sc.cosine, std::cos(x), tolerance) << static_cast<double>(x);
+    }
+    EXPECT_EQ(astro::fsincos(0).cosine, 1);
+    EXPECT_FALSE(std::isfinite(astro::fsincos(INFINITY).sine));
+}
+
+TEST(RoundHalfEvenTo, ExactHalvesGoToTheEvenNeighbour) {
+    struct Case {
+        long double x;
+        int decimals;
+        long double expected;
+    } cases[] = {
+        {2.5L, 0, 2},          {3.5L, 0, 4},         {-2.5L, 0, -2},    {-3.5L, 0, -4},
+        {0.4999L, 0, 0},       {0.25L, 1, 0.2L},     {0.75L, 1, 0.8L},  {-0.125L, 2, -0.12L},
+        {12.3456L, 2, 12.35L}, {359.96L, 1, 360.0L}, {1e30L, 1, 1e30L},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(astro::roundHalfEvenTo(c.x, c.decimals), c.expected) << static_cast<double>(c.x);
+    }
+}
+
+TEST(WholePartOf, TruncatesTowardZeroKeepingTheSign) {
+    for (long double x : {0.0L, -0.0L, 0.3L, -0.3L, 0.7L, -0.7L, 2.5L, -2.5L, 3.5L, -3.5L, 1.0L,
+                          -1.0L, 46378.999999L, -46378.5L, 1e25L, -1e25L, 0.49999999999999999L}) {
+        EXPECT_EQ(astro::wholePartOf(x), std::trunc(x)) << static_cast<double>(x);
+        EXPECT_EQ(std::signbit(astro::wholePartOf(x)), std::signbit(std::trunc(x)))
+            << static_cast<double>(x);
+        EXPECT_EQ(astro::fractionOf(x), x - std::trunc(x)) << static_cast<double>(x);
+    }
+}
+
 }  // namespace

@@ -9,19 +9,12 @@ namespace {
 TEST(RoundHalfEven, ExactHalvesGoToTheEvenNeighbour) {
     struct Case {
         long double x, rounded;
-    } cases[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2},
+    } cases[] = {{0.5L, 0},   {1.5L, 2},     {2.5L, 2},  {-0.5L, 0},  {-1.5L, -2},
                  {63.5L, 64}, {127.5L, 128}, {0.49L, 0}, {-2.51L, -3}};
     for (const auto& c : cases) EXPECT_EQ(common::roundHalfEven(c.x), c.rounded) << (double)c.x;
     // Binary-exact quarters: 0.125 lies exactly between 0.12 and 0.13.
     EXPECT_EQ(common::formatFixed(0.125L, 2), "0.12");
     EXPECT_EQ(common::formatFixed(0.375L, 2), "0.38");
-}
-
-TEST(WholeAndFractionalPart, TruncateTowardZeroAndKeepTheSign) {
-    EXPECT_EQ(common::wholePart(-2.75L), -2);
-    EXPECT_EQ(common::fractionalPart(-2.75L), -0.75L);
-    EXPECT_EQ(common::wholePart(2.75L), 2);
-    EXPECT_EQ(common::fractionalPart(2.75L), 0.75L);
 }
 
 TEST(FormatFixed, PrintsFixedPointWithoutExponentOrNegativeZero) {
@@ -33,7 +26,7 @@ TEST(FormatFixed, PrintsFixedPointWithoutExponentOrNegativeZero) {
         {12.346L, 2, "12.35"},
         {-12.346L, 2, "-12.35"},
         {0, 2, "0.00"},
-        {-0.04L, 1, "0.0"},   // rounds to zero: no minus sign
+        {-0.04L, 1, "0.0"},  // rounds to zero: no minus sign
         {-0.0L, 1, "0.0"},
         {0.05L, 2, "0.05"},
         {-0.7L, 1, "-0.7"},
