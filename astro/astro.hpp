@@ -13,7 +13,7 @@ inline constexpr long double degToRad = 0.0174532925199327L;
 // rad; pi/2 to full extended precision, textbook
 inline constexpr long double halfPi = 1.5707963267948966192L;
 // deg; Greenwich mean sidereal angle at day number 0 (30 Dec 1899 0:00 UT), IAU 1982 (see below)
-inline constexpr long double siderealOffsetDeg = 100.2907L;
+inline constexpr long double siderealOffsetDeg = 98.2138L;
 // deg per day of sidereal rotation; the program's own value, kept for identical output
 inline constexpr long double siderealRateDeg = 360.985647332099L;
 // The offset is the IAU 1982 mean sidereal time (Aoki et al., Astron. Astrophys. 105, 359,

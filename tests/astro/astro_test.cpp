@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tests/astro/iau_sidereal.hpp"
+
 namespace {
 
 TEST(RectToPolar, QuadrantsAndAxes) {
@@ -91,6 +93,20 @@ TEST(WholePartOf, TruncatesTowardZeroKeepingTheSign) {
         EXPECT_EQ(std::signbit(astro::wholePartOf(x)), std::signbit(std::trunc(x)))
             << static_cast<double>(x);
         EXPECT_EQ(astro::fractionOf(x), x - std::trunc(x)) << static_cast<double>(x);
+    }
+}
+
+long double turnDifferenceDeg(long double a, long double b) {
+    long double d = std::fmod(std::fabs(a - b), 360.0L);
+    return std::fmin(d, 360 - d);
+}
+
+TEST(SiderealConstants, FollowTheIau1982MeanSiderealTime) {
+    // Every 10.3 days from 1 January 1980 to the end of 2079, at varying times of day.
+    for (long double day = 29221.0L; day < 65745.0L; day += 10.3L) {
+        long double kit = astro::siderealOffsetDeg + astro::siderealRateDeg * day;
+        ASSERT_LT(turnDifferenceDeg(kit, testsupport::iau1982GreenwichDeg(day)), 0.001L)
+            << static_cast<double>(day);
     }
 }
 

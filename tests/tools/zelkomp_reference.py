@@ -179,7 +179,7 @@ def squint(az, el, lat, lon, D, aa, da):
                 / (math.cos(lat * DEG) * math.cos(dt))) / DEG
     if az < 180:
         H = 360 - H
-    S = 100.2907 + 360 + (360.985647332099 - 360) * math.trunc(D) \
+    S = 98.2138 + 360 + (360.985647332099 - 360) * math.trunc(D) \
         + 360.985647332099 * frac(D) + lon
     at = S - H
     sq = arc_cos(math.sin(da * DEG) * math.sin(dt)
@@ -202,7 +202,7 @@ def position(s, lon, lat, D):
     perigee_rate = (25 * ci * ci - 5) / q
     node = s["raan"] + node_rate * t
     argp = s["argp"] + perigee_rate * t
-    lam_node = node - 100.2907 - D * 360.985647332099 - lon
+    lam_node = node - 98.2138 - D * 360.985647332099 - lon
     M = n * 6.28318531 * t
     E = M
     while True:

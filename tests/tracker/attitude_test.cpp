@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tests/astro/iau_sidereal.hpp"
+
 namespace {
 
 using tracker::ElementSet;
@@ -99,8 +101,8 @@ TEST(DeriveAttitude, EquatorialOrbitGivesNoAttitude) {
 }
 
 // Right ascension and declination of the line of sight at azimuth A and
-// elevation el, with the hour angle from atan2 and the local sidereal angle on
-// the tracker's day-number scale.
+// elevation el, with the hour angle from atan2 and the local sidereal angle of
+// the IAU 1982 expression.
 void lineOfSight(long double azDeg, long double elDeg, long double latDeg, long double lonDeg,
                  long double day, long double& raDeg, long double& decDeg) {
     long double a = rad(azDeg), e = rad(elDeg), p = rad(latDeg);
@@ -108,7 +110,7 @@ void lineOfSight(long double azDeg, long double elDeg, long double latDeg, long 
     long double dec = std::asin(sinDec);
     long double h =
         std::atan2(-std::sin(a) * std::cos(e), (std::sin(e) - std::sin(p) * sinDec) / std::cos(p));
-    long double lst = 100.2907L + 360.985647332099L * day + lonDeg;
+    long double lst = testsupport::iau1982GreenwichDeg(day) + lonDeg;
     raDeg = lst - deg(h);
     decDeg = deg(dec);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/astro/iau_sidereal.hpp"
 #include "tracker/calendar.hpp"
 #include "tracker/sun.hpp"
 
@@ -39,7 +40,7 @@ long double semiMajorAxisEr(long double n) {
 
 // Greenwich sidereal angle on the tracker's day-number scale.
 long double greenwichDeg(long double dayNumber) {
-    return std::fmod(100.2907L + 360.985647332099L * dayNumber, 360.0L);
+    return std::fmod(98.2138L + 360.985647332099L * dayNumber, 360.0L);
 }
 
 long double wrap360(long double x) {
@@ -295,6 +296,41 @@ TEST(ComputePosition, DecayedMeanMotionIsHeldFarOut) {
     EXPECT_TRUE(allFinite(obs));
     EXPECT_GT(obs.radiusEr, 10000);
     EXPECT_GT(obs.heightKm, 60000000);
+}
+
+// An equatorial circular orbit at its perigee passage, its node placed a
+// chosen angle east of Greenwich by an outside sidereal angle: the sub-satellite
+// longitude shows which sidereal angle the tracker turns the Earth by.
+TEST(ComputePosition, TurnsTheEarthByTheMeanSiderealAngle) {
+    struct Case {
+        long double epoch;         // YYDDD.ddd, mean anomaly 0: the perigee passage
+        long double greenwichDeg;  // < 0: from the IAU 1982 expression
+    };
+    std::vector<Case> cases;
+    // Day 0.0 of every year of the sun table, against its sidereal column.
+    for (int year = 1987; year <= 2000; ++year) {
+        cases.push_back({static_cast<long double>(year % 100) * 1000,
+                         tracker::yearConstants(year).siderealAngleDeg});
+    }
+    for (long double epoch :
+         {80001.0L, 85200.25L, 99365.9L, 5032.6L, 26358.75L, 50180.1L, 79365.5L}) {
+        cases.push_back({epoch, -1});
+    }
+    Station station;
+    station.longitudeDeg = 0;
+    station.latitudeDeg = 0;
+    for (const auto& c : cases) {
+        ElementSet set = setAtPerigeeOnEpoch(0, 0, 0, 0, 1);
+        set.epoch = c.epoch;
+        const long double day = tracker::perigeeDayNumber(set);
+        const long double greenwich =
+            c.greenwichDeg >= 0 ? c.greenwichDeg : testsupport::iau1982GreenwichDeg(day);
+        set.raanDeg = wrap360(greenwich + 40);
+        Observation obs = tracker::computePosition(set, station, day);
+        // 0.005 for the printed rounding; the table's values and the linear
+        // angle part by up to 0.005 more.
+        EXPECT_NEAR(obs.subLongitudeDeg, 40, 0.01L) << static_cast<double>(c.epoch);
+    }
 }
 
 }  // namespace
