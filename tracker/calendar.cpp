@@ -103,7 +103,7 @@ long double dayNumber(const ClockReading& clock, int timeZoneHours) {
            dayOfYear(clock, timeZoneHours);
 }
 
-long double perigeeDayNumber(const ElementSet& set) {
+long double epochDayNumber(const ElementSet& set) {
     long double e = set.epoch;
     long double rounded = astro::roundHalfEvenTo(e, 0);
     // Loading keeps the epoch within 0..99999.99; anything else is kept finite here.
@@ -113,8 +113,11 @@ long double perigeeDayNumber(const ElementSet& set) {
     if (yy < 80)
         yy += 100;
     long double d = astro::fractionOf(e / 1000) * 1000;
-    return static_cast<long double>(365 * yy + (yy + 3) / 4) + d -
-           set.meanAnomalyDeg / (set.meanMotion * 360);
+    return static_cast<long double>(365 * yy + (yy + 3) / 4) + d;
+}
+
+long double perigeeDayNumber(const ElementSet& set) {
+    return epochDayNumber(set) - set.meanAnomalyDeg / (set.meanMotion * 360);
 }
 
 UtcDate utcCalendarDate(const ClockReading& clock, int timeZoneHours) {

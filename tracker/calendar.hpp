@@ -32,6 +32,10 @@ long double dayOfYear(const ClockReading& clock, int timeZoneHours);
 // Day number of the present moment in UTC.
 long double dayNumber(const ClockReading& clock, int timeZoneHours);
 
+// Day number of the set's epoch (YYDDD.ddd, YY 80..99 for 1980..1999, 00..79
+// for 2000..2079).
+long double epochDayNumber(const ElementSet& set);
+
 // Day number of the perigee passage that belongs to the set's epoch.
 long double perigeeDayNumber(const ElementSet& set);
 

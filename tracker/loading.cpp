@@ -5,10 +5,15 @@
 #include <limits>
 
 #include "common/dataset.hpp"
+#include "common/numbers.hpp"
+#include "platform/cp437.hpp"
 #include "platform/dirsearch.hpp"
+#include "platform/names.hpp"
 #include "tracker/attitude.hpp"
 
 namespace tracker {
+
+using namespace platform::literals;
 
 namespace {
 
@@ -30,41 +35,91 @@ bool outside(long double x, long double low, long double high) {
     return x < low || x > high;
 }
 
+// A text from a file, quoted and cut, for a message.
+std::string quoted(std::string_view text) {
+    constexpr std::size_t shown = 40;
+    std::string q = "\"" + std::string(text.substr(0, shown)) + "\"";
+    return text.size() > shown ? q + "..." : q;
+}
+
+// "Zeile 5 (ECCENTRICITY:)": a line by number, with its label for lines 1 to 10.
+std::string lineName(int number) {
+    std::string name = "Zeile " + std::to_string(number);
+    if (number >= 1 && number <= 10)
+        name +=
+            " (" + std::string(common::dataSetLabels[static_cast<std::size_t>(number - 1)]) + ")";
+    return name;
+}
+
+void rejectOutOfRange(DataSetFile& file, std::string_view range) {
+    if (file.rejected)
+        return;
+    file.rejected = true;
+    file.reason = lineName(file.lineNumber) + std::string(" außerhalb des Bereichs: "_cp437) +
+                  quoted(file.valueText) + " (erlaubt: " + std::string(range) + ")";
+}
+
+void say(const Diagnostics& warn, const std::string& line) {
+    if (warn)
+        warn(line);
+}
+
+std::string stationInForce(const Station& s) {
+    return std::string("Länge "_cp437) + common::formatFixed(s.longitudeDeg, 1) + ", Breite " +
+           common::formatFixed(s.latitudeDeg, 1) + ", Zeitzone " + std::to_string(s.timeZoneHours);
+}
+
 }  // namespace
 
 long double readElementValue(DataSetFile& file) {
     if (file.rejected)
         return 0;
     auto line = file.reader.readLine();
+    ++file.lineNumber;
     if (!line) {
         file.rejected = true;
+        file.reason = file.reader.hadError() ? "Lesefehler in " + lineName(file.lineNumber)
+                                             : "endet vor " + lineName(file.lineNumber);
         return 0;
     }
+    file.valueText = common::extractValueText(*line);
     auto value = numberOnLine(*line);
     if (!value) {
         file.rejected = true;
+        file.reason = lineName(file.lineNumber) + " ist keine Zahl: " + quoted(file.valueText);
         return 0;
     }
     return *value;
 }
 
-Station loadStation(const std::string& dir) {
+Station loadStation(const std::string& dir, const Diagnostics& warn) {
     const Station defaults;
-    platform::TextReader reader;
-    if (!reader.open(inDir(dir, "SAT.DAT")))
+    const std::string path = inDir(dir, "SAT.DAT");
+    auto fallBack = [&](const std::string& what) {
+        say(warn, "SAT.DAT " + what + "; es gelten " + stationInForce(defaults) + ".");
         return defaults;
+    };
+    platform::TextReader reader;
+    if (!reader.open(path))
+        return fallBack(platform::findExisting(path) ? std::string("läßt sich nicht lesen"_cp437)
+                                                     : "fehlt");
 
     auto first = reader.readLine();
     if (!first)
-        return defaults;
+        return fallBack(reader.hadError() ? std::string("läßt sich nicht lesen"_cp437)
+                                          : "ist leer");
     auto longitude = numberOnLine(*first);
-    if (!longitude || reader.atEnd())
-        return defaults;
+    if (!longitude)
+        return fallBack(std::string("Zeile 1 (Länge) ist keine Zahl: "_cp437) +
+                        quoted(common::extractValueText(*first)));
+    if (reader.atEnd())
+        return fallBack("endet nach Zeile 1");
 
     auto second = reader.readLine();
     auto latitude = second ? numberOnLine(*second) : std::nullopt;
     if (!latitude)
-        return defaults;
+        return fallBack("Zeile 2 (Breite) ist keine Zahl: " +
+                        quoted(second ? common::extractValueText(*second) : std::string()));
 
     Station station;
     station.longitudeDeg = *longitude;
@@ -72,6 +127,7 @@ Station loadStation(const std::string& dir) {
     auto third = reader.readLine();
     if (!third) {
         station.timeZoneHours = 0;
+        say(warn, "SAT.DAT hat keine Zeile 3 (Zeitzone); es gilt Zeitzone 0.");
         return station;
     }
     // Beyond the range of an int a time zone is no whole number we can hold.
@@ -79,21 +135,33 @@ Station loadStation(const std::string& dir) {
         common::parseWholeNumber(common::extractValueText(*third), std::numeric_limits<int>::min(),
                                  std::numeric_limits<int>::max());
     if (!zone.ok())
-        return defaults;
+        return fallBack("Zeile 3 (Zeitzone) ist keine ganze Zahl: " +
+                        quoted(common::extractValueText(*third)));
     station.timeZoneHours = static_cast<int>(zone.value);
     return station;
 }
 
-DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set) {
+DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set,
+                              std::string* reason) {
     DataSetFile file;
-    if (!file.reader.open(path))
-        return DataSetResult::NotOpened;
+    auto fail = [&](DataSetResult result) {
+        if (reason)
+            *reason = file.reason;
+        return result;
+    };
+    if (!file.reader.open(path)) {
+        file.reason = "läßt sich nicht öffnen"_cp437;
+        return fail(DataSetResult::NotOpened);
+    }
     constexpr auto rejected = DataSetResult::Rejected;
     set = ElementSet{};
 
     auto nameLine = file.reader.readLine();
-    if (!nameLine)
-        return rejected;  // an empty file
+    file.lineNumber = 1;
+    if (!nameLine) {
+        file.reason = file.reader.hadError() ? "Lesefehler in Zeile 1" : "ist leer";
+        return fail(rejected);
+    }
     set.name = common::extractValueText(*nameLine).substr(0, maxNameLength);
     if (set.name.empty()) {
         set.name = std::string(1, static_cast<char>(64 + slot)) + "?";
@@ -102,36 +170,41 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
     // Lines 2 to 9, each checked as soon as it is read.
     set.epoch = readElementValue(file);
     if (set.epoch < 0 || set.epoch >= 100000)
-        file.rejected = true;
+        rejectOutOfRange(file, "0 bis unter 100000");
     set.inclinationDeg = readElementValue(file);
     if (outside(set.inclinationDeg, 0, 180))
-        file.rejected = true;
+        rejectOutOfRange(file, "0 bis 180");
     set.raanDeg = readElementValue(file);
     if (outside(set.raanDeg, 0, 360))
-        file.rejected = true;
+        rejectOutOfRange(file, "0 bis 360");
     set.eccentricity = readElementValue(file);
     if (set.eccentricity < 0 || set.eccentricity >= 1)
-        file.rejected = true;
+        rejectOutOfRange(file, "0 bis unter 1");
     set.argPerigeeDeg = readElementValue(file);
     if (outside(set.argPerigeeDeg, 0, 360))
-        file.rejected = true;
+        rejectOutOfRange(file, "0 bis 360");
     set.meanAnomalyDeg = readElementValue(file);
     if (outside(set.meanAnomalyDeg, 0, 360))
-        file.rejected = true;
+        rejectOutOfRange(file, "0 bis 360");
     set.meanMotion = readElementValue(file);
     if (set.meanMotion <= 0 || set.meanMotion > 50)
-        file.rejected = true;
+        rejectOutOfRange(file, "über 0 bis 50"_cp437);
     set.decayRate = readElementValue(file);
     if (set.decayRate > 1.0L)
         set.decayRate = 0;
 
-    if (file.rejected || file.reader.atEnd())
-        return rejected;
+    if (file.rejected)
+        return fail(rejected);
+    if (file.reader.atEnd()) {
+        file.reason = "endet vor " + lineName(10);
+        return fail(rejected);
+    }
     long double rev = std::trunc(readElementValue(file));
     // An orbit number beyond 32 bits cannot be held: the file is rejected.
-    if (file.rejected || rev < 0 || rev > std::numeric_limits<std::int32_t>::max()) {
-        return rejected;
-    }
+    if (!file.rejected && (rev < 0 || rev > std::numeric_limits<std::int32_t>::max()))
+        rejectOutOfRange(file, "0 bis 2147483647");
+    if (file.rejected)
+        return fail(rejected);
     set.epochRev = static_cast<std::int32_t>(rev);
 
     long double alon = 0;
@@ -139,9 +212,13 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
     set.attitudeAa = 0;
     set.attitudeDa = 0;
     while (auto line = file.reader.readLine()) {
+        ++file.lineNumber;
         auto value = numberOnLine(*line);
-        if (!value)
-            return rejected;  // an empty line or a comment
+        if (!value) {  // an empty line or a comment
+            file.reason = lineName(file.lineNumber) +
+                          " ist keine Zahl: " + quoted(common::extractValueText(*line));
+            return fail(rejected);
+        }
         std::string_view head = std::string_view(*line).substr(0, 3);
         if (head == "ALO") {
             alon = *value;
@@ -169,19 +246,26 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
     return DataSetResult::Loaded;
 }
 
-void loadDataSets(SatelliteTable& table, const std::string& dir) {
+void loadDataSets(SatelliteTable& table, const std::string& dir, const Diagnostics& warn) {
     table.slotCount = 0;
     platform::SatFileSearch search(dir);
-    while (table.slotCount < SatelliteTable::maxSlots) {
-        auto path = search.next();
-        if (!path)
-            break;
+    auto fileName = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+    while (auto path = search.next()) {
+        if (table.slotCount >= SatelliteTable::maxSlots) {
+            // Never opened: the table is full.
+            say(warn, "Datei " + fileName(*path) +
+                          std::string(" übergangen: schon 9 Satelliten geladen"_cp437));
+            continue;
+        }
         int slot = table.slotCount + 1;
         ElementSet set;
+        std::string reason;
         // A file that cannot be opened takes no slot; a rejected one gives its slot back.
-        if (loadDataSetFile(*path, slot, set) == DataSetResult::Loaded) {
+        if (loadDataSetFile(*path, slot, set, &reason) == DataSetResult::Loaded) {
             table.slots[static_cast<std::size_t>(slot)] = set;
             table.slotCount = slot;
+        } else {
+            say(warn, "Datei " + fileName(*path) + std::string(" übergangen: "_cp437) + reason);
         }
     }
 }

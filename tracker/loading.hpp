@@ -1,11 +1,13 @@
 // The station and the satellite table, read once at start from SAT.DAT and
-// the *.SAT data set files of a directory. Nothing here prints: a bad file
-// only shows as defaults, a missing slot or the built-in set.
+// the *.SAT data set files of a directory. Nothing here prints; a bad file
+// shows as defaults, a missing slot or the built-in set, and, when the caller
+// passes a Diagnostics sink, as one line there saying what was assumed.
 #pragma once
 
 #include <string>
 
 #include "platform/textfile.hpp"
+#include "tracker/diagnostics.hpp"
 #include "tracker/types.hpp"
 
 namespace tracker {
@@ -14,6 +16,9 @@ namespace tracker {
 struct DataSetFile {
     platform::TextReader reader;
     bool rejected = false;
+    int lineNumber = 0;     // of the line read last
+    std::string valueText;  // of the line read last
+    std::string reason;     // why the file was rejected, German, CP437
 };
 
 // The number on the next line of `file`; a missing line or a value that is no
@@ -22,17 +27,23 @@ long double readElementValue(DataSetFile& file);
 
 // Longitude, latitude and time zone from the first three lines of SAT.DAT in
 // `dir`, or the defaults (10.0, 53.5, -1); a two-line file gives time zone 0.
-Station loadStation(const std::string& dir = ".");
+// `warn` hears when the file is missing, unreadable or malformed, with the
+// values then in force.
+Station loadStation(const std::string& dir = ".", const Diagnostics& warn = {});
 
 enum class DataSetResult { NotOpened, Rejected, Loaded };
 
 // Reads the data set file at `path` into `set`, `slot` (1..9) naming the
 // slot it is meant for (it picks the stand-in name for an empty name).
-DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set);
+// `reason`, when given, receives why a file was not loaded.
+DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set,
+                              std::string* reason = nullptr);
 
 // Up to nine data set files of `dir`, in directory order; rejected files
-// leave no gap. slotCount stays 0 when none loaded.
-void loadDataSets(SatelliteTable& table, const std::string& dir = ".");
+// leave no gap. slotCount stays 0 when none loaded. `warn` hears of every file
+// passed over, with the reason, and of the files beyond the ninth.
+void loadDataSets(SatelliteTable& table, const std::string& dir = ".",
+                  const Diagnostics& warn = {});
 
 // The built-in set in slot 1, slotCount 1.
 void installDefaultSet(SatelliteTable& table);

@@ -27,6 +27,20 @@ bool hasAttitude(const ElementSet& set) {
     return set.attitudeAa != 0 || set.attitudeDa != 0;
 }
 
+void warnIfStale(const ElementSet& set, long double dayNumberNow, const Diagnostics& warn) {
+    if (!warn)
+        return;
+    const long double ageDays = dayNumberNow - epochDayNumber(set);
+    if (ageDays > staleElementsDays) {
+        warn("Die Bahndaten von " + set.name + " sind " + fixed(ageDays, 1) +
+             std::string(" Tage alt (mehr als 14): die Position ist ungenau."_cp437));
+    } else if (ageDays < -staleElementsDays) {
+        warn("Der Zeitpunkt liegt " + fixed(-ageDays, 1) +
+             " Tage vor der Epoche der Bahndaten von " + set.name +
+             std::string(" (mehr als 14): die Position ist ungenau."_cp437));
+    }
+}
+
 }  // namespace
 
 void printReportLines(const ElementSet& set, const Observation& obs, const UtcDate& utc, int minute,
@@ -72,9 +86,10 @@ void printReportLines(const ElementSet& set, const Observation& obs, const UtcDa
 }
 
 void printReportAt(const SatelliteTable& table, int slot, const Station& station,
-                   const ClockReading& clock, platform::ConsoleOut& out) {
+                   const ClockReading& clock, platform::ConsoleOut& out, const Diagnostics& warn) {
     const ElementSet& set = table.slots[static_cast<std::size_t>(slot)];
     const long double now = dayNumber(clock, station.timeZoneHours);
+    warnIfStale(set, now, warn);
     Observation obs = computePosition(set, station, now);
     computeSun(obs, dayOfYear(clock, station.timeZoneHours), clock.year);
     const bool eclipsed = isEclipsed(obs);
@@ -85,8 +100,8 @@ void printReportAt(const SatelliteTable& table, int slot, const Station& station
 }
 
 void printReport(const SatelliteTable& table, int slot, const Station& station,
-                 platform::ConsoleOut& out) {
-    printReportAt(table, slot, station, readClock(), out);
+                 platform::ConsoleOut& out, const Diagnostics& warn) {
+    printReportAt(table, slot, station, readClock(), out, warn);
 }
 
 }  // namespace tracker

@@ -4,6 +4,7 @@
 
 #include "platform/console.hpp"
 #include "tracker/calendar.hpp"
+#include "tracker/diagnostics.hpp"
 #include "tracker/types.hpp"
 
 namespace tracker {
@@ -15,12 +16,18 @@ namespace tracker {
 void printReportLines(const ElementSet& set, const Observation& obs, const UtcDate& utc, int minute,
                       bool eclipsed, platform::ConsoleOut& out);
 
-// The report for `slot` (1..slotCount) at the moment of `clock`.
+// Elements older than this at the moment of the report, or a moment this far
+// before their epoch, give a warning: the position is no longer to be trusted.
+inline constexpr long double staleElementsDays = 14;
+
+// The report for `slot` (1..slotCount) at the moment of `clock`; `warn` hears
+// when the elements are stale for that moment.
 void printReportAt(const SatelliteTable& table, int slot, const Station& station,
-                   const ClockReading& clock, platform::ConsoleOut& out);
+                   const ClockReading& clock, platform::ConsoleOut& out,
+                   const Diagnostics& warn = {});
 
 // The report for `slot` at the present moment (the clock is read once).
 void printReport(const SatelliteTable& table, int slot, const Station& station,
-                 platform::ConsoleOut& out);
+                 platform::ConsoleOut& out, const Diagnostics& warn = {});
 
 }  // namespace tracker

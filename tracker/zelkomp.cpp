@@ -20,9 +20,13 @@ int selectedSlot(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tracker::Station station = tracker::loadStation();
+    // What the tracker assumed goes to standard error, one line each; a failed
+    // write there changes nothing.
+    platform::ConsoleOut err(2);
+    const tracker::Diagnostics warn = [&err](std::string_view line) { err.line(line); };
+    tracker::Station station = tracker::loadStation(".", warn);
     tracker::SatelliteTable table;
-    tracker::loadDataSets(table);
+    tracker::loadDataSets(table, ".", warn);
     if (table.slotCount == 0)
         tracker::installDefaultSet(table);
 
@@ -31,7 +35,8 @@ int main(int argc, char** argv) {
     if (slot == 0 || slot > table.slotCount) {
         tracker::printInfo(table, out);
     } else {
-        tracker::printReport(table, slot, station, out);
+        tracker::printReport(table, slot, station, out, warn);
     }
+    err.flush();
     return out.flush() ? 0 : 1;
 }

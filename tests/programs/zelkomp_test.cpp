@@ -2,6 +2,7 @@
 // chosen locale and time zone.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -60,6 +61,9 @@ std::string listing(const std::vector<std::string>& names) {
     return text + "\nSyntax: ZELKOMP <Satellit>\n\n";
 }
 
+// Standard error without a station file, for every run in a fresh directory (UTF-8).
+const std::string noStation = "SAT.DAT fehlt; es gelten Länge 10.0, Breite 53.5, Zeitzone -1.\n";
+
 TEST(ZelkompInfo, ArgumentsThatNameNoLoadedSlotGiveTheListing) {
     struct Case {
         int files;
@@ -80,7 +84,7 @@ TEST(ZelkompInfo, ArgumentsThatNameNoLoadedSlotGiveTheListing) {
             std::to_string(c.files) + " files, argument " + (c.args.empty() ? "none" : c.args[0]);
         EXPECT_EQ(r.exitStatus, 0) << what;
         EXPECT_EQ(r.out, listing(names)) << what;
-        EXPECT_EQ(r.err, "") << what;
+        EXPECT_EQ(platform::cp437ToUtf8(r.err), noStation) << what;
     }
 }
 
@@ -113,7 +117,15 @@ struct ReportCase {
     const char* station;     // SAT.DAT content, empty: none
     const char* setFixture;  // data set file, empty: the built-in set
     const char* expected;    // UTF-8
+    std::string err;         // UTF-8, the warnings on standard error
 };
+
+// The warnings' texts for the cases below; the ages of the elements are worked
+// out by hand from the day numbers of the epoch and of the clock's moment.
+std::string staleBuiltIn(const char* days) {
+    return std::string("Die Bahndaten von Velka Oscar 13 sind ") + days +
+           " Tage alt (mehr als 14): die Position ist ungenau.\n";
+}
 
 const std::vector<ReportCase> reportCases = {
     // --clock "1991-02-22 12:00:00"
@@ -132,7 +144,8 @@ const std::vector<ReportCase> reportCases = {
      "SSP-Breite   = 55.75 Grad Nord\n"
      "Illumination = 68%\n"
      "Squint       = 30.0 Grad\n"
-     "\n"},
+     "\n",
+     noStation},
     // --clock "1991-02-01 05:00:00": before the epoch's perigee, in the shadow
     {"built-in set, eclipse, negative phase", "1991-02-01 05:00:00", "", "",
      "Zelkora-Kompakt v1.3  1.2.1991 4:00 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
@@ -148,7 +161,10 @@ const std::vector<ReportCase> reportCases = {
      "SSP-Länge    = 64.54 Grad West\n"
      "SSP-Breite   = 19.88 Grad Nord\n"
      "Illumination = Eklipse\n"
-     "\n"},
+     "\n",
+     "SAT.DAT fehlt; es gelten Länge 10.0, Breite 53.5, Zeitzone -1.\n"
+     "Der Zeitpunkt liegt 20.9 Tage vor der Epoche der Bahndaten von Velka Oscar 13 (mehr als 14): "
+     "die Position ist ungenau.\n"},
     // --clock "1997-07-15 20:00:00"
     {"built-in set six years on", "1997-07-15 20:00:00", "", "",
      "Zelkora-Kompakt v1.3  15.7.1997 19:00 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
@@ -165,7 +181,8 @@ const std::vector<ReportCase> reportCases = {
      "SSP-Breite   = 33.86 Grad Nord\n"
      "Illumination = 71%\n"
      "Squint       = 87.0 Grad\n"
-     "\n"},
+     "\n",
+     noStation + staleBuiltIn("2335.7")},
     // --clock "2000-03-01 00:30:00": the header rolls back to 29 February
     {"built-in set, date roll at 0:30 on 1 March, time zone -1", "2000-03-01 00:30:00", "", "",
      "Zelkora-Kompakt v1.3  29.2.2000 23:30 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
@@ -182,7 +199,8 @@ const std::vector<ReportCase> reportCases = {
      "SSP-Breite   = 36.16 Grad Süd\n"
      "Illumination = 71%\n"
      "Squint       = 122.0 Grad\n"
-     "\n"},
+     "\n",
+     noStation + staleBuiltIn("3294.9")},
     // Years after the sun table: their sun rows come from the J2000 solar
     // formulas (the reference computes them on its own, and widens its warning
     // margin for the sunlight lines to 0.05 there).
@@ -202,7 +220,8 @@ const std::vector<ReportCase> reportCases = {
      "SSP-Breite   = 15.72 Grad Nord\n"
      "Illumination = 67%\n"
      "Squint       = 53.0 Grad\n"
-     "\n"},
+     "\n",
+     noStation + staleBuiltIn("12752.9")},
     // --clock "2026-12-24 18:00:00"
     {"built-in set in 2026, sunlit", "2026-12-24 18:00:00", "", "",
      "Zelkora-Kompakt v1.3  24.12.2026 17:00 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
@@ -219,7 +238,8 @@ const std::vector<ReportCase> reportCases = {
      "SSP-Breite   = 4.27 Grad Nord\n"
      "Illumination = 83%\n"
      "Squint       = 81.0 Grad\n"
-     "\n"},
+     "\n",
+     noStation + staleBuiltIn("13089.6")},
     // --set tests/fixtures/tracker/test57.sat --station 13.4 52.5 -1 --clock "1993-05-10 14:20:00"
     {"a set without attitude, sunlit: no sunlight line", "1993-05-10 14:20:00",
      "LAENGE: 13.4\r\nBREITE: 52.5\r\nZEITZONE: -1\r\n", "test57.sat",
@@ -235,7 +255,8 @@ const std::vector<ReportCase> reportCases = {
      "Höhe         = 37352 km\n"
      "SSP-Länge    = 54.88 Grad West\n"
      "SSP-Breite   = 49.94 Grad Nord\n"
-     "\n"},
+     "\n",
+     "Die Bahndaten von TEST-57 sind 808.4 Tage alt (mehr als 14): die Position ist ungenau.\n"},
     // The same orbit with ALON 180, ALAT 0: the axis towards apogee, AA 100, DA 0.
     // --set tests/fixtures/tracker/test57_alon.sat --station 13.4 52.5 -1 --clock "1993-05-10
     // 14:20:00"
@@ -255,7 +276,8 @@ const std::vector<ReportCase> reportCases = {
      "SSP-Breite   = 49.94 Grad Nord\n"
      "Illumination = 82%\n"
      "Squint       = 93.0 Grad\n"
-     "\n"},
+     "\n",
+     "Die Bahndaten von TEST-57 sind 808.4 Tage alt (mehr als 14): die Position ist ungenau.\n"},
 };
 
 TEST(ZelkompReport, WholeReportsAtFixedMoments) {
@@ -268,7 +290,7 @@ TEST(ZelkompReport, WholeReportsAtFixedMoments) {
         RunResult r = zelkomp(dir, {"1"}, c.fakeTime);
         EXPECT_EQ(r.exitStatus, 0) << c.what;
         EXPECT_EQ(platform::cp437ToUtf8(r.out), c.expected) << c.what;
-        EXPECT_EQ(r.err, "") << c.what;
+        EXPECT_EQ(platform::cp437ToUtf8(r.err), c.err) << c.what;
     }
 }
 
@@ -318,6 +340,133 @@ TEST(ZelkompReport, UmlautsFollowTheLocale) {
                             "d\n"),
               std::string::npos);
     EXPECT_EQ(platform::cp437ToUtf8(cp437.out), utf8.out);
+}
+
+// What the tracker assumed, on standard error, one line each; standard output
+// stays the listing it always was.
+TEST(ZelkompWarnings, StationFileProblemsNameTheValuesInForce) {
+    const std::string inForce = "; es gelten Länge 10.0, Breite 53.5, Zeitzone -1.\n";
+    struct Case {
+        const char* what;
+        const char* station;  // nullptr: no file; "/": a directory of that name
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"missing", nullptr, "SAT.DAT fehlt" + inForce},
+        {"a directory", "/", "SAT.DAT läßt sich nicht lesen" + inForce},
+        {"empty", "", "SAT.DAT ist leer" + inForce},
+        {"longitude no number", "LAENGE: 8,5\r\nBREITE: 50\r\nZEITZONE: -1\r\n",
+         "SAT.DAT Zeile 1 (Länge) ist keine Zahl: \"8,5\"" + inForce},
+        {"one line only", "LAENGE: 8.5\r\n", "SAT.DAT endet nach Zeile 1" + inForce},
+        {"latitude no number", "LAENGE: 8.5\r\nBREITE:\r\n",
+         "SAT.DAT Zeile 2 (Breite) ist keine Zahl: \"\"" + inForce},
+        {"no time zone line", "LAENGE: 8.5\r\nBREITE: 50\r\n",
+         "SAT.DAT hat keine Zeile 3 (Zeitzone); es gilt Zeitzone 0.\n"},
+        {"time zone not whole", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: 1.5\r\n",
+         "SAT.DAT Zeile 3 (Zeitzone) ist keine ganze Zahl: \"1.5\"" + inForce},
+        {"all well", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: -2\r\nROTOR: 1\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        if (c.station && std::string(c.station) == "/") {
+            ASSERT_EQ(::mkdir(dir.file("SAT.DAT").c_str(), 0755), 0);
+        } else if (c.station) {
+            dir.write("SAT.DAT", c.station);
+        }
+        RunResult r = zelkomp(dir, {});
+        EXPECT_EQ(r.exitStatus, 0) << c.what;
+        EXPECT_EQ(r.out, listing({"Velka Oscar 13"})) << c.what;
+        EXPECT_EQ(platform::cp437ToUtf8(r.err), c.err) << c.what;
+    }
+}
+
+TEST(ZelkompWarnings, DataSetFilesPassedOverSayWhy) {
+    const std::string good = fixture("test57.sat");
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    auto firstLines = [&](int count) {
+        std::size_t at = 0;
+        for (int i = 0; i < count; ++i) at = good.find('\n', at) + 1;
+        return good.substr(0, at);
+    };
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", "ist leer"},
+        {"too short", firstLines(5), "endet vor Zeile 6 (ARG OF PERIGEE:)"},
+        {"no line 10", firstLines(9), "endet vor Zeile 10 (EPOCH REV:)"},
+        {"no number", replaced("INCLINATION:      57", "INCLINATION:      5x"),
+         "Zeile 3 (INCLINATION:) ist keine Zahl: \"5x\""},
+        {"out of range", replaced("0.7128", "1.0000"),
+         "Zeile 5 (ECCENTRICITY:) außerhalb des Bereichs: \"1.0000\" (erlaubt: 0 bis unter 1)"},
+        {"mean motion zero", replaced("2.09704", "0"),
+         "Zeile 8 (MEAN MOTION:) außerhalb des Bereichs: \"0\" (erlaubt: über 0 bis 50)"},
+        {"negative orbit number", replaced("2061", "-3"),
+         "Zeile 10 (EPOCH REV:) außerhalb des Bereichs: \"-3\" (erlaubt: 0 bis 2147483647)"},
+        {"empty line after line 10", good + "\r\n", "Zeile 11 ist keine Zahl: \"\""},
+        {"comment after line 10", good + "AA:               12\r\n# Lage vom Mai\r\n",
+         "Zeile 12 ist keine Zahl: \"# Lage vom Mai\""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: -1\r\n");
+        dir.write("BAD.SAT", c.content);
+        RunResult r = zelkomp(dir, {});
+        EXPECT_EQ(r.exitStatus, 0) << c.what;
+        EXPECT_EQ(r.out, listing({"Velka Oscar 13"})) << c.what;
+        EXPECT_EQ(platform::cp437ToUtf8(r.err), "Datei BAD.SAT übergangen: " + c.reason + "\n")
+            << c.what;
+    }
+}
+
+TEST(ZelkompWarnings, FilesBeyondTheNinthAreNamed) {
+    TempDir dir;
+    dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: -1\r\n");
+    for (int i = 0; i < 11; ++i) writeSet(dir, "SAT" + std::to_string(i));
+    std::vector<std::string> stems = stemsInDirectoryOrder(dir);
+    ASSERT_EQ(stems.size(), 11u);
+    RunResult r = zelkomp(dir, {});
+    EXPECT_EQ(r.out, listing(std::vector<std::string>(stems.begin(), stems.begin() + 9)));
+    EXPECT_EQ(platform::cp437ToUtf8(r.err),
+              "Datei " + stems[9] + ".SAT übergangen: schon 9 Satelliten geladen\n" + "Datei " +
+                  stems[10] + ".SAT übergangen: schon 9 Satelliten geladen\n");
+}
+
+// The built-in set's epoch 91053.11379 is day number 33291.11379, 22 February
+// 1991 at 2:43:51 UTC; the station's time zone is 0 here.
+TEST(ZelkompWarnings, ElementsOlderOrYoungerThanTwoWeeks) {
+    const std::string tail = " (mehr als 14): die Position ist ungenau.\n";
+    struct Case {
+        const char* clock;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        // 8 March 1991 5:00 is day number 33305.20833: 14.09 days on.
+        {"1991-03-08 05:00:00", "Die Bahndaten von Velka Oscar 13 sind 14.1 Tage alt" + tail},
+        // 8 March 1991 0:00: 13.89 days.
+        {"1991-03-08 00:00:00", ""},
+        // 8 February 1991 0:00 is day number 33277: 14.11 days before.
+        {"1991-02-08 00:00:00",
+         "Der Zeitpunkt liegt 14.1 Tage vor der Epoche der Bahndaten von "
+         "Velka Oscar 13" +
+             tail},
+        {"1991-02-08 12:00:00", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n");
+        RunResult r = zelkomp(dir, {"1"}, c.clock);
+        EXPECT_EQ(r.exitStatus, 0) << c.clock;
+        EXPECT_EQ(r.out.substr(0, 22), "Zelkora-Kompakt v1.3  ") << c.clock;
+        EXPECT_EQ(r.out.find("ungenau"), std::string::npos) << c.clock;
+        EXPECT_EQ(platform::cp437ToUtf8(r.err), c.err) << c.clock;
+    }
 }
 
 TEST(ZelkompOutput, AFailedWriteEndsWithNonzeroStatus) {

@@ -1,0 +1,14 @@
+// Where the tracker tells what it assumed: one German line per call, CP437,
+// meant for standard error. Standard output never carries these lines.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace tracker {
+
+// Takes one line without its line end. An empty sink (the default everywhere)
+// says nothing, so a caller that passes none gets no output at all.
+using Diagnostics = std::function<void(std::string_view line)>;
+
+}  // namespace tracker
