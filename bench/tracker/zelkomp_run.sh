@@ -27,9 +27,9 @@ for f in ao13.sat ao13_lf.sat test57.sat test57_alon.sat MOLA1-29.SAT XMMEWTON.S
 done
 cd "$work"
 # Nine sets must load, or the run measures something else.
-loaded=$("$zelkomp" | grep -c '^Satellit ')
+loaded=$("$zelkomp" 2>/dev/null | grep -c '^Satellit ')
 [ "$loaded" -eq 9 ] || { echo "expected 9 loaded sets, got $loaded" >&2; exit 2; }
-"$zelkomp" 1 > /dev/null
+"$zelkomp" 1 > /dev/null 2>&1
 
 median_of() {  # nanosecond samples on stdin -> median in microseconds
   sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000 }'
@@ -48,7 +48,7 @@ PY
 else
   sample() {
     for ((k = 0; k < runs; k++)); do
-      s=$(date +%s%N); "$@" > /dev/null; e=$(date +%s%N); echo $((e - s))
+      s=$(date +%s%N); "$@" > /dev/null 2>&1; e=$(date +%s%N); echo $((e - s))
     done
   }
   true_us=$(sample /bin/true | median_of)

@@ -484,32 +484,54 @@ TEST(ZelkompOutput, AFailedWriteEndsWithNonzeroStatus) {
 }
 
 // The report's look angles against an SGP4 propagation of the same two-line
-// sets (tests/tools/sgp4_look_angles.py, python3-sgp4), a few hours after
-// their epochs. The data set files were converted from the sets by hand.
-// The tracker's model is much simpler, so only sign, frame and unit errors
-// show: within 5 degrees and 5 percent.
+// sets (tests/tools/sgp4_look_angles.py, python3-sgp4): one satellite of each
+// orbit class at moments inside its passes one to two days after the epoch,
+// and two high orbits a few hours after theirs. The data set files were
+// written by bahnkonv from the sets. The tracker's model is much simpler than
+// SGP4, but the Earth turned by the right sidereal angle keeps a low orbit
+// within 3 degrees and the others within half a degree (a sidereal angle 2
+// degrees off puts every class beyond these); the range within 3 percent.
 TEST(ZelkompPlausibility, LookAnglesAgreeWithSgp4) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::python3Sgp4);
     const std::string python = testsupport::toolPath(testsupport::OutsideTool::python3Sgp4);
     struct Case {
         const char* setFixture;
+        const char* tleFixture;
         const char* tleName;
         const char* utc;
+        double maxLookDeg;
     };
+    const char* sets = "plausibility/sets.tle";
     const std::vector<Case> cases = {
-        {"MOLA1-29.SAT", "MOLNIYA 1-29", "2018-01-20 12:00:00"},
-        {"MOLA1-29.SAT", "MOLNIYA 1-29", "2018-01-20 20:30:00"},
-        {"XMMEWTON.SAT", "XMM-NEWTON", "2018-01-22 12:00:00"},
-        {"XMMEWTON.SAT", "XMM-NEWTON", "2018-01-23 03:00:00"},
+        {"plausibility/iss.sat", sets, "ISS (ZARYA)", "2018-01-21 22:19:00", 3},
+        {"plausibility/iss.sat", sets, "ISS (ZARYA)", "2018-01-22 01:31:00", 3},
+        {"plausibility/gps25.sat", sets, "GPS BIIF-1  (PRN 25)", "2022-06-17 04:30:00", 0.5},
+        {"plausibility/gps25.sat", sets, "GPS BIIF-1  (PRN 25)", "2022-06-17 07:30:00", 0.5},
+        {"plausibility/molniya.sat", sets, "MOLNIYA 1-29", "2018-01-21 11:35:00", 0.5},
+        {"plausibility/molniya.sat", sets, "MOLNIYA 1-29", "2018-01-21 23:55:00", 0.5},
+        {"plausibility/meteosat.sat", sets, "METEOSAT-10 (MSG-3)", "2018-01-21 18:56:00", 0.5},
+        {"plausibility/meteosat.sat", sets, "METEOSAT-10 (MSG-3)", "2018-01-22 06:56:00", 0.5},
+        {"MOLA1-29.SAT", "high_orbits.tle", "MOLNIYA 1-29", "2018-01-20 12:00:00", 0.5},
+        {"MOLA1-29.SAT", "high_orbits.tle", "MOLNIYA 1-29", "2018-01-20 20:30:00", 0.5},
+        {"XMMEWTON.SAT", "high_orbits.tle", "XMM-NEWTON", "2018-01-22 12:00:00", 0.5},
+        {"XMMEWTON.SAT", "high_orbits.tle", "XMM-NEWTON", "2018-01-23 03:00:00", 0.5},
+    };
+    // Angle between two look directions given by azimuth and elevation, degrees.
+    auto lookAngle = [](double az1, double el1, double az2, double el2) {
+        const double d = M_PI / 180;
+        double c = std::sin(el1 * d) * std::sin(el2 * d) +
+                   std::cos(el1 * d) * std::cos(el2 * d) * std::cos((az1 - az2) * d);
+        return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) / d;
     };
     for (const auto& c : cases) {
+        const std::string what = std::string(c.tleName) + " " + c.utc;
         TempDir dir;
         dir.write("SAT.DAT", "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n");
-        dir.write(c.setFixture, fixture(c.setFixture));
+        dir.write("SET.SAT", fixture(c.setFixture));
 
         RunOptions py;
         py.args = {testsupport::sourcePath("tests/tools/sgp4_look_angles.py"),
-                   testsupport::sourcePath("tests/fixtures/tracker/high_orbits.tle"),
+                   testsupport::sourcePath(std::string("tests/fixtures/tracker/") + c.tleFixture),
                    c.tleName,
                    "10.0",
                    "53.5",
@@ -529,13 +551,10 @@ TEST(ZelkompPlausibility, LookAnglesAgreeWithSgp4) {
         double az = value("Azimut       = ");
         double el = value("Elevation    = ");
         double range = value("Entfernung   = ");
-        double azDiff = std::fabs(std::remainder(az - refAz, 360.0));
-        EXPECT_LT(azDiff, 5.0) << c.tleName << " " << c.utc << ": " << az << " vs " << refAz;
-        EXPECT_LT(std::fabs(el - refEl), 5.0)
-            << c.tleName << " " << c.utc << ": " << el << " vs " << refEl;
-        EXPECT_LT(std::fabs(range - refRange), 0.05 * refRange)
-            << c.tleName << " " << c.utc << ": " << range << " vs " << refRange;
+        EXPECT_LT(lookAngle(az, el, refAz, refEl), c.maxLookDeg)
+            << what << ": " << az << "/" << el << " vs " << refAz << "/" << refEl;
+        EXPECT_LT(std::fabs(range - refRange), 0.03 * refRange)
+            << what << ": " << range << " vs " << refRange;
     }
 }
-
 }  // namespace
