@@ -14,7 +14,8 @@ under a frozen clock (faketime) and is compared with SGP4:
   ssp      distance between the sub-satellite points, km (SGP4's geodetic)
 
 The SGP4 position (TEME) is turned Earth-fixed with the IAU 1982 mean
-sidereal time; the station stands on the WGS84 ellipsoid at height 0.
+sidereal time and the station stands on the WGS84 ellipsoid at height 0, by
+tests/tools/sgp4_look_angles.py, the suite's own reference.
 
 Usage:
   accuracy.py [--zelkomp PATH] [--bahnkonv PATH] [--per-class N] [--station LON LAT]
@@ -33,6 +34,11 @@ try:
     from sgp4.api import Satrec, jday
 except ImportError:
     sys.exit("python3-sgp4 is missing (Debian package python3-sgp4); run with /usr/bin/python3")
+
+# The test suite's SGP4 look angles: TEME to Earth-fixed, WGS84 station.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "tools"))
+import sgp4_look_angles  # noqa: E402
 
 AGES_DAYS = [0.25, 1, 3, 7, 14, 30]
 CLASSES = ["low", "medium", "high-ecc", "geostationary"]
@@ -69,21 +75,6 @@ def read_bulletins(paths):
     return sets
 
 
-def gmst_rad(jd_ut1):
-    t = (jd_ut1 - 2451545.0) / 36525.0
-    seconds = (67310.54841 + (876600.0 * 3600 + 8640184.812866) * t
-               + 0.093104 * t * t - 6.2e-6 * t ** 3)
-    return math.radians((seconds % 86400.0) / 240.0)
-
-
-def ecef_of_geodetic(lon, lat):
-    e2 = WGS84_F * (2 - WGS84_F)
-    phi, lam = math.radians(lat), math.radians(lon)
-    n = WGS84_A / math.sqrt(1 - e2 * math.sin(phi) ** 2)
-    return (n * math.cos(phi) * math.cos(lam), n * math.cos(phi) * math.sin(lam),
-            n * (1 - e2) * math.sin(phi))
-
-
 def geodetic_of_ecef(x, y, z):
     e2 = WGS84_F * (2 - WGS84_F)
     lon = math.atan2(y, x)
@@ -100,25 +91,11 @@ def sgp4_view(sat, moment, lon, lat):
     """(azimuth, elevation, range km, sub-point lon, lat) at a UTC datetime, or None."""
     jd, fr = jday(moment.year, moment.month, moment.day, moment.hour, moment.minute,
                   moment.second + moment.microsecond / 1e6)
-    err, r, _ = sat.sgp4(jd, fr)
-    if err:
+    seen = sgp4_look_angles.look(sat, jd, fr, lon, lat)
+    if seen is None:
         return None
-    g = gmst_rad(jd + fr)
-    x = math.cos(g) * r[0] + math.sin(g) * r[1]
-    y = -math.sin(g) * r[0] + math.cos(g) * r[1]
-    z = r[2]
-    sx, sy, sz = ecef_of_geodetic(lon, lat)
-    dx, dy, dz = x - sx, y - sy, z - sz
-    phi, lam = math.radians(lat), math.radians(lon)
-    east = -math.sin(lam) * dx + math.cos(lam) * dy
-    north = (-math.sin(phi) * math.cos(lam) * dx - math.sin(phi) * math.sin(lam) * dy
-             + math.cos(phi) * dz)
-    up = (math.cos(phi) * math.cos(lam) * dx + math.cos(phi) * math.sin(lam) * dy
-          + math.sin(phi) * dz)
-    rng = math.sqrt(dx * dx + dy * dy + dz * dz)
-    az = math.degrees(math.atan2(east, north)) % 360.0
-    el = math.degrees(math.asin(up / rng))
-    sub_lon, sub_lat = geodetic_of_ecef(x, y, z)
+    az, el, rng, position = seen
+    sub_lon, sub_lat = geodetic_of_ecef(*position)
     return az, el, rng, sub_lon, sub_lat
 
 

@@ -37,19 +37,12 @@ def station_ecef(lon, lat):
             n * (1 - e2) * math.sin(phi))
 
 
-def main():
-    path, name, lon, lat, moment = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), sys.argv[5]
-    lines = [l.rstrip("\r\n") for l in open(path)]
-    i = [l.strip() for l in lines].index(name)
-    sat = Satrec.twoline2rv(lines[i + 1], lines[i + 2])
-    date, time = moment.split()
-    y, mo, d = (int(v) for v in date.split("-"))
-    h, mi, s = (int(v) for v in time.split(":"))
-    jd, fr = jday(y, mo, d, h, mi, s)
+def look(sat, jd, fr, lon, lat):
+    """(azimuth deg, elevation deg, range km, Earth-fixed position km) of the
+    satellite at Julian date jd + fr from the station, or None on an SGP4 error."""
     err, r, _ = sat.sgp4(jd, fr)
     if err:
-        print("sgp4 error", err, file=sys.stderr)
-        return 2
+        return None
     g = gmst_rad(jd + fr)
     x = math.cos(g) * r[0] + math.sin(g) * r[1]
     yy = -math.sin(g) * r[0] + math.cos(g) * r[1]
@@ -64,6 +57,23 @@ def main():
     rng = math.sqrt(dx * dx + dy * dy + dz * dz)
     az = math.degrees(math.atan2(east, north)) % 360.0
     el = math.degrees(math.asin(up / rng))
+    return az, el, rng, (x, yy, z)
+
+
+def main():
+    path, name, lon, lat, moment = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), sys.argv[5]
+    lines = [l.rstrip("\r\n") for l in open(path)]
+    i = [l.strip() for l in lines].index(name)
+    sat = Satrec.twoline2rv(lines[i + 1], lines[i + 2])
+    date, time = moment.split()
+    y, mo, d = (int(v) for v in date.split("-"))
+    h, mi, s = (int(v) for v in time.split(":"))
+    jd, fr = jday(y, mo, d, h, mi, s)
+    seen = look(sat, jd, fr, lon, lat)
+    if seen is None:
+        print("sgp4 error", file=sys.stderr)
+        return 2
+    az, el, rng, _ = seen
     print(f"{az:.3f} {el:.3f} {rng:.1f}")
     return 0
 
