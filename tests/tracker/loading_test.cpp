@@ -379,3 +379,41 @@ TEST(StationFile, ThreeOutcomesAndTheirVariants) {
 }
 
 }  // namespace
+
+namespace {
+
+// The other callers of the loading (the rotor utility's follow mode among
+// them) pass no sink and must hear nothing; a sink hears one line per file
+// passed over and per station problem.
+TEST(Diagnostics, SilentWithoutASinkOneLineEachWithOne) {
+    TempDir dir;
+    dir.write("SAT.DAT", "LAENGE: 8.5\r\nBREITE: 50\r\n");
+    dir.write("EMPTY.SAT", "");
+    dir.write("GOOD.SAT", joinCrLf(baseLines()));
+
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    tracker::Station quiet = tracker::loadStation(dir.path());
+    tracker::SatelliteTable quietTable;
+    tracker::loadDataSets(quietTable, dir.path());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    std::vector<std::string> heard;
+    const tracker::Diagnostics sink = [&heard](std::string_view line) { heard.emplace_back(line); };
+    tracker::Station station = tracker::loadStation(dir.path(), sink);
+    tracker::SatelliteTable table;
+    tracker::loadDataSets(table, dir.path(), sink);
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "SAT.DAT hat keine Zeile 3 (Zeitzone); es gilt Zeitzone 0.",
+                         "Datei EMPTY.SAT \x81"
+                         "bergangen: ist leer",
+                     }));
+    // The sink changes nothing of what is loaded.
+    EXPECT_EQ(station.timeZoneHours, 0);
+    EXPECT_EQ(quiet.timeZoneHours, 0);
+    EXPECT_EQ(table.slotCount, 1);
+    EXPECT_EQ(quietTable.slotCount, 1);
+}
+
+}  // namespace
