@@ -17,6 +17,7 @@ constexpr long double squintNotComputed = 361;
 // Below this a sine or cosine in a divisor counts as zero: the quantity it
 // would divide has no direction to give (an equatorial orbit, a pole).
 constexpr long double vanishing = 1e-9L;
+
 }  // namespace
 
 void deriveAttitude(long double alonDeg, long double alatDeg, ElementSet& set) {

@@ -15,11 +15,18 @@ using astro::degToRad;
 using astro::siderealOffsetDeg;
 using astro::siderealRateDeg;
 
+// The orbit model's constants; all are the program's own values, kept for identical output.
+// km; the Earth's equatorial radius, the unit of distance
 constexpr long double earthRadiusKm = 6378.145L;
+// rad; two pi as the mean anomaly and the phase use it
 constexpr long double twoPiApprox = 6.28318531L;
+// km; semi-major axis of an orbit of one revolution a day
 constexpr long double semiMajorAxisScaleKm = 42220;
+// deg per day; node regression, divided by a^3.5 (1 - e^2)^2
 constexpr long double nodeRateCoefficient = -9.9999999999L;
+// rad; the last Newton correction of Kepler's equation is below this
 constexpr long double keplerTolerance = 1e-10L;
+// day number of the Velka day count's day 0
 constexpr long double velkaDayOrigin = 28451;
 
 // Newton's method is left alone for this many steps before the bracketing

@@ -12,9 +12,12 @@ namespace {
 
 using astro::degToRad;
 
-constexpr long double meanLongitudeRate =
-    0.9856473L;  // also the sidereal angle's daily step at 0:00
+// The sun table's rates; the program's own values, kept for identical output.
+// deg per day; the sun's mean longitude, and the sidereal angle's daily step at 0:00
+constexpr long double meanLongitudeRate = 0.9856473L;
+// deg per day; the sun's mean anomaly
 constexpr long double meanAnomalyRate = 0.9856003L;
+// deg per hour; the Earth's rotation against the stars
 constexpr long double earthRotationPerHour = 15.04107L;
 
 struct YearRow {

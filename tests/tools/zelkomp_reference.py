@@ -17,6 +17,10 @@ import sys
 
 DEG = 0.0174532925199327
 HALF_PI = 1.5707963267948966192
+# Greenwich mean sidereal angle at day number 0 (30 December 1899, 0:00 UT) and its
+# daily rate: the IAU 1982 mean sidereal time fitted on the day-number scale.
+SIDEREAL_OFFSET = 98.2138
+SIDEREAL_RATE = 360.985647332099
 NOTICE = "(c) Zelkora-Projekt, MIT-Lizenz"
 
 BUILTIN = dict(name="Velka Oscar 13", epoch=91053.11379, incl=56.83, raan=109.09, ecc=0.7128,
@@ -179,8 +183,8 @@ def squint(az, el, lat, lon, D, aa, da):
                 / (math.cos(lat * DEG) * math.cos(dt))) / DEG
     if az < 180:
         H = 360 - H
-    S = 98.2138 + 360 + (360.985647332099 - 360) * math.trunc(D) \
-        + 360.985647332099 * frac(D) + lon
+    S = SIDEREAL_OFFSET + 360 + (SIDEREAL_RATE - 360) * math.trunc(D) \
+        + SIDEREAL_RATE * frac(D) + lon
     at = S - H
     sq = arc_cos(math.sin(da * DEG) * math.sin(dt)
                  + math.cos(da * DEG) * math.cos(dt) * math.cos((aa - at) * DEG)) / DEG
@@ -202,7 +206,7 @@ def position(s, lon, lat, D):
     perigee_rate = (25 * ci * ci - 5) / q
     node = s["raan"] + node_rate * t
     argp = s["argp"] + perigee_rate * t
-    lam_node = node - 98.2138 - D * 360.985647332099 - lon
+    lam_node = node - SIDEREAL_OFFSET - D * SIDEREAL_RATE - lon
     M = n * 6.28318531 * t
     E = M
     while True:
