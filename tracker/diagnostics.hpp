@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace tracker {
@@ -10,5 +11,9 @@ namespace tracker {
 // Takes one line without its line end. An empty sink (the default everywhere)
 // says nothing, so a caller that passes none gets no output at all.
 using Diagnostics = std::function<void(std::string_view line)>;
+
+// A text taken from a file or a file name, for a diagnostic line: control
+// characters show as "?", so that no byte of a file can steer the terminal.
+std::string printable(std::string_view text);
 
 }  // namespace tracker

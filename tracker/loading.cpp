@@ -38,7 +38,7 @@ bool outside(long double x, long double low, long double high) {
 // A text from a file, quoted and cut, for a message.
 std::string quoted(std::string_view text) {
     constexpr std::size_t shown = 40;
-    std::string q = "\"" + std::string(text.substr(0, shown)) + "\"";
+    std::string q = "\"" + printable(text.substr(0, shown)) + "\"";
     return text.size() > shown ? q + "..." : q;
 }
 
@@ -249,7 +249,9 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
 void loadDataSets(SatelliteTable& table, const std::string& dir, const Diagnostics& warn) {
     table.slotCount = 0;
     platform::SatFileSearch search(dir);
-    auto fileName = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+    auto fileName = [](const std::string& path) {
+        return printable(path.substr(path.rfind('/') + 1));
+    };
     while (auto path = search.next()) {
         if (table.slotCount >= SatelliteTable::maxSlots) {
             // Never opened: the table is full.

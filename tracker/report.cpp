@@ -32,11 +32,11 @@ void warnIfStale(const ElementSet& set, long double dayNumberNow, const Diagnost
         return;
     const long double ageDays = dayNumberNow - epochDayNumber(set);
     if (ageDays > staleElementsDays) {
-        warn("Die Bahndaten von " + set.name + " sind " + fixed(ageDays, 1) +
+        warn("Die Bahndaten von " + printable(set.name) + " sind " + fixed(ageDays, 1) +
              std::string(" Tage alt (mehr als 14): die Position ist ungenau."_cp437));
     } else if (ageDays < -staleElementsDays) {
         warn("Der Zeitpunkt liegt " + fixed(-ageDays, 1) +
-             " Tage vor der Epoche der Bahndaten von " + set.name +
+             " Tage vor der Epoche der Bahndaten von " + printable(set.name) +
              std::string(" (mehr als 14): die Position ist ungenau."_cp437));
     }
 }

@@ -412,6 +412,9 @@ TEST(ZelkompWarnings, DataSetFilesPassedOverSayWhy) {
         {"empty line after line 10", good + "\r\n", "Zeile 11 ist keine Zahl: \"\""},
         {"comment after line 10", good + "AA:               12\r\n# Lage vom Mai\r\n",
          "Zeile 12 ist keine Zahl: \"# Lage vom Mai\""},
+        // A control character shows as "?"; a long value is cut after 40 characters.
+        {"escape and a long comment", good + "\x1b[2J" + std::string(50, 'x') + "\r\n",
+         "Zeile 11 ist keine Zahl: \"?[2J" + std::string(36, 'x') + "\"..."},
     };
     for (const auto& c : cases) {
         TempDir dir;
