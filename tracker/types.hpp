@@ -18,7 +18,7 @@ struct Station {
 };
 
 struct ElementSet {
-    std::string name;       // at most 30 characters, CP437
+    std::string name;  // at most 30 characters, CP437
     long double epoch = 0;  // YYDDD.dddddddd
     long double inclinationDeg = 0;
     long double raanDeg = 0;
