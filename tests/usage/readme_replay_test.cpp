@@ -217,9 +217,15 @@ Readme parseReadme(const std::string& text) {
             continue;  // a block that shows no session: syntax, a file's lines
         }
         if (readme.groups.empty() || (freshDirectory && !continues)) {
+            // The test's name: the section's, made unique.
             std::string name;
             for (char c : section) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-            readme.groups.push_back({name + "_line" + std::to_string(number), {}});
+            int same = 0;
+            for (const auto& group : readme.groups)
+                same += group.name == name || group.name.rfind(name + "_", 0) == 0;
+            if (same > 0)
+                name += "_" + std::to_string(same + 1);
+            readme.groups.push_back({name, {}});
         }
         freshDirectory = false;
         readme.groups.back().steps.push_back(std::move(step));
