@@ -53,6 +53,8 @@ Answer askAttitudeEpoch(platform::ConsoleOut& out, platform::LineInput& input, A
     return Answer::Ok;
 }
 
+}  // namespace
+
 void printHelp(platform::ConsoleOut& out) {
     out.line(" LAGEKOR dient zur Transformation von aLON und aLAT auf beliebige");
     out.line(" Bahndaten. Der Zeitpunkt der Lagedaten muss grob bekannt sein.");
@@ -65,6 +67,8 @@ void printHelp(platform::ConsoleOut& out) {
     out.line(" Weitergabe und Aenderung erlaubt; Benutzung ohne jede Gewaehr.");
     out.line();
 }
+
+namespace {
 
 std::string fileLine(std::string_view before, const std::string& fileName, std::string_view after) {
     std::string text(before);

@@ -12,6 +12,9 @@ inline constexpr int badAnswerStatus = 106;
 // be converted, or the console could not be written.
 inline constexpr int failureStatus = 1;
 
+// The help text shown when the argument count is not 1.
+void printHelp(platform::ConsoleOut& out);
+
 int runLagekor(int argc, const char* const* argv, platform::ConsoleOut& out,
                platform::LineInput& input);
 

@@ -3,9 +3,13 @@
 #include <vector>
 
 #include "platform/console.hpp"
+#include "platform/standard_options.hpp"
 #include "resource/tool.hpp"
 
 int main(int argc, char** argv) {
+    auto help = [](platform::ConsoleOut& out) { resource::runTool({}, out); };
+    if (auto status = platform::answerStandardOption(argc, argv, {"pakker", help, {}, true}))
+        return *status;
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     platform::ConsoleOut out;
     int status = resource::runTool(args, out);

@@ -1,5 +1,7 @@
 #include "tests/support/outside_tools.hpp"
 
+#include <unistd.h>
+
 namespace testsupport {
 namespace {
 
@@ -25,15 +27,22 @@ ToolInfo info(OutsideTool tool) {
     return {"", "?", "?"};
 }
 
+// A path from configure counts only while it can still be run: the tool
+// may have been removed since, or the cache set to a path by hand.
+bool runnable(const char* path) {
+    return *path && ::access(path, X_OK) == 0;
+}
+
 }  // namespace
 
 std::string toolPath(OutsideTool tool) {
-    return info(tool).path;
+    const char* path = info(tool).path;
+    return runnable(path) ? path : "";
 }
 
 std::optional<std::string> missingToolMessage(OutsideTool tool) {
     const ToolInfo i = info(tool);
-    if (*i.path)
+    if (runnable(i.path))
         return std::nullopt;
     return std::string(i.what) + " is missing: install the Debian package " + i.package +
            " (tools/install-deps does), then configure again";

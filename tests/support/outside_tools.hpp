@@ -13,7 +13,8 @@ namespace testsupport {
 
 enum class OutsideTool { faketime, tmux, python3Sgp4, rotctld, rotctl };
 
-// The tool's path as configure found it, or empty when it was not found.
+// The tool's path as configure found it, or empty when it was not found
+// or cannot be run.
 // For python3Sgp4 it is a python3 interpreter that can import sgp4.
 std::string toolPath(OutsideTool tool);
 
