@@ -74,8 +74,7 @@ OmmFile readCsv(std::string_view content) {
         csv_parse(&parser, content.data(), content.size(), csvField, csvRowEnd, &state);
     bool ok = used == content.size() && csv_fini(&parser, csvField, csvRowEnd, &state) == 0;
     if (!ok) {
-        file.error =
-            std::string(csv_strerror(csv_error(&parser))) + " bei Byte " + std::to_string(used);
+        file.error = "Syntaxfehler bei Byte " + std::to_string(used);
         file.sets.clear();
     }
     csv_free(&parser);
@@ -125,8 +124,7 @@ OmmFile readXml(std::string_view content) {
     pugi::xml_document doc;
     pugi::xml_parse_result result = doc.load_buffer(content.data(), content.size());
     if (!result) {
-        file.error =
-            std::string(result.description()) + " bei Byte " + std::to_string(result.offset);
+        file.error = "Syntaxfehler bei Byte " + std::to_string(result.offset);
         return file;
     }
     file.readable = true;
@@ -460,7 +458,7 @@ OmmTwin twoLineTwin(const OmmFields& fields) {
 bool convertOmm(OmmForm form, std::string_view content, Converter& conv, std::string& error) {
     OmmFile file = readOmm(form, content);
     if (!file.readable || file.sets.empty()) {
-        error = file.readable ? "keine Bahnelemente" : file.error;
+        error = file.readable ? std::string() : file.error;
         return false;
     }
     std::size_t number = 0;
@@ -474,7 +472,8 @@ bool convertOmm(OmmForm form, std::string_view content, Converter& conv, std::st
                 which += " (" + name->second + ")";
             which += " in " + conv.sourceName;
             conv.warn(which +
-                      (twin.missing ? " ohne " + twin.field : ": " + twin.field + " ungültig") +
+                      (twin.missing ? " ohne " + twin.field
+                                    : ": " + twin.field + std::string(" ungültig"_cp437)) +
                       ", nicht umgewandelt");
             continue;
         }
@@ -497,7 +496,7 @@ void convertSource(platform::TextReader& source, Converter& conv) {
     }
     // Not OMM after all: a bulletin whose text merely looks like it.
     convertFile(source, conv);
-    if (form != OmmForm::None && conv.setsFound == 0) {
+    if (!error.empty() && conv.setsFound == 0) {
         static const char* formNames[] = {"", "CSV", "XML", "JSON"};
         conv.warn(conv.sourceName + " ist kein lesbares OMM (" + formNames[static_cast<int>(form)] +
                   "): " + error);

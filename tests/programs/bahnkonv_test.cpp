@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "tests/support/outside_tools.hpp"
 #include "tests/support/program_runner.hpp"
 
 namespace {
@@ -524,6 +528,284 @@ TEST(Bahnkonv, ConvertsAlpha5SetsThatTheTrackerLoads) {
         EXPECT_NE(info.out.find(std::string(" ist ") + name + "\n"), std::string::npos)
             << name << "\n"
             << info.out;
+    }
+}
+
+// ---- OMM ----
+
+// Runs the OMM helper of python3-sgp4 (tests/tools/omm_twins.py).
+RunResult ommTool(const std::string& dir, const std::vector<std::string>& args) {
+    RunOptions options;
+    options.args = {sourcePath("tests/tools/omm_twins.py")};
+    options.args.insert(options.args.end(), args.begin(), args.end());
+    options.timeoutSeconds = 120;
+    return runProgram(toolPath(OutsideTool::python3Sgp4), dir, options);
+}
+
+std::vector<std::string> splitOn(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    return parts;
+}
+
+// The .SAT files of a directory, name -> bytes.
+std::map<std::string, std::string> dataSetFiles(const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& name : dir.list()) {
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".SAT")
+            files[name] = dir.read(name);
+    }
+    return files;
+}
+
+// The values of every set bahnkonv showed on the console, in order: the
+// text after the 18-character label of its ten lines.
+std::vector<std::vector<std::string>> shownSets(const std::string& console) {
+    std::vector<std::vector<std::string>> sets;
+    auto lines = splitOn(console, '\n');
+    for (std::size_t i = 0; i + 10 <= lines.size(); ++i) {
+        if (lines[i].rfind("SATELLITE:", 0) != 0)
+            continue;
+        std::vector<std::string> values;
+        for (std::size_t k = i; k < i + 10; ++k) values.push_back(lines[k].substr(18));
+        sets.push_back(values);
+        i += 9;
+    }
+    return sets;
+}
+
+// Every set bahnkonv showed for `console` against sgp4.omm's reading of the
+// same OMM file: the epoch digit for digit, the other values within half a
+// unit of their last written digit.
+void expectValuesAsSgp4ReadsThem(const std::string& dir, const std::string& ommFile,
+                                 const std::string& console) {
+    auto values = ommTool(dir, {"values", ommFile});
+    ASSERT_EQ(values.exitStatus, 0) << values.err;
+    auto rows = splitOn(values.out, '\n');
+    auto sets = shownSets(console);
+    ASSERT_EQ(sets.size(), rows.size()) << ommFile;
+    const double halfUnit[] = {0, 0, 0.5e-4, 0.5e-4, 0.5e-7, 0.5e-4, 0.5e-4, 0.5e-8, 0.5e-8};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        auto row = splitOn(rows[k], '\t');
+        ASSERT_EQ(row.size(), 10u) << rows[k];
+        const auto& shown = sets[k];
+        std::string name = row[0];
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        EXPECT_EQ(shown[0], name) << ommFile << " set " << k;
+        EXPECT_EQ(shown[1], row[1]) << row[0];
+        for (std::size_t v = 2; v <= 8; ++v) {
+            double expected = std::strtod(row[v].c_str(), nullptr);
+            double got = std::strtod(shown[v].c_str(), nullptr);
+            EXPECT_LE(std::fabs(got - expected), halfUnit[v] * (1 + 1e-6) + 1e-12)
+                << row[0] << " value " << v << ": " << shown[v] << " / " << row[v];
+        }
+        EXPECT_EQ(shown[9], std::to_string(std::stol(row[9]) % 100000)) << row[0];
+    }
+}
+
+// VANGUARD 1 as the sample OMM files of python3-sgp4 give it, by hand:
+// 13 October 2020 is day 274 + 13 = 287 of a leap year, 04:52:48.47232 is
+// 17568.47232 s = 0.20333880 day; MEAN_MOTION_DOT -1.6E-7 is -.00000016.
+const std::vector<std::string> vanguardLines = {
+    "SATELLITE:        VANGUARD1",   "EPOCH TIME:       20287.20333880",
+    "INCLINATION:      34.2443",     "RA OF NODE:       225.5254",
+    "ECCENTRICITY:     0.1845686",   "ARG OF PERIGEE:   162.2516",
+    "MEAN ANOMALY:     205.2356",    "MEAN MOTION:      10.84869164",
+    "DECAY RATE:       -0.00000016", "EPOCH REV:        21814",
+};
+
+TEST(BahnkonvOmm, ConvertsTheSampleFilesOfPythonSgp4) {
+    ZELKORA_REQUIRE_TOOL(OutsideTool::python3Sgp4);
+    for (const char* sample : {"sample_omm.csv", "sample_omm.xml"}) {
+        TempDir dir;
+        auto copied = ommTool(dir.path(), {"samples", dir.path()});
+        ASSERT_EQ(copied.exitStatus, 0) << copied.err;
+        auto r = bahnkonv(dir, {sample});
+        EXPECT_EQ(r.exitStatus, 0) << sample;
+        EXPECT_EQ(r.err, "") << sample;
+        // "VANGUARD 1": ten characters, the fourth deleted twice, the blank dropped.
+        EXPECT_EQ(r.out, consoleFor(vanguardLines, "VANARD1.SAT")) << sample;
+        EXPECT_EQ(dir.read("VANARD1.SAT"), join(vanguardLines, crlf)) << sample;
+        expectValuesAsSgp4ReadsThem(dir.path(), sample, r.out);
+    }
+}
+
+TEST(BahnkonvOmm, TwinsOfARealBulletinGiveTheFilesOfTheirTwoLineSets) {
+    ZELKORA_REQUIRE_TOOL(OutsideTool::python3Sgp4);
+    TempDir made;
+    made.write("large.tle", readFile(sourcePath("tests/fixtures/converter/large_lf.tle")));
+    auto twins = ommTool(made.path(), {"twins", "large.tle", made.path()});
+    ASSERT_EQ(twins.exitStatus, 0) << twins.err;
+    EXPECT_EQ(twins.out, "2682\n");  // every set of the bulletin
+
+    TempDir tle;
+    tle.write("sets.tle", made.read("sets.tle"));
+    auto expected = bahnkonv(tle, {"sets.tle"});
+    ASSERT_EQ(expected.exitStatus, 0);
+    auto files = dataSetFiles(tle);
+    EXPECT_GT(files.size(), 2500u);
+    for (const char* form : {"sets.csv", "sets.xml", "sets.json"}) {
+        TempDir dir;
+        // Named as a plain text file: the content decides the form.
+        dir.write("elements.txt", made.read(form));
+        auto r = bahnkonv(dir, {"elements.txt"});
+        EXPECT_EQ(r.exitStatus, 0) << form;
+        EXPECT_EQ(r.out, expected.out) << form;
+        // The same warnings too: names that give one file name, nothing else.
+        EXPECT_EQ(r.err, expected.err) << form;
+        EXPECT_TRUE(dataSetFiles(dir) == files) << form;
+        expectValuesAsSgp4ReadsThem(made.path(), form, r.out);
+    }
+}
+
+TEST(BahnkonvOmm, SkipsASetThatLacksAFieldOrCannotHaveATwin) {
+    const std::string fields =
+        "OBJECT_NAME,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,"
+        "MEAN_ANOMALY,NORAD_CAT_ID,REV_AT_EPOCH,MEAN_MOTION_DOT\r\n";
+    const std::string vanguard =
+        "VANGUARD 1,2020-10-13T04:52:48.472320,10.84869164,.1845686,34.2443,225.5254,162.2516,"
+        "205.2356,5,21814,-1.6E-7\r\n";
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string row = vanguard;
+        row.replace(row.find(from), from.size(), to);
+        return row;
+    };
+    const std::string noSets = "Keine Bahnelemente in b.csv gefunden.\n";
+    struct Case {
+        std::string csv;
+        std::string err;
+        bool converted;
+        const char* what;
+    } cases[] = {
+        {fields + replaced(",21814,", ",,"),
+         "Warnung: Satz 1 (VANGUARD 1) in b.csv ohne REV_AT_EPOCH, nicht umgewandelt\n" + noSets,
+         false, "an empty REV_AT_EPOCH"},
+        {fields, noSets, false, "a header only"},
+        {fields + replaced(".1845686", "1.2"),
+         std::string(
+             "Warnung: Satz 1 (VANGUARD 1) in b.csv: ECCENTRICITY ungültig, nicht umgewandelt\n"_cp437) +
+             noSets,
+         false, "an eccentricity of 1.2"},
+        {fields + replaced("2020-10-13", "2020-13-13"),
+         std::string(
+             "Warnung: Satz 1 (VANGUARD 1) in b.csv: EPOCH ungültig, nicht umgewandelt\n"_cp437) +
+             noSets,
+         false, "month 13"},
+        {fields + replaced("-1.6E-7", "1.5"),
+         std::string(
+             "Warnung: Satz 1 (VANGUARD 1) in b.csv: MEAN_MOTION_DOT ungültig, nicht umgewandelt\n"_cp437) +
+             noSets,
+         false, "a decay rate too big for its columns"},
+        {fields + replaced("34.2443", "abc") + vanguard,
+         std::string(
+             "Warnung: Satz 1 (VANGUARD 1) in b.csv: INCLINATION ungültig, nicht umgewandelt\n"_cp437),
+         true, "the second set converted"},
+        {fields + vanguard, "", true, "an intact set"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("b.csv", c.csv);
+        auto r = bahnkonv(dir, {"b.csv"});
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(r.exitStatus, c.converted ? 0 : 1) << c.what;
+        EXPECT_EQ(dir.exists("VANARD1.SAT"), c.converted) << c.what;
+        if (c.converted) {
+            EXPECT_EQ(dir.read("VANARD1.SAT"), join(vanguardLines, crlf)) << c.what;
+        }
+    }
+}
+
+TEST(BahnkonvOmm, ReadsEachFormAsItsOwnRulesHaveIt) {
+    const std::string vanguardJson =
+        R"({"OBJECT_NAME": "VANGUARD 1", "EPOCH": "2020-10-13T04:52:48.472320",
+            "MEAN_MOTION": 10.84869164, "ECCENTRICITY": 0.1845686, "INCLINATION": 34.2443,
+            "RA_OF_ASC_NODE": 225.5254, "ARG_OF_PERICENTER": 162.2516,
+            "MEAN_ANOMALY": 205.2356, "NORAD_CAT_ID": 5, "REV_AT_EPOCH": 21814,
+            "MEAN_MOTION_DOT": -1.6e-7})";
+    const std::string withName = vanguardJson.substr(0, vanguardJson.find("VANGUARD 1")) + "%s" +
+                                 vanguardJson.substr(vanguardJson.find("VANGUARD 1") + 10);
+    auto named = [&](const std::string& name) {
+        std::string text = withName;
+        text.replace(text.find("%s"), 2, name);
+        return text;
+    };
+    // VANGUARD 1, "Jr.": without its dot 16 characters, of which the first
+    // three and the last five stay: VAN "Jr", then without the blank.
+    std::vector<std::string> quoted = vanguardLines;
+    quoted[0] = "SATELLITE:        VANGUARD1,\"Jr.\"";
+    struct Case {
+        std::string name, content;
+        std::string file;                // the data set file it must give
+        std::vector<std::string> lines;  // and its lines
+        const char* what;
+    } cases[] = {
+        {"b.json", "[" + vanguardJson + "]", "VANARD1.SAT", vanguardLines, "a JSON list"},
+        {"b.json", "\xEF\xBB\xBF  " + vanguardJson, "VANARD1.SAT", vanguardLines,
+         "one JSON object behind a byte order mark"},
+        // Element services often quote every number in their JSON.
+        {"b.json",
+         R"([{"OBJECT_NAME":"VANGUARD 1","EPOCH":"2020-10-13T04:52:48.472320","MEAN_MOTION":"10.84869164",)"
+         R"("ECCENTRICITY":".1845686","INCLINATION":"34.2443","RA_OF_ASC_NODE":"225.5254",)"
+         R"("ARG_OF_PERICENTER":"162.2516","MEAN_ANOMALY":"205.2356","NORAD_CAT_ID":"5",)"
+         R"("REV_AT_EPOCH":"21814","MEAN_MOTION_DOT":"-.00000016","BSTAR":null}])",
+         "VANARD1.SAT", vanguardLines, "numbers as strings"},
+        {"b.json", "[" + named(R"(VANGUARD 1, \"Jr.\")") + "]", "VAN\"Jr\".SAT", quoted,
+         "a name with an escaped quote"},
+        {"b.csv",
+         "OBJECT_NAME,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,"
+         "ARG_OF_PERICENTER,MEAN_ANOMALY,REV_AT_EPOCH,MEAN_MOTION_DOT\n"
+         "\"VANGUARD 1, \"\"Jr.\"\"\",2020-10-13T04:52:48.472320,10.84869164,.1845686,34.2443,"
+         "225.5254,162.2516,205.2356,21814,-1.6E-7\n",
+         "VAN\"Jr\".SAT", quoted, "a quoted CSV field with a comma and quotes"},
+        {"b.xml",
+         "<?xml version=\"1.0\"?>\n<ndm><omm><body><segment><metadata>"
+         "<OBJECT_NAME>VANGUARD 1, &quot;Jr.&quot;</OBJECT_NAME></metadata><data><meanElements>"
+         "<EPOCH>2020-287T04:52:48.47232Z</EPOCH><MEAN_MOTION units=\"rev/day\">10.84869164"
+         "</MEAN_MOTION><ECCENTRICITY>0.1845686</ECCENTRICITY><INCLINATION>34.2443</INCLINATION>"
+         "<RA_OF_ASC_NODE>225.5254</RA_OF_ASC_NODE><ARG_OF_PERICENTER>162.2516</ARG_OF_PERICENTER>"
+         "<MEAN_ANOMALY>205.2356</MEAN_ANOMALY></meanElements><tleParameters>"
+         "<REV_AT_EPOCH>21814</REV_AT_EPOCH><MEAN_MOTION_DOT>-1.6E-7</MEAN_MOTION_DOT>"
+         "</tleParameters></data></segment></body></omm></ndm>\n",
+         "VAN\"Jr\".SAT", quoted, "XML with an entity, a unit and a day-of-year epoch"},
+        // Text that only looks like OMM is read as a bulletin.
+        {"b.json", "{ weekly elements }\n" + join(issSet, "\n"), "ISSARYA).SAT", issLines,
+         "a bulletin that begins with a brace"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write(c.name, c.content);
+        auto r = bahnkonv(dir, {c.name});
+        EXPECT_EQ(r.exitStatus, 0) << c.what;
+        EXPECT_EQ(r.err, "") << c.what;
+        EXPECT_EQ(r.out, consoleFor(c.lines, c.file)) << c.what;
+        ASSERT_TRUE(dir.exists(c.file)) << c.what << "\n" << r.out;
+        EXPECT_EQ(dir.read(c.file), join(c.lines, crlf)) << c.what;
+    }
+}
+
+TEST(BahnkonvOmm, SaysWhenAnOmmFileCannotBeRead) {
+    struct Case {
+        std::string name, content, form;
+    } cases[] = {
+        {"b.xml", "<ndm><omm><body><segment><metadata></omm>", "XML"},
+        {"b.json", "[{\"OBJECT_NAME\": \"VANGUARD 1\",", "JSON"},
+        {"b.csv", "OBJECT_NAME,EPOCH,NORAD_CAT_ID\n\"VANGUARD 1,2020-10-13T04:52:48,5\n", "CSV"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write(c.name, c.content);
+        auto r = bahnkonv(dir, {c.name});
+        EXPECT_EQ(r.exitStatus, 1) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        const std::string prefix =
+            c.name + " ist kein lesbares OMM (" + c.form + "): Syntaxfehler bei Byte ";
+        EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\nKeine Bahnelemente in " + c.name + " gefunden.\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(dir.list(), std::vector<std::string>{c.name}) << c.name;
     }
 }
 
