@@ -8,10 +8,8 @@
 # found among python3 on PATH and the system's own).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-bahnkonv=$(realpath "${1:-$here/../../build/bin/bahnkonv}")
-reps=${2:-5}
-data=${ZELKORA_DATA:-$here/../../../shared/data}
-[ -f "$data/large_lf.tle" ] || data=$here/../../tests/fixtures/converter
+. "$here/common.sh"
+bench_setup 5 "$@"
 tool=$here/../../tests/tools/omm_twins.py
 
 python=${ZELKORA_PYTHON:-}
@@ -31,10 +29,6 @@ cp "$data/large_lf.tle" "$work/n1/bulletin.tle"
 for n in n1 n4; do
     "$python" "$tool" twins "$work/$n/bulletin.tle" "$work/$n" > "$work/$n/count"
 done
-
-now() { date +%s%N; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ms() { awk -v ns="$1" 'BEGIN { printf "%.1f", ns / 1e6 }'; }
 
 cd "$work"
 declare -A result
