@@ -495,6 +495,17 @@ TEST(Bahnkonv, ASourceWithoutElementSetsEndsWithStatus1) {
     }
 }
 
+TEST(Bahnkonv, AConsoleThatCannotBeWrittenEndsWithStatus1) {
+    TempDir dir;
+    dir.write("b.tle", join(issSet, crlf));
+    RunOptions options;
+    options.args = {"b.tle"};
+    options.stdoutPath = "/dev/full";
+    auto r = runProgram(programPath("bahnkonv"), dir.path(), options);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(dir.read("ISSARYA).SAT"), join(issLines, crlf));  // the file itself is whole
+}
+
 TEST(Bahnkonv, ConvertsAlpha5SetsThatTheTrackerLoads) {
     // The real sets of the small bulletin, their catalogue numbers rewritten
     // to Alpha-5 (A0000, B2345, ...) and the checksums recomputed, behind a
