@@ -20,9 +20,11 @@ Answer askReal(platform::ConsoleOut& out, platform::LineInput& input, std::strin
                long double& value) {
     out.write(prompt);
     auto word = input.readWord();
-    if (!word) return Answer::Ended;
+    if (!word)
+        return Answer::Ended;
     auto number = common::parseNumber(*word);
-    if (!number.ok()) return Answer::NotANumber;
+    if (!number.ok())
+        return Answer::NotANumber;
     value = number.value;
     return Answer::Ok;
 }
@@ -31,9 +33,11 @@ Answer askWhole(platform::ConsoleOut& out, platform::LineInput& input, std::stri
                 std::int16_t& value) {
     out.write(prompt);
     auto word = input.readWord();
-    if (!word) return Answer::Ended;
+    if (!word)
+        return Answer::Ended;
     auto number = common::parseWholeNumber(*word, -32768, 32767);
-    if (!number.ok()) return Answer::NotANumber;
+    if (!number.ok())
+        return Answer::NotANumber;
     value = static_cast<std::int16_t>(number.value);
     return Answer::Ok;
 }
@@ -41,14 +45,20 @@ Answer askWhole(platform::ConsoleOut& out, platform::LineInput& input, std::stri
 // The six answers; stops at the first one that fails.
 Answer askAttitudeEpoch(platform::ConsoleOut& out, platform::LineInput& input, AttitudeInput& in) {
     Answer a = askReal(out, input, " ALON : ", in.alonDeg);
-    if (a == Answer::Ok) a = askReal(out, input, " ALAT : ", in.alatDeg);
-    if (a == Answer::Ok) a = askWhole(out, input, " Tag  : ", in.day);
-    if (a == Answer::Ok) a = askWhole(out, input, " Monat: ", in.month);
-    if (a == Answer::Ok) a = askWhole(out, input, " Jahr : 19", in.year);
-    if (a != Answer::Ok) return a;
+    if (a == Answer::Ok)
+        a = askReal(out, input, " ALAT : ", in.alatDeg);
+    if (a == Answer::Ok)
+        a = askWhole(out, input, " Tag  : ", in.day);
+    if (a == Answer::Ok)
+        a = askWhole(out, input, " Monat: ", in.month);
+    if (a == Answer::Ok)
+        a = askWhole(out, input, " Jahr : 19", in.year);
+    if (a != Answer::Ok)
+        return a;
     out.line();
     a = askReal(out, input, " UTC  : ", in.utcHours);
-    if (a != Answer::Ok) return a;
+    if (a != Answer::Ok)
+        return a;
     out.line();
     return Answer::Ok;
 }
@@ -79,7 +89,8 @@ std::string fileLine(std::string_view before, const std::string& fileName, std::
 
 // The end of every run that gets that far: one key, then the status.
 int finish(platform::ConsoleOut& out, int status) {
-    if (!out.flush()) return failureStatus;
+    if (!out.flush())
+        return failureStatus;
     platform::waitForKey(out);
     return status;
 }
@@ -103,7 +114,8 @@ int runLagekor(int argc, const char* const* argv, platform::ConsoleOut& out,
     DataSetLines lines;
     std::string pathOnDisk;
     std::optional<EpochElements> elements;
-    if (loadDataSetLines(fileName, lines, pathOnDisk)) elements = readElements(lines);
+    if (loadDataSetLines(fileName, lines, pathOnDisk))
+        elements = readElements(lines);
     if (!elements) {
         out.line(fileLine("Fehler beim laden des Datensatzes ", fileName, ""));
         return finish(out, 0);
@@ -111,7 +123,12 @@ int runLagekor(int argc, const char* const* argv, platform::ConsoleOut& out,
 
     AttitudeInput in;
     Answer answer = askAttitudeEpoch(out, input, in);
-    if (out.failed()) return failureStatus;
+    if (out.failed())
+        return failureStatus;
+    // On a terminal the user's Enter ended the prompt's line; answers from a
+    // pipe are not echoed, so the error line must begin a line of its own.
+    if (answer != Answer::Ok && !platform::isTerminal(0))
+        out.line();
     if (answer == Answer::NotANumber) {
         out.line("Eingabefehler: keine gültige Zahl"_cp437);
         out.flush();
@@ -148,7 +165,8 @@ int runLagekor(int argc, const char* const* argv, platform::ConsoleOut& out,
     out.line("ALAT=" + common::formatFixed(result.alatDeg, 9));
     out.line("AA=" + common::formatFixed(result.aaDeg, 9));
     out.line("DA=" + common::formatFixed(result.daDeg, 9));
-    if (rewrite != RewriteStatus::Ok) return finish(out, failureStatus);
+    if (rewrite != RewriteStatus::Ok)
+        return finish(out, failureStatus);
     out.line();
     out.line(fileLine("File ", fileName, " bearbeitet."));
     return finish(out, 0);

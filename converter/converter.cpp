@@ -20,13 +20,55 @@ namespace {
 std::string lowerAscii(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return lower;
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string trimmed(std::string_view text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    std::size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Alpha-5 catalogue numbers put a letter for the ten-thousands in front of
+// four digits: A is 10, ..., Z is 33, without I and O.
+bool isAlpha5Letter(char c) {
+    return c >= 'A' && c <= 'Z' && c != 'I' && c != 'O';
+}
+
+bool isAlpha5Number(std::string_view number) {
+    if (number.size() != 5 || !isAlpha5Letter(number[0]))
+        return false;
+    for (char c : number.substr(1)) {
+        if (!isDigit(c))
+            return false;
+    }
+    return true;
+}
+
+// Line `number` of the source (its number in the file) checked against its
+// checksum column.
+void checkChecksum(std::string_view line, std::size_t number, const std::string& name,
+                   Converter& conv) {
+    std::string where =
+        " in Zeile " + std::to_string(number) + " von " + conv.sourceName + " (" + name + ")";
+    if (line.size() < 69 || !isDigit(line[68])) {
+        conv.warn(std::string("Warnung: Prüfsumme fehlt"_cp437) + where);
+    } else if (line[68] - '0' != checksum(line)) {
+        conv.warn(std::string("Warnung: Prüfsumme falsch"_cp437) + where);
+    }
 }
 
 void fileMessage(platform::ConsoleOut& out, const std::string& fileName, std::string_view what) {
@@ -40,15 +82,18 @@ void fileMessage(platform::ConsoleOut& out, const std::string& fileName, std::st
 
 DirectoryIndex::DirectoryIndex(const std::string& dir) {
     DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return;
+    if (d == nullptr)
+        return;
     while (dirent* entry = ::readdir(d)) add(entry->d_name);
     ::closedir(d);
     listed_ = true;
 }
 
 std::string DirectoryIndex::find(const std::string& name) const {
-    if (!listed_) return platform::findExisting(name).value_or(std::string());
-    if (names_.count(name) != 0) return name;
+    if (!listed_)
+        return platform::findExisting(name).value_or(std::string());
+    if (names_.count(name) != 0)
+        return name;
     auto it = byLowerName_.find(lowerAscii(name));
     return it == byLowerName_.end() ? std::string() : it->second;
 }
@@ -70,7 +115,8 @@ int labelIndex(std::string_view line) {
 std::string blanksToZeros(std::string_view text) {
     std::string result(text);
     for (char& c : result) {
-        if (c == ' ') c = '0';
+        if (c == ' ')
+            c = '0';
     }
     return result;
 }
@@ -78,14 +124,43 @@ std::string blanksToZeros(std::string_view text) {
 std::string removeBlanks(std::string_view text) {
     std::string result;
     for (char c : text) {
-        if (c != ' ') result.push_back(c);
+        if (c != ' ')
+            result.push_back(c);
     }
     return result;
 }
 
 std::string columns(std::string_view line, std::size_t from, std::size_t to) {
-    if (from > line.size() || to < from) return {};
+    if (from > line.size() || to < from)
+        return {};
     return std::string(line.substr(from - 1, to - from + 1));
+}
+
+void Converter::warn(std::string_view line) {
+    if (err != nullptr)
+        err->line(line);
+}
+
+bool isElementSet(std::string_view line1, std::string_view line2) {
+    if (!startsWith(line1, "1 ") || !startsWith(line2, "2 "))
+        return false;
+    if (line1.size() >= 3 && line1[2] == 'A') {
+        // Text such as "1 AMSAT ..." is no set; an Alpha-5 number is.
+        std::string number = columns(line1, 3, 7);
+        return isAlpha5Number(number) && columns(line2, 3, 7) == number;
+    }
+    return true;
+}
+
+int checksum(std::string_view line) {
+    int sum = 0;
+    for (char c : line.substr(0, 68)) {
+        if (isDigit(c))
+            sum += c - '0';
+        if (c == '-')
+            sum += 1;
+    }
+    return sum % 10;
 }
 
 void convertFile(platform::TextReader& source, Converter& conv) {
@@ -93,14 +168,19 @@ void convertFile(platform::TextReader& source, Converter& conv) {
     std::size_t count = 0;
     while (count < 3) {
         auto line = source.readLine();
-        if (!line) break;
+        if (!line)
+            break;
         window.lines[count++] = std::move(*line);
     }
-    if (count < 3) return;  // too short to hold a set
+    conv.lineNumber = count;
+    if (count < 3)
+        return;  // too short to hold a set
     for (;;) {
         convertElementSet(window, conv);
         auto line = source.readLine();
-        if (!line) break;
+        if (!line)
+            break;
+        ++conv.lineNumber;
         window.lines[0] = std::move(window.lines[1]);
         window.lines[1] = std::move(window.lines[2]);
         window.lines[2] = std::move(*line);
@@ -111,8 +191,21 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
     const std::string& name = window.lines[0];
     const std::string& line1 = window.lines[1];
     const std::string& line2 = window.lines[2];
-    if (!startsWith(line1, "1 ") || !startsWith(line2, "2 ")) return;
-    if (line1.size() >= 3 && line1[2] == 'A') return;
+    if (!isElementSet(line1, line2))
+        return;
+    ++conv.setsFound;
+
+    // Damage the columns cannot show: the set is converted all the same.
+    std::string shownName = trimmed(name);
+    checkChecksum(line1, conv.lineNumber - 1, shownName, conv);
+    checkChecksum(line2, conv.lineNumber, shownName, conv);
+    std::string number1 = columns(line1, 3, 7), number2 = columns(line2, 3, 7);
+    if (number1 != number2) {
+        conv.warn("Warnung: verschiedene Katalognummern " + number1 + " und " + number2 +
+                  " in Zeile " + std::to_string(conv.lineNumber - 1) + " und " +
+                  std::to_string(conv.lineNumber) + " von " + conv.sourceName + " (" + shownName +
+                  ")");
+    }
 
     auto set = [&](int number, std::string value) {
         conv.output.line(number) =
@@ -131,24 +224,47 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
     set(10, removeBlanks(columns(line2, 64, 68)));
 
     for (const auto& l : conv.output.lines) {
-        if (!l.empty()) conv.out.line(l);
+        if (!l.empty())
+            conv.out.line(l);
     }
-    writeDataSet(common::dataSetFileName(name), conv);
+    std::string fileName = common::dataSetFileName(name);
+    if (!writeDataSet(fileName, conv))
+        return;
+
+    // Two satellites whose names give one file name: the later one wins, and
+    // the user is told which set is gone.
+    std::string catalogue = removeBlanks(number1);
+    WrittenFile now{catalogue.empty() ? shownName : catalogue, shownName, catalogue};
+    auto [it, first] = conv.written.try_emplace(lowerAscii(fileName), now);
+    if (!first) {
+        if (it->second.identity != now.identity) {
+            auto described = [](const WrittenFile& f) {
+                return f.catalogue.empty() ? f.name : f.name + " (" + f.catalogue + ")";
+            };
+            conv.warn("Warnung: " + fileName + ", in diesem Lauf aus " + described(it->second) +
+                      " erzeugt, ersetzt durch " + described(now));
+        }
+        it->second = now;
+    }
 }
 
 void readOldDataSet(const std::string& fileName, Converter& conv) {
     std::string existing = conv.index.find(fileName);
-    if (existing.empty()) return;
+    if (existing.empty())
+        return;
     platform::TextReader old;
-    if (!old.open(existing)) return;
+    if (!old.open(existing))
+        return;
     auto first = old.readLine();
     // An empty first line would leave the new file without its name line.
-    if (first && !first->empty()) conv.output.line(1) = *first;
+    if (first && !first->empty())
+        conv.output.line(1) = *first;
     for (int skipped = 0; skipped < 9 && old.readLine(); ++skipped) {
     }
     for (int number = 11; number <= 14; ++number) {
         auto line = old.readLine();
-        if (!line) break;
+        if (!line)
+            break;
         int index = labelIndex(*line);
         conv.output.line(number) = (index == 13 || index == 14) ? *line : std::string();
     }
@@ -168,31 +284,39 @@ void readOldDataSet(const std::string& fileName, Converter& conv) {
     // The old file is not deleted: the new one is renamed over it when complete.
 }
 
-void writeDataSet(const std::string& fileName, Converter& conv) {
+bool writeDataSet(const std::string& fileName, Converter& conv) {
     conv.out.line();
     if (fileName == ".SAT") {
         // A bare ".SAT" is a hidden file on Linux, which the tracker never loads.
-        fileMessage(conv.out, fileName, " wird nicht erzeugt: der Satellitenname ergibt keinen Dateinamen"_cp437);
+        fileMessage(conv.out, fileName,
+                    " wird nicht erzeugt: der Satellitenname ergibt keinen Dateinamen"_cp437);
         conv.output.clear();
-        return;
+        conv.writeFailed = true;
+        return false;
     }
     readOldDataSet(fileName, conv);
 
     std::string content;
     for (const auto& l : conv.output.lines) {
-        if (l.empty()) continue;
+        if (l.empty())
+            continue;
         content += l;
         content += "\r\n";
     }
     // The directory listing kept in the index already says which file, in
     // whatever letter case, is replaced: no search of the directory per set.
     std::string existing = conv.index.find(fileName);
-    platform::FileReplacer file(existing.empty() ? fileName : existing, platform::FileReplacer::asGiven);
+    platform::FileReplacer file(existing.empty() ? fileName : existing,
+                                platform::FileReplacer::asGiven);
     file.write(content);
     bool written = file.commit();
-    if (written && existing.empty()) conv.index.add(fileName);
+    if (written && existing.empty())
+        conv.index.add(fileName);
     fileMessage(conv.out, fileName, written ? " erzeugt" : " läßt sich nicht öffnen"_cp437);
     conv.output.clear();
+    if (!written)
+        conv.writeFailed = true;
+    return written;
 }
 
 void printHelp(platform::ConsoleOut& out) {
@@ -220,16 +344,34 @@ int runBahnkonv(int argc, const char* const* argv, platform::ConsoleOut& out) {
         printHelp(out);
         return 0;
     }
-    std::string sourceName = std::string(argv[1]).substr(0, 12);
+    std::string sourceName = argv[1];
     platform::TextReader source;
     if (!source.open(sourceName)) {
         fileMessage(out, sourceName, " nicht gefunden");
-        return 0;
+        out.flush();
+        return 1;
     }
-    Converter conv{out, DirectoryIndex("."), {}};
-    convertFile(source, conv);
+    platform::ConsoleOut err(2);
+    Converter conv(out, &err);
+    conv.sourceName = sourceName;
+    convertSource(source, conv);
+    bool readError = source.hadError();
     source.close();
-    return 0;
+    int status = 0;
+    if (readError) {
+        conv.warn("Lesefehler in " + sourceName);
+        status = 1;
+    }
+    if (conv.setsFound == 0) {
+        conv.warn("Keine Bahnelemente in " + sourceName + " gefunden.");
+        status = 1;
+    }
+    if (conv.writeFailed)
+        status = 1;
+    if (!out.flush())
+        status = 1;
+    err.flush();
+    return status;
 }
 
 }  // namespace converter

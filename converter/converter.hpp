@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/console.hpp"
 #include "platform/textfile.hpp"
@@ -34,7 +35,7 @@ struct OutputLines {
 // found without regard to letter case without searching the directory for
 // every set again.
 class DirectoryIndex {
-public:
+  public:
     // Reads the entries of `dir` once.
     explicit DirectoryIndex(const std::string& dir = ".");
     // The existing entry for `name`: exact first, else the first entry in
@@ -42,7 +43,7 @@ public:
     std::string find(const std::string& name) const;
     void add(const std::string& name);
 
-private:
+  private:
     bool listed_ = false;  // without a listing, every name is looked up on disk
     std::unordered_set<std::string> names_;
     std::unordered_map<std::string, std::string> byLowerName_;
@@ -55,21 +56,57 @@ std::string removeBlanks(std::string_view text);
 // Columns `from` to `to` (counted from 1, both included), as far as the line reaches.
 std::string columns(std::string_view line, std::size_t from, std::size_t to);
 
+// What the run wrote: the identity (catalogue number, or the name where the
+// set has none) and the name line of the set behind each file name.
+struct WrittenFile {
+    std::string identity;
+    std::string name;
+    std::string catalogue;  // blanks removed; may be empty
+};
+
 struct Converter {
+    explicit Converter(platform::ConsoleOut& console, platform::ConsoleOut* warnings = nullptr,
+                       DirectoryIndex directory = DirectoryIndex("."))
+        : out(console), err(warnings), index(std::move(directory)) {}
+
     platform::ConsoleOut& out;
+    platform::ConsoleOut* err;  // warnings; none when null
     DirectoryIndex index;
     OutputLines output;
+    std::string sourceName;      // as the user named it, for the warnings
+    std::size_t lineNumber = 0;  // of the newest line in the window
+    std::size_t setsFound = 0;   // element sets shown on the console
+    bool writeFailed = false;    // a data set file that was not written
+    // By file name in lower case: what this run wrote there.
+    std::unordered_map<std::string, WrittenFile> written;
+
+    void warn(std::string_view line);
 };
+
+// Line 1 and line 2 of a set: both begin with their line number and a blank,
+// and line 1 holds no text that merely begins with "A" where the catalogue
+// number stands (an Alpha-5 number must be the same on line 2).
+bool isElementSet(std::string_view line1, std::string_view line2);
+// The modulo-10 checksum of columns 1 to 68: digits count their value, a
+// minus sign 1, everything else 0.
+int checksum(std::string_view line);
 
 void convertFile(platform::TextReader& source, Converter& conv);
 // Builds, shows and writes the set when the window holds one.
 void convertElementSet(const LineWindow& window, Converter& conv);
 // Takes over the first line and the AA and DA lines of an existing file.
 void readOldDataSet(const std::string& fileName, Converter& conv);
-void writeDataSet(const std::string& fileName, Converter& conv);
+// False when the file was not written.
+bool writeDataSet(const std::string& fileName, Converter& conv);
+
+// The source as a bulletin of two-line sets or, recognised by its content,
+// as an OMM file in CSV, XML or JSON form; each set converted as its
+// two-line twin would be.
+void convertSource(platform::TextReader& source, Converter& conv);
 
 void printHelp(platform::ConsoleOut& out);
-// The whole program; its exit status is always 0.
+// The whole program. Status 1 when the source was not found, held no
+// element set, a data set file could not be written or the console failed.
 int runBahnkonv(int argc, const char* const* argv, platform::ConsoleOut& out);
 
 }  // namespace converter

@@ -1,4 +1,5 @@
-// The element converter over a bulletin's bytes, writing its data set files
+// The element converter over a bulletin's bytes (two-line sets, or OMM in
+// CSV, XML or JSON when the bytes begin like it), writing its data set files
 // into a scratch directory that is emptied after every run. The files it
 // writes must be whole data set files under their rule's names, with no
 // temporary file left behind, and the tracker must be able to read them.
@@ -79,16 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::TextReader source;
         FUZZ_CHECK(source.open(sourcePath));
         platform::ConsoleOut out(capture.fd(), platform::ConsoleEncoding::Cp437);
-        converter::Converter conv{out, converter::DirectoryIndex("."), {}};
-        converter::convertFile(source, conv);
+        converter::Converter conv(out);
+        conv.sourceName = "BULLETIN.TLE";
+        converter::convertSource(source, conv);
         FUZZ_CHECK(out.flush());
     }
     std::string printed = capture.take();
-    // Each set shows at most its 14 lines and a line about its file.
-    FUZZ_CHECK(printed.size() <= lines * 16 * 300);
+    // Each set shows at most its 14 lines and a line about its file; a set
+    // takes three lines, or in OMM at least a few bytes for each field.
+    std::size_t sets = lines + size / 10;
+    FUZZ_CHECK(printed.size() <= sets * 16 * 300);
 
     std::vector<std::string> files = entries(outDir);
-    FUZZ_CHECK(files.size() <= lines);
+    FUZZ_CHECK(files.size() <= sets);
     for (const std::string& name : files) {
         FUZZ_CHECK(name[0] != '.');  // no temporary file left behind
         FUZZ_CHECK(endsWithSat(name) && name.size() <= 12);

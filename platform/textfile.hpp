@@ -16,7 +16,7 @@ namespace platform {
 inline constexpr std::size_t maxLineLength = 255;
 
 class TextReader {
-public:
+  public:
     TextReader() = default;
     ~TextReader();
     TextReader(const TextReader&) = delete;
@@ -37,7 +37,7 @@ public:
     bool hadError() const { return error_; }
     void close();
 
-private:
+  private:
     int peek();  // next byte, or -1 at the end of the data
     bool fill();
 
@@ -50,12 +50,19 @@ private:
     bool error_ = false;
 };
 
+// The first `limit` bytes of a regular file, found without regard to letter
+// case, as they stand (no line or Ctrl-Z rules): for formats that are no DOS
+// text, such as XML or JSON. Empty optional when it cannot be opened or read.
+std::optional<std::string> readFileBytes(const std::string& path,
+                                         std::size_t limit = static_cast<std::size_t>(-1));
+
 // Writes a file as a whole: the content collects in memory and goes to a
 // temporary file in the target's directory; only when every write, the flush
 // and the close succeeded is it renamed over the target. So a failure leaves
-// an existing file exactly as it was, and nothing else behind.
+// an existing file exactly as it was, and nothing else behind. A target whose
+// owner write bit is off is read-only and never replaced.
 class FileReplacer {
-public:
+  public:
     // `path` is resolved as by resolveForWriting: an existing file of that
     // name in any letter case is the one replaced.
     explicit FileReplacer(const std::string& path);
@@ -71,13 +78,14 @@ public:
     // Appends the line and CR LF.
     void writeLine(std::string_view line);
     void write(std::string_view bytes);
-    // Writes and renames. False when the directory is missing or any step
-    // failed; the target is then untouched and no temporary file remains.
+    // Writes and renames. False when the directory is missing, the target is
+    // read-only or any step failed; the target is then untouched and no
+    // temporary file remains.
     bool commit();
     // The file that commit() writes (the resolved target), empty if none.
     const std::string& targetPath() const { return target_; }
 
-private:
+  private:
     std::string target_;
     std::string content_;
     bool committed_ = false;

@@ -178,16 +178,26 @@ bool createResourceFile(const std::string& path, std::string_view description) {
     }
     // The new file is written beside the old one and takes its place only when
     // whole: a failed write must not leave an empty or cut file under the name.
-    std::string temp;
-    for (unsigned i = 0; temp.empty() || platform::fileExists(temp); ++i)
-        temp = path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(i);
-    FileHandle handle = platform::fileCreate(temp);
-    if (handle == platform::noFileHandle)
-        return false;
     HeaderBytes bytes{};
     std::memcpy(bytes.data(), resourceMagic.data(), resourceMagic.size());
     std::size_t length = std::min(description.size(), descriptionSize);
     std::memcpy(bytes.data() + 8, description.data(), length);
+    std::string temp;
+    for (unsigned i = 0; temp.empty() || platform::fileExists(temp); ++i)
+        temp = path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(i);
+    FileHandle handle = platform::fileCreate(temp);
+    if (handle == platform::noFileHandle) {
+        // A directory that takes no new file (no write right, the name too
+        // long for a temporary one) still lets an existing, writable file be
+        // written in place, the way DOS created over it.
+        if (!platform::fileExists(path))
+            return false;
+        handle = platform::fileCreate(path);
+        if (handle == platform::noFileHandle)
+            return false;
+        bool written = fileWrite(handle, bytes.data(), fileHeaderSize) == fileHeaderSize;
+        return platform::fileClose(handle) == 0 && written;
+    }
     bool written = fileWrite(handle, bytes.data(), fileHeaderSize) == fileHeaderSize;
     bool closed = platform::fileClose(handle) == 0;
     bool placed = written && closed &&

@@ -76,8 +76,7 @@ std::string detailText(const ResourceEntryHeader& entry, FileHandle handle) {
         std::vector<unsigned char> data(815);
         if (platform::fileRead(handle, data.data(), 815) != 815)
             return "Error reading data";
-        return textAt(data, 0) + " " + std::to_string(data[34]) + "pt #" +
-               std::to_string(data[33]);
+        return textAt(data, 0) + " " + std::to_string(data[34]) + "pt #" + std::to_string(data[33]);
     }
     for (const Known& known : blocks) {
         if (std::memcmp(entry.type.data(), known.type, 4) != 0)
@@ -239,21 +238,22 @@ void listResources(const ToolOptions& options, ConsoleOut& out) {
     platform::fileClose(handle);
 }
 
-void addResources(const ToolOptions& options, ConsoleOut& out) {
+bool addResources(const ToolOptions& options, ConsoleOut& out) {
     if (!platform::fileExists(options.resourcePath)) {
         createResourceFile(options.resourcePath, "Resource file created by PAKKER");
     }
     FileHandle target = openResourceFile(options.resourcePath);
     if (target == noFileHandle) {
         print(out, "Error opening %s\n", options.resourcePath.c_str());
-        return;
+        return false;
     }
     FileHandle source = openResourceFile(options.secondPath);
     if (source == noFileHandle) {
         print(out, "Error opening %s\n", options.secondPath.c_str());
         platform::fileClose(target);
-        return;
+        return false;
     }
+    bool ok = true;
     std::vector<unsigned char> data;
     forEachResource(source, [&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
         try {
@@ -263,6 +263,7 @@ void addResources(const ToolOptions& options, ConsoleOut& out) {
         }
         if (platform::fileRead(from, data.data(), entry.size) != entry.size) {
             out.write("Error reading resource data\n");
+            ok = false;
             return false;
         }
         if (options.numberGiven()) {
@@ -278,6 +279,7 @@ void addResources(const ToolOptions& options, ConsoleOut& out) {
         }
         if (!appendResource(target, entry.type, entry.number, entry.size, data.data())) {
             out.write("Error writing resource data\n");
+            ok = false;
             return false;
         }
         print(out, "Adding resource type:%4.4s - number %9.9lu - size %5.5u bytes\n", type.text,
@@ -286,29 +288,33 @@ void addResources(const ToolOptions& options, ConsoleOut& out) {
     });
     platform::fileClose(source);
     // A close can report a write that failed late (a full disk over the network).
-    if (platform::fileClose(target) != 0)
+    if (platform::fileClose(target) != 0) {
         out.write("Error writing resource data\n");
+        ok = false;
+    }
+    return ok;
 }
 
-void extractResources(const ToolOptions& options, ConsoleOut& out) {
+bool extractResources(const ToolOptions& options, ConsoleOut& out) {
     FileHandle source = openResourceFile(options.resourcePath);
     if (source == noFileHandle) {
         print(out, "Error opening %s\n", options.resourcePath.c_str());
-        return;
+        return false;
     }
     // Creating the destination would empty the resource file itself.
     if (platform::fileIsSame(options.resourcePath, options.secondPath) ||
         !createResourceFile(options.secondPath, "Extracted resource")) {
         print(out, "Error creating %s\n", options.secondPath.c_str());
         platform::fileClose(source);
-        return;
+        return false;
     }
     FileHandle target = openResourceFile(options.secondPath);
     if (target == noFileHandle) {
         print(out, "Error opening %s\n", options.secondPath.c_str());
         platform::fileClose(source);
-        return;
+        return false;
     }
+    bool ok = true;
     std::vector<unsigned char> data;
     forEachResource(source, [&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
         if (options.typeGiven() && entry.type != options.type)
@@ -322,10 +328,12 @@ void extractResources(const ToolOptions& options, ConsoleOut& out) {
         }
         if (platform::fileRead(from, data.data(), entry.size) != entry.size) {
             out.write("Error reading resource data\n");
+            ok = false;
             return false;
         }
         if (!appendResource(target, entry.type, entry.number, entry.size, data.data())) {
             out.write("Error writing resource data\n");
+            ok = false;
             return false;
         }
         print(out, "Extracting resource type:%4.4s - number %9.9lu - size %5.5u bytes\n",
@@ -336,9 +344,12 @@ void extractResources(const ToolOptions& options, ConsoleOut& out) {
     if (!readResourceHeader(target, header))
         header.count = 0;
     print(out, "%u resource(s) extracted\n", unsigned{header.count});
-    if (platform::fileClose(target) != 0)
+    if (platform::fileClose(target) != 0) {
         out.write("Error writing resource data\n");
+        ok = false;
+    }
     platform::fileClose(source);
+    return ok;
 }
 
 bool deleteResource(const ToolOptions& options, ConsoleOut& out) {
@@ -361,7 +372,8 @@ bool deleteResource(const ToolOptions& options, ConsoleOut& out) {
     // that would erase the very file the command was to work on.
     const bool tempIsResourceFile = platform::fileIsSame(tempPath, path);
     auto fail = [&] {
-        if (!tempIsResourceFile) platform::fileErase(tempPath);
+        if (!tempIsResourceFile)
+            platform::fileErase(tempPath);
         return false;
     };
     FileHandle source = openResourceFile(path);
@@ -447,14 +459,11 @@ int runTool(const std::vector<std::string>& args, ConsoleOut& out) {
         listResources(options, out);
         return 0;
     }
-    if (options.add) {
-        addResources(options, out);
-        return 0;
-    }
-    if (options.extract) {
-        extractResources(options, out);
-        return 0;
-    }
+    // An add or extract that reported an error is no success.
+    if (options.add)
+        return addResources(options, out) ? 0 : 1;
+    if (options.extract)
+        return extractResources(options, out) ? 0 : 1;
     if (options.remove)
         return deleteResource(options, out) ? 0 : 1;
     out.write("Nothing to do.\n");

@@ -34,8 +34,9 @@ void normalizeResourcePath(std::string& path);
 std::string makeTempName(const std::string& resourcePath);
 
 void listResources(const ToolOptions& options, platform::ConsoleOut& out);
-void addResources(const ToolOptions& options, platform::ConsoleOut& out);
-void extractResources(const ToolOptions& options, platform::ConsoleOut& out);
+// False when an error was reported (the resources before it stay added or extracted).
+bool addResources(const ToolOptions& options, platform::ConsoleOut& out);
+bool extractResources(const ToolOptions& options, platform::ConsoleOut& out);
 // True when the resource was deleted.
 bool deleteResource(const ToolOptions& options, platform::ConsoleOut& out);
 

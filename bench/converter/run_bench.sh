@@ -4,26 +4,20 @@
 # Usage: run_bench.sh [path/to/bahnkonv] [repetitions]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-bahnkonv=$(realpath "${1:-$here/../../build/bin/bahnkonv}")
-reps=${2:-7}
-# The real bulletins beside the repository, or the copies among the test fixtures.
-data=${ZELKORA_DATA:-$here/../../../shared/data}
-[ -d "$data" ] || data=$here/../../tests/fixtures/converter
+. "$here/common.sh"
+bench_setup 7 "$@"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$here/make_bulletin.sh" 1000 "$data"/*.tle > "$work/b1k.tle"
 "$here/make_bulletin.sh" 10000 "$data"/*.tle > "$work/b10k.tle"
 
-now() { date +%s%N; }
 # Runs bahnkonv in a fresh directory that ends up holding only the data set files.
 # The directory is made before the clock starts.
 convert() {  # bulletin, directory
     (cd "$2" && "$bahnkonv" "../$1" > /dev/null)
 }
 fresh() { rm -rf "$@"; mkdir "$@"; sync; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ms() { awk -v ns="$1" 'BEGIN { printf "%.1f", ns / 1e6 }'; }
 
 : > "$work/t1k"; : > "$work/t10k"; : > "$work/tcp"; : > "$work/tre"
 cd "$work"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "converter/omm.hpp"
 #include "tests/support/program_runner.hpp"
 
 namespace {
@@ -14,11 +15,11 @@ TEST(LabelIndex, FindsTheFirstLabelOfTheTableAnywhereInTheLine) {
         {"SATELLITE:        AO-13", 1},
         {"AA:               12.5", 13},
         {"DA:               -3", 14},
-        {"  DA:   -3", 14},                // anywhere, not only at the start
+        {"  DA:   -3", 14},  // anywhere, not only at the start
         {"ALON:             180.000", 11},
         {"ALAT:             0.000", 12},
-        {"ALON: AA: 5", 11},               // the table order decides, not the position
-        {"aa:               12.5", 15},    // letter case counts
+        {"ALON: AA: 5", 11},             // the table order decides, not the position
+        {"aa:               12.5", 15},  // letter case counts
         {"AA 12.5", 15},
         {"", 15},
     };
@@ -53,6 +54,154 @@ TEST(DirectoryIndex, FindsExactNamesFirstThenAnyLetterCase) {
     EXPECT_EQ(index.find("UO11.SAT"), "");
     index.add("UO11.SAT");
     EXPECT_EQ(index.find("uo11.sat"), "UO11.SAT");
+}
+
+TEST(Checksum, IsTheLastDigitOfARealSet) {
+    // ISS (ZARYA), as published: the checksums are 2 and 4.
+    EXPECT_EQ(converter::checksum(
+                  "1 25544U 98067A   18020.89808844  .00002078  00000-0  38550-4 0  9992"),
+              2);
+    EXPECT_EQ(converter::checksum(
+                  "2 25544  51.6424  32.9776 0003646  28.7227  39.5332 15.54190080 95614"),
+              4);
+    // Letters count nothing, a minus sign one: 1 + 2 + 1 (for "-") = 4.
+    EXPECT_EQ(converter::checksum("1 A-B2"), 4);
+}
+
+TEST(DetectOmmForm, LooksAtTheFirstCharactersOnly) {
+    using converter::OmmForm;
+    struct Case {
+        const char* head;
+        OmmForm form;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?><ndm>", OmmForm::Xml},
+        {"\xEF\xBB\xBF\r\n  [{\"OBJECT_NAME\"", OmmForm::Json},
+        {"{\"OBJECT_NAME\": 1}", OmmForm::Json},
+        {"OBJECT_NAME,OBJECT_ID,EPOCH,MEAN_MOTION\r\nISS,1998-067A", OmmForm::Csv},
+        {"\"NORAD_CAT_ID\",\"EPOCH\"\n", OmmForm::Csv},
+        {"ISS (ZARYA)\n1 25544U", OmmForm::None},
+        {"OBJECT_NAME EPOCH\n", OmmForm::None},       // no comma: no table
+        {"ISS\nOBJECT_NAME,EPOCH\n", OmmForm::None},  // only the first line counts
+        {"", OmmForm::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(converter::detectOmmForm(c.head), c.form) << c.head;
+}
+
+converter::OmmFields vanguard() {
+    return {{"OBJECT_NAME", "VANGUARD 1"},
+            {"EPOCH", "2020-10-13T04:52:48.472320"},
+            {"MEAN_MOTION", "10.84869164"},
+            {"ECCENTRICITY", ".1845686"},
+            {"INCLINATION", "34.2443"},
+            {"RA_OF_ASC_NODE", "225.5254"},
+            {"ARG_OF_PERICENTER", "162.2516"},
+            {"MEAN_ANOMALY", "205.2356"},
+            {"NORAD_CAT_ID", "5"},
+            {"REV_AT_EPOCH", "21814"},
+            {"MEAN_MOTION_DOT", "-1.6E-7"}};
+}
+
+TEST(TwoLineTwin, PutsEachValueInItsColumns) {
+    auto twin = converter::twoLineTwin(vanguard());
+    ASSERT_TRUE(twin.window);
+    const auto& lines = twin.window->lines;
+    EXPECT_EQ(lines[0], "VANGUARD 1");
+    // By hand from the fields; checksums by the modulo-10 rule.
+    EXPECT_EQ(lines[1], "1 00005U          20287.20333880 -.00000016  00000-0  00000-0 0    02");
+    EXPECT_EQ(lines[2], "2 00005  34.2443 225.5254 1845686 162.2516 205.2356 10.84869164218149");
+    EXPECT_TRUE(converter::isElementSet(lines[1], lines[2]));
+}
+
+TEST(TwoLineTwin, EpochToTheHundredMillionthOfADay) {
+    struct Case {
+        const char* epoch;
+        const char* columns;  // line 1, columns 19 to 32; null: unusable
+    } cases[] = {
+        {"2020-10-13T04:52:48.472320", "20287.20333880"},
+        {"2020-287T04:52:48.47232Z", "20287.20333880"},    // day-of-year form
+        {"2018-01-20T21:33:14.841216", "18020.89808844"},  // the ISS set's epoch, 77594.841216 s
+        {"2018-01-20T21:33:14.841", "18020.89808844"},     // 0.216 ms short: rounds the same
+        {"2019-12-31T23:59:59.9999", "20001.00000000"},    // rounds into the next year
+        {"2020-12-31T12:00:00", "20366.50000000"},         // day 366 of a leap year
+        {"2021-01-01T00:00:00.000432", "21001.00000001"},  // exactly half a step: up
+        {"2021-01-01T00:00:00.000431", "21001.00000000"},
+        {"1999-02-28T00:00:00", "99059.00000000"},
+        {"2021-02-29T00:00:00", nullptr},  // no leap year
+        {"2021-13-01T00:00:00", nullptr},
+        {"2021-01-01T24:00:00", nullptr},
+        {"2021-01-01", nullptr},
+        {"2021-01-01T00:00:00.", nullptr},
+        {"2021-366T00:00:00", nullptr},
+        {"2060-01-01T00:00:00", nullptr},  // no two-digit year for it
+        {"2021-01-01T00:00:00 trailing", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto fields = vanguard();
+        fields["EPOCH"] = c.epoch;
+        auto twin = converter::twoLineTwin(fields);
+        if (c.columns == nullptr) {
+            EXPECT_FALSE(twin.window) << c.epoch;
+            EXPECT_EQ(twin.field, "EPOCH") << c.epoch;
+            EXPECT_FALSE(twin.missing) << c.epoch;
+        } else {
+            ASSERT_TRUE(twin.window) << c.epoch;
+            EXPECT_EQ(converter::columns(twin.window->lines[1], 19, 32), c.columns) << c.epoch;
+        }
+    }
+}
+
+TEST(TwoLineTwin, RefusesValuesItsColumnsCannotHold) {
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* columns;  // what the set's columns then hold; null: refused
+        int line, from, to;
+    } cases[] = {
+        {"NORAD_CAT_ID", "100042", "A0042", 1, 3, 7},  // Alpha-5
+        {"NORAD_CAT_ID", "339999", "Z9999", 2, 3, 7},
+        {"NORAD_CAT_ID", "182345", "J2345", 1, 3, 7},    // I is skipped
+        {"NORAD_CAT_ID", "340000", "     ", 1, 3, 7},    // beyond Alpha-5: no number
+        {"REV_AT_EPOCH", "123456", "23456", 2, 64, 68},  // the last five digits
+        {"REV_AT_EPOCH", "7", "    7", 2, 64, 68},
+        {"MEAN_MOTION_DOT", "0.00002078", " .00002078", 1, 34, 43},
+        {"MEAN_MOTION_DOT", "-0.000000004", "-.00000000", 1, 34, 43},
+        {"INCLINATION", "+98.12345", " 98.1235", 2, 9,
+         16},  // rounded, not cut: .12345 is above half
+        {"MEAN_ANOMALY", "359.99996", "360.0000", 2, 44, 51},
+        {"ECCENTRICITY", "0", "0000000", 2, 27, 33},
+        {"ECCENTRICITY", "0.99999996", nullptr, 0, 0, 0},  // rounds to 1
+        {"ECCENTRICITY", "-0.1", nullptr, 0, 0, 0},
+        {"MEAN_MOTION_DOT", "1.0", nullptr, 0, 0, 0},
+        {"MEAN_MOTION", "100", nullptr, 0, 0, 0},  // 12 characters with eight decimals
+        {"INCLINATION", "1000", nullptr, 0, 0, 0},
+        {"INCLINATION", "nan", nullptr, 0, 0, 0},
+        {"INCLINATION", "1e999", nullptr, 0, 0, 0},
+        {"INCLINATION", "34,2443", nullptr, 0, 0, 0},
+        {"REV_AT_EPOCH", "12.5", nullptr, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto fields = vanguard();
+        fields[c.field] = c.value;
+        auto twin = converter::twoLineTwin(fields);
+        if (c.columns == nullptr) {
+            EXPECT_FALSE(twin.window) << c.field << " " << c.value;
+            EXPECT_EQ(twin.field, c.field) << c.value;
+            continue;
+        }
+        ASSERT_TRUE(twin.window) << c.field << " " << c.value;
+        const auto& lines = twin.window->lines;
+        EXPECT_EQ(converter::columns(lines[c.line], c.from, c.to), c.columns)
+            << c.field << " " << c.value;
+        EXPECT_EQ(lines[1][68] - '0', converter::checksum(lines[1]));
+        EXPECT_EQ(lines[2][68] - '0', converter::checksum(lines[2]));
+        EXPECT_TRUE(converter::isElementSet(lines[1], lines[2])) << c.field << " " << c.value;
+    }
+    auto fields = vanguard();
+    fields.erase("MEAN_ANOMALY");
+    auto twin = converter::twoLineTwin(fields);
+    EXPECT_FALSE(twin.window);
+    EXPECT_TRUE(twin.missing);
+    EXPECT_EQ(twin.field, "MEAN_ANOMALY");
 }
 
 }  // namespace

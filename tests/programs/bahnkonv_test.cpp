@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "tests/support/outside_tools.hpp"
 #include "tests/support/program_runner.hpp"
 
 namespace {
@@ -45,11 +49,11 @@ const std::vector<std::string> oscar13Set = {
     "2 19216  57.1234 120.4567 7128000 200.1234  10.5678  2.09712345 12345",
 };
 const std::vector<std::string> oscar13Lines = {
-    "SATELLITE:        OSCAR13",         "EPOCH TIME:       91001.12345678",
-    "INCLINATION:      57.1234",         "RA OF NODE:       120.4567",
-    "ECCENTRICITY:     0.7128000",       "ARG OF PERIGEE:   200.1234",
-    "MEAN ANOMALY:     10.5678",         "MEAN MOTION:      2.09712345",
-    "DECAY RATE:       -0.00000130",     "EPOCH REV:        1234",
+    "SATELLITE:        OSCAR13",     "EPOCH TIME:       91001.12345678",
+    "INCLINATION:      57.1234",     "RA OF NODE:       120.4567",
+    "ECCENTRICITY:     0.7128000",   "ARG OF PERIGEE:   200.1234",
+    "MEAN ANOMALY:     10.5678",     "MEAN MOTION:      2.09712345",
+    "DECAY RATE:       -0.00000130", "EPOCH REV:        1234",
 };
 // UO-11 with a blank in the decay sign column and a short line 2.
 const std::vector<std::string> uo11Set = {
@@ -58,16 +62,36 @@ const std::vector<std::string> uo11Set = {
     "2 14781  97.6694  63.0532 0008022 197.3881 162.7059 14.829",
 };
 const std::vector<std::string> uo11Lines = {
-    "SATELLITE:        UOSAT2",          "EPOCH TIME:       18020.70748358",
-    "INCLINATION:      97.6694",         "RA OF NODE:       63.0532",
-    "ECCENTRICITY:     0.0008022",       "ARG OF PERIGEE:   197.3881",
-    "MEAN ANOMALY:     162.7059",        "MEAN MOTION:      14.829",
-    "DECAY RATE:       0.00000070",      "EPOCH REV:        ",
+    "SATELLITE:        UOSAT2",     "EPOCH TIME:       18020.70748358",
+    "INCLINATION:      97.6694",    "RA OF NODE:       63.0532",
+    "ECCENTRICITY:     0.0008022",  "ARG OF PERIGEE:   197.3881",
+    "MEAN ANOMALY:     162.7059",   "MEAN MOTION:      14.829",
+    "DECAY RATE:       0.00000070", "EPOCH REV:        ",
 };
 
 std::string consoleFor(const std::vector<std::string>& lines, const std::string& file) {
     return join(lines, "\n") + "\nFile " + file + " erzeugt\n";
 }
+
+// A real set with valid checksums, from the small bulletin.
+const std::vector<std::string> issSet = {
+    "ISS (ZARYA)",
+    "1 25544U 98067A   18020.89808844  .00002078  00000-0  38550-4 0  9992",
+    "2 25544  51.6424  32.9776 0003646  28.7227  39.5332 15.54190080 95614",
+};
+const std::vector<std::string> issLines = {
+    "SATELLITE:        ISS(ZARYA)", "EPOCH TIME:       18020.89808844",
+    "INCLINATION:      51.6424",    "RA OF NODE:       32.9776",
+    "ECCENTRICITY:     0.0003646",  "ARG OF PERIGEE:   28.7227",
+    "MEAN ANOMALY:     39.5332",    "MEAN MOTION:      15.54190080",
+    "DECAY RATE:       0.00002078", "EPOCH REV:        9561",
+};
+// Another satellite whose name gives the ISS's file name.
+const std::vector<std::string> otherIssSet = {
+    "ISS (NAUKA ZARYA)",
+    "1 39444U 13066AE  18020.54856505  .00000261  00000-0  38947-4 0  9993",
+    "2 39444  97.6059  58.2764 0056877 274.6819  84.7900 14.81625290223209",
+};
 
 TEST(Bahnkonv, WithoutArgumentPrintsTheHelpText) {
     TempDir dir;
@@ -77,41 +101,51 @@ TEST(Bahnkonv, WithoutArgumentPrintsTheHelpText) {
         "Zelkora BAHNKONV v1.3   (c) Zelkora-Projekt, MIT-Lizenz\n"
         "\n"
         "Dieses Programm wandelt die in Packet-Radio verbreiteten Bahndaten\n" +
-        std::string("im NASA-Format in die Datensätze von Zelkora um. Bestehende Datensätze\n"_cp437) +
+        std::string(
+            "im NASA-Format in die Datensätze von Zelkora um. Bestehende Datensätze\n"_cp437) +
         std::string("werden geändert.\n"_cp437) +
         "\n"
         "   Syntax:   bahnkonv <Quelldatei>\n"
         "\n" +
-        std::string("Der Name der Quelldatei muß vollständig und mit Erweiterung angegeben werden.\n"_cp437) +
+        std::string(
+            "Der Name der Quelldatei muß vollständig und mit Erweiterung angegeben werden.\n"_cp437) +
         "\n" +
-        std::string("Zelkora-Projekt: Programme für den Funkbetrieb über Amateurfunksatelliten.\n"_cp437) +
-        std::string("Freie Software unter der MIT-Lizenz: Nutzung, Weitergabe und Änderung\n"_cp437) +
+        std::string(
+            "Zelkora-Projekt: Programme für den Funkbetrieb über Amateurfunksatelliten.\n"_cp437) +
+        std::string(
+            "Freie Software unter der MIT-Lizenz: Nutzung, Weitergabe und Änderung\n"_cp437) +
         std::string("erlaubt, ohne jede Gewähr.\n"_cp437) + "\n";
     EXPECT_EQ(r.out, expected);
     EXPECT_TRUE(dir.list().empty());
 }
 
-TEST(Bahnkonv, NamesTheSourceByItsFirstTwelveCharactersInAnyCase) {
+TEST(Bahnkonv, NamesTheSourceByTheWholeFirstArgumentInAnyCase) {
     TempDir dir;
     dir.write("bulletin.tle", join(oscar13Set, crlf));
+    ASSERT_EQ(::mkdir(dir.file("Downloads").c_str(), 0755), 0);
+    dir.write("Downloads/amateur-satellites.txt", join(oscar13Set, crlf));
     struct Case {
-        const char* argument;
-        const char* console;
+        std::string argument;
+        const char* console;  // null: the set is converted
     } cases[] = {
         {"missing.tle", "File missing.tle nicht gefunden\n"},
-        {"bulletin.tle.old", nullptr},  // cut to bulletin.tle
+        {"bulletin.tle.old", "File bulletin.tle.old nicht gefunden\n"},  // no longer cut
         {"BULLETIN.TLE", nullptr},
+        {"Downloads/amateur-satellites.txt", nullptr},
+        {dir.file("Downloads/amateur-satellites.txt"), nullptr},
+        {"downloads/AMATEUR-SATELLITES.TXT", nullptr},
         {"bulletin.tl", "File bulletin.tl nicht gefunden\n"},
         {".", "File . nicht gefunden\n"},  // a directory is no source file
     };
     for (const auto& c : cases) {
         ::unlink(dir.file("OSCAR13.SAT").c_str());
         auto r = bahnkonv(dir, {c.argument, "ignored.tle"});
-        EXPECT_EQ(r.exitStatus, 0) << c.argument;
         if (c.console != nullptr) {
+            EXPECT_EQ(r.exitStatus, 1) << c.argument;
             EXPECT_EQ(r.out, c.console) << c.argument;
             EXPECT_FALSE(dir.exists("OSCAR13.SAT")) << c.argument;
         } else {
+            EXPECT_EQ(r.exitStatus, 0) << c.argument;
             EXPECT_EQ(r.out, consoleFor(oscar13Lines, "OSCAR13.SAT")) << c.argument;
             EXPECT_TRUE(dir.exists("OSCAR13.SAT")) << c.argument;
         }
@@ -139,34 +173,57 @@ TEST(Bahnkonv, ExaminesEveryRunOfThreeLines) {
         const char* what;
     } cases[] = {
         {{"junk", "more junk", oscar13Set[0], oscar13Set[1], oscar13Set[2], "trailer"},
-         {"OSCAR13.SAT"}, "a set among other lines"},
+         {"OSCAR13.SAT"},
+         "a set among other lines"},
         {{oscar13Set[1], oscar13Set[2]}, {}, "fewer than three lines"},
-        {{oscar13Set[0], "1 A9216U" + oscar13Set[1].substr(8), oscar13Set[2]}, {},
-         "a line 1 whose third character is A"},
+        {{oscar13Set[0], "1 A9216U" + oscar13Set[1].substr(8), oscar13Set[2]},
+         {},
+         "a line 1 whose third character is A, line 2 without that number"},
+        {{oscar13Set[0], "1 A9216U" + oscar13Set[1].substr(8), "2 A9216" + oscar13Set[2].substr(7)},
+         {"OSCAR13.SAT"},
+         "an Alpha-5 number on both lines"},
+        {{oscar13Set[0], "1 A9216U" + oscar13Set[1].substr(8), "2 A9217" + oscar13Set[2].substr(7)},
+         {},
+         "Alpha-5 numbers that differ"},
+        {{oscar13Set[0], "1 I9216U" + oscar13Set[1].substr(8), "2 I9216" + oscar13Set[2].substr(7)},
+         {"OSCAR13.SAT"},
+         "a line 1 whose third character is another letter"},
+        {{"Bulletin of the week", "1 AMSAT News Service bulletin follows", "2 orbital elements"},
+         {},
+         "prose that begins with 1 A"},
+        {{oscar13Set[0], "1 A921 " + oscar13Set[1].substr(7), "2 A921 " + oscar13Set[2].substr(7)},
+         {},
+         "a letter and too few digits"},
         {{oscar13Set[0], oscar13Set[2], oscar13Set[1]}, {}, "lines 1 and 2 the wrong way round"},
         {{oscar13Set[0], "1" + oscar13Set[1].substr(2), oscar13Set[2]}, {}, "no blank after the 1"},
         {{oscar13Set[0], oscar13Set[1], oscar13Set[2], uo11Set[0], uo11Set[1], uo11Set[2]},
-         {"OSCAR13.SAT", "UOSAT2.SAT"}, "two sets, the last one at the end of the file"},
+         {"OSCAR13.SAT", "UOSAT2.SAT"},
+         "two sets, the last one at the end of the file"},
     };
     for (const auto& c : cases) {
         TempDir dir;
         dir.write("b.tle", join(c.lines, crlf));
         auto r = bahnkonv(dir, {"b.tle"});
-        EXPECT_EQ(r.exitStatus, 0) << c.what;
         auto files = dir.list();
         files.erase(std::remove(files.begin(), files.end(), "b.tle"), files.end());
         EXPECT_EQ(files, c.files) << c.what;
         if (c.files.empty()) {
+            // Nothing converted is no success, and the user is told why.
+            EXPECT_EQ(r.exitStatus, 1) << c.what;
             EXPECT_EQ(r.out, "") << c.what;
+            EXPECT_EQ(r.err, "Keine Bahnelemente in b.tle gefunden.\n") << c.what;
+        } else {
+            EXPECT_EQ(r.exitStatus, 0) << c.what;
         }
     }
 }
 
 TEST(Bahnkonv, KeepsTheFirstLineAndTheAaAndDaLinesOfTheOldFile) {
-    const std::string oldHead = "SATELLITE:        AO-13 (alt)\r\n" + join(
-        std::vector<std::string>(oscar13Lines.begin() + 1, oscar13Lines.end()), crlf);
-    const std::string newTail = join(std::vector<std::string>(oscar13Lines.begin() + 1,
-                                                              oscar13Lines.end()), crlf);
+    const std::string oldHead =
+        "SATELLITE:        AO-13 (alt)\r\n" +
+        join(std::vector<std::string>(oscar13Lines.begin() + 1, oscar13Lines.end()), crlf);
+    const std::string newTail =
+        join(std::vector<std::string>(oscar13Lines.begin() + 1, oscar13Lines.end()), crlf);
     const std::string aa = "AA:               12.500", da = "DA:               -3.250";
     const std::string alon = "ALON:             180.000", alat = "ALAT:             0.000";
     struct Case {
@@ -219,7 +276,7 @@ TEST(Bahnkonv, ASetConvertedTwiceFindsTheFileOfItsFirstTurn) {
     TempDir dir;
     std::vector<std::string> again = oscar13Set;
     again[0] = "OS.CAR 13";  // another name line, the same file name
-    again[2][10] = '8';         // inclination 58.1234
+    again[2][10] = '8';      // inclination 58.1234
     dir.write("b.tle", join(oscar13Set, crlf) + join(again, crlf));
     auto r = bahnkonv(dir, {"b.tle"});
     std::vector<std::string> second = oscar13Lines;
@@ -236,12 +293,14 @@ TEST(Bahnkonv, WritesNoHiddenFileForANameWithoutLetters) {
     set[0] = " . . ";
     dir.write("b.tle", join(set, crlf) + join(uo11Set, crlf));
     auto r = bahnkonv(dir, {"b.tle"});
+    EXPECT_EQ(r.exitStatus, 1);  // one set could not be written
     std::vector<std::string> shown = oscar13Lines;
     shown[0] = "SATELLITE:        ..";
-    EXPECT_EQ(r.out, join(shown, "\n") + "\n" +
-                         std::string("File .SAT wird nicht erzeugt: der Satellitenname ergibt keinen "
-                                     "Dateinamen\n"_cp437) +
-                         consoleFor(uo11Lines, "UOSAT2.SAT"));
+    EXPECT_EQ(r.out,
+              join(shown, "\n") + "\n" +
+                  std::string("File .SAT wird nicht erzeugt: der Satellitenname ergibt keinen "
+                              "Dateinamen\n"_cp437) +
+                  consoleFor(uo11Lines, "UOSAT2.SAT"));
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"UOSAT2.SAT", "b.tle"}));
 }
 
@@ -254,7 +313,7 @@ TEST(Bahnkonv, AFailedWriteLeavesTheOldFileAsItWasAndGoesOn) {
         dir.write("b.tle", join(oscar13Set, crlf) + join(uo11Set, crlf));
         dir.write("OSCAR13.SAT", old);
         auto r = bahnkonvWithoutFileSpace(dir, "b.tle");
-        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(r.exitStatus, 1);
         EXPECT_EQ(r.out, join(oscar13Lines, "\n") + "\n" + failed + join(uo11Lines, "\n") + "\n" +
                              std::string("File UOSAT2.SAT läßt sich nicht öffnen\n"_cp437));
         EXPECT_EQ(dir.read("OSCAR13.SAT"), old);
@@ -267,8 +326,9 @@ TEST(Bahnkonv, AFailedWriteLeavesTheOldFileAsItWasAndGoesOn) {
         ASSERT_EQ(::mkdir(dir.file("OSCAR13.SAT").c_str(), 0755), 0);
         dir.write("OSCAR13.SAT/keep", "x");
         auto r = bahnkonv(dir, {"b.tle"});
-        EXPECT_EQ(r.exitStatus, 0);
-        EXPECT_EQ(r.out, join(oscar13Lines, "\n") + "\n" + failed + consoleFor(uo11Lines, "UOSAT2.SAT"));
+        EXPECT_EQ(r.exitStatus, 1);
+        EXPECT_EQ(r.out,
+                  join(oscar13Lines, "\n") + "\n" + failed + consoleFor(uo11Lines, "UOSAT2.SAT"));
         EXPECT_EQ(dir.read("OSCAR13.SAT/keep"), "x");
         EXPECT_EQ(dir.list(), (std::vector<std::string>{"OSCAR13.SAT", "UOSAT2.SAT", "b.tle"}));
     }
@@ -276,8 +336,9 @@ TEST(Bahnkonv, AFailedWriteLeavesTheOldFileAsItWasAndGoesOn) {
 
 TEST(Bahnkonv, ConvertsARealBulletinThatTheTrackerLoads) {
     const std::vector<std::string> names = {
-        "OSCAR7(AO-7)",     "UOSAT2(UO-11)",   "JAS-2(FO-29)", "ISS(ZARYA)",  "SAUDISAT1C(SO-50)",
-        "FUNCUBE-1(AO-73)", "MOLNIYA1-29",     "XMM-NEWTON",   "METEOSAT-10(MSG-3)",
+        "OSCAR7(AO-7)", "UOSAT2(UO-11)",     "JAS-2(FO-29)",
+        "ISS(ZARYA)",   "SAUDISAT1C(SO-50)", "FUNCUBE-1(AO-73)",
+        "MOLNIYA1-29",  "XMM-NEWTON",        "METEOSAT-10(MSG-3)",
     };
     TempDir crlfDir, lfDir;
     crlfDir.write("small.tle", readFile(sourcePath("tests/fixtures/converter/small_crlf.tle")));
@@ -286,12 +347,13 @@ TEST(Bahnkonv, ConvertsARealBulletinThatTheTrackerLoads) {
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(bahnkonv(lfDir, {"small.tle"}).out, r.out);
     auto files = crlfDir.list();
-    EXPECT_EQ(files, (std::vector<std::string>{"FUNO-73).SAT", "ISSARYA).SAT", "JASO-29).SAT",
-                                               "METSG-3).SAT", "MOL1-29.SAT", "OSCAO-7).SAT",
-                                               "SAUO-50).SAT", "UOSO-11).SAT", "XMMEWTON.SAT",
-                                               "small.tle"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{
+                  "FUNO-73).SAT", "ISSARYA).SAT", "JASO-29).SAT", "METSG-3).SAT", "MOL1-29.SAT",
+                  "OSCAO-7).SAT", "SAUO-50).SAT", "UOSO-11).SAT", "XMMEWTON.SAT", "small.tle"}));
     for (const auto& f : files) {
-        if (f == "small.tle") continue;
+        if (f == "small.tle")
+            continue;
         EXPECT_EQ(crlfDir.read(f), lfDir.read(f)) << f;
     }
     // The ISS set by hand from its two lines.
@@ -315,7 +377,446 @@ TEST(Bahnkonv, ConvertsARealBulletinThatTheTrackerLoads) {
     auto info = runProgram(programPath("zelkomp"), crlfDir.path(), options);
     EXPECT_EQ(info.exitStatus, 0);
     for (const auto& name : names) {
-        EXPECT_NE(info.out.find(" ist " + name + "\n"), std::string::npos) << name << "\n" << info.out;
+        EXPECT_NE(info.out.find(" ist " + name + "\n"), std::string::npos) << name << "\n"
+                                                                           << info.out;
+    }
+}
+
+TEST(Bahnkonv, WarnsOfDamagedSetsOnStandardErrorAndConvertsThemAnyway) {
+    auto with = [](std::size_t line, std::size_t column, char c) {
+        std::vector<std::string> set = issSet;
+        set[line][column - 1] = c;
+        return set;
+    };
+    std::vector<std::string> cut = issSet;
+    cut[2].resize(68);
+    // Another catalogue number on line 2, its checksum made right again (4 + 1).
+    std::vector<std::string> otherNumber = with(2, 7, '5');
+    otherNumber[2][68] = '5';
+    const std::string wrong("Warnung: Prüfsumme falsch in Zeile "_cp437);
+    struct Case {
+        std::vector<std::string> set;
+        std::string err;
+        const char* what;
+    } cases[] = {
+        {issSet, "", "an intact set"},
+        {with(2, 13, '3'), wrong + "4 von b.tle (ISS (ZARYA))\n", "inclination 51.6434"},
+        {with(1, 40, '9'), wrong + "3 von b.tle (ISS (ZARYA))\n", "decay rate .00002098"},
+        {with(1, 69, '0'), wrong + "3 von b.tle (ISS (ZARYA))\n", "the checksum itself"},
+        {cut, std::string("Warnung: Prüfsumme fehlt in Zeile 4 von b.tle (ISS (ZARYA))\n"_cp437),
+         "line 2 cut after column 68"},
+        {otherNumber,
+         "Warnung: verschiedene Katalognummern 25544 und 25545 in Zeile 3 und 4 von b.tle (ISS "
+         "(ZARYA))\n",
+         "line 1 and line 2 of different satellites"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("b.tle", "Keplerian elements of the week\r\n" + join(c.set, crlf));
+        auto r = bahnkonv(dir, {"b.tle"});
+        EXPECT_EQ(r.exitStatus, 0) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        // Standard output stays as it was: the ten lines and the file.
+        EXPECT_NE(r.out.find("File ISSARYA).SAT erzeugt\n"), std::string::npos) << c.what;
+        EXPECT_TRUE(dir.exists("ISSARYA).SAT")) << c.what;
+    }
+}
+
+TEST(Bahnkonv, WarnsWhenAnotherSatelliteReplacesAFileOfThisRun) {
+    const std::string replaced =
+        "Warnung: ISSARYA).SAT, in diesem Lauf aus ISS (ZARYA) (25544) erzeugt, ersetzt durch ISS "
+        "(NAUKA ZARYA) (39444)\n";
+    struct Case {
+        std::vector<std::string> bulletin;
+        std::string err;
+        const char* what;
+    } cases[] = {
+        {{issSet[0], issSet[1], issSet[2], otherIssSet[0], otherIssSet[1], otherIssSet[2]},
+         replaced,
+         "two satellites, one file name"},
+        {{issSet[0], issSet[1], issSet[2], issSet[0], issSet[1], issSet[2]},
+         "",
+         "the same satellite twice"},
+        {{otherIssSet[0], otherIssSet[1], otherIssSet[2]}, "", "a file from before this run"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("ISSARYA).SAT", join(issLines, crlf));
+        dir.write("b.tle", join(c.bulletin, crlf));
+        auto r = bahnkonv(dir, {"b.tle"});
+        EXPECT_EQ(r.exitStatus, 0) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+    }
+}
+
+TEST(Bahnkonv, LeavesADataSetFileAloneWhoseOwnerMayNotWriteIt) {
+    TempDir dir;
+    const std::string old = "SATELLITE:        ISS(ZARYA)\r\nEPOCH TIME:       17001.0\r\n";
+    dir.write("ISSARYA).SAT", old);
+    ASSERT_EQ(::chmod(dir.file("ISSARYA).SAT").c_str(), 0444), 0);
+    dir.write("b.tle", join(issSet, crlf) + join(uo11Set, crlf));
+    auto r = bahnkonv(dir, {"b.tle"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out, join(issLines, "\n") + "\n" +
+                         std::string("File ISSARYA).SAT läßt sich nicht öffnen\n"_cp437) +
+                         consoleFor(uo11Lines, "UOSAT2.SAT"));
+    EXPECT_EQ(dir.read("ISSARYA).SAT"), old);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("ISSARYA).SAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"ISSARYA).SAT", "UOSAT2.SAT", "b.tle"}));
+}
+
+TEST(Bahnkonv, ASourceWithoutElementSetsEndsWithStatus1) {
+    std::string noise;
+    std::uint32_t x = 12345;
+    for (int i = 0; i < 65536; ++i) {
+        x = x * 1103515245u + 12345u;
+        noise.push_back(static_cast<char>(x >> 24));
+    }
+    struct Case {
+        std::string bytes;
+        const char* what;
+    } cases[] = {
+        {"", "an empty file"},
+        {noise, "random bytes"},
+        {std::string(5 << 20, '1'), "one line of 5 MB"},
+        {"1 " + std::string(3 << 20, ' ') + "\n2 \n3\n", "a line 1 of 3 MB"},
+        {"Dear all,\r\nno elements this week.\r\n73\r\n", "a letter"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("b.tle", c.bytes);
+        auto r = bahnkonv(dir, {"b.tle"});
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_EQ(r.exitStatus, 1) << c.what;
+        EXPECT_EQ(r.err, "Keine Bahnelemente in b.tle gefunden.\n") << c.what;
+        EXPECT_EQ(dir.list(), std::vector<std::string>{"b.tle"}) << c.what;
+    }
+}
+
+TEST(Bahnkonv, AConsoleThatCannotBeWrittenEndsWithStatus1) {
+    TempDir dir;
+    dir.write("b.tle", join(issSet, crlf));
+    RunOptions options;
+    options.args = {"b.tle"};
+    options.stdoutPath = "/dev/full";
+    auto r = runProgram(programPath("bahnkonv"), dir.path(), options);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(dir.read("ISSARYA).SAT"), join(issLines, crlf));  // the file itself is whole
+}
+
+TEST(Bahnkonv, ConvertsAlpha5SetsThatTheTrackerLoads) {
+    // The real sets of the small bulletin, their catalogue numbers rewritten
+    // to Alpha-5 (A0000, B2345, ...) and the checksums recomputed, behind a
+    // bulletin text whose lines begin "1 A" and "2 ".
+    TempDir alpha, plain;
+    alpha.write("b.tle", "AMSAT news\n1 AMSAT-DL sends these weekly\n2 sets follow\n" +
+                             readFile(sourcePath("tests/fixtures/converter/alpha5_lf.tle")));
+    plain.write("b.tle", readFile(sourcePath("tests/fixtures/converter/small_lf.tle")));
+    auto r = bahnkonv(alpha, {"b.tle"});
+    auto p = bahnkonv(plain, {"b.tle"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.err, "");  // no checksum is wrong and no prose line was taken for a set
+    // The catalogue number reaches no data set file: the files are the same.
+    EXPECT_EQ(r.out, p.out);
+    auto files = alpha.list();
+    EXPECT_EQ(files, plain.list());
+    EXPECT_EQ(files.size(), 10u);
+    for (const auto& f : files) {
+        if (f != "b.tle") {
+            EXPECT_EQ(alpha.read(f), plain.read(f)) << f;
+        }
+    }
+
+    ASSERT_EQ(::access(programPath("zelkomp").c_str(), X_OK), 0);
+    ::unlink(alpha.file("b.tle").c_str());
+    RunOptions options;
+    options.args = {"x"};
+    auto info = runProgram(programPath("zelkomp"), alpha.path(), options);
+    EXPECT_EQ(info.exitStatus, 0);
+    for (const char* name : {"OSCAR7(AO-7)", "ISS(ZARYA)", "METEOSAT-10(MSG-3)", "XMM-NEWTON"}) {
+        EXPECT_NE(info.out.find(std::string(" ist ") + name + "\n"), std::string::npos)
+            << name << "\n"
+            << info.out;
+    }
+}
+
+// ---- OMM ----
+
+// Runs the OMM helper of python3-sgp4 (tests/tools/omm_twins.py).
+RunResult ommTool(const std::string& dir, const std::vector<std::string>& args) {
+    RunOptions options;
+    options.args = {sourcePath("tests/tools/omm_twins.py")};
+    options.args.insert(options.args.end(), args.begin(), args.end());
+    options.timeoutSeconds = 120;
+    return runProgram(toolPath(OutsideTool::python3Sgp4), dir, options);
+}
+
+std::vector<std::string> splitOn(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    return parts;
+}
+
+// The .SAT files of a directory, name -> bytes.
+std::map<std::string, std::string> dataSetFiles(const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& name : dir.list()) {
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".SAT")
+            files[name] = dir.read(name);
+    }
+    return files;
+}
+
+// The values of every set bahnkonv showed on the console, in order: the
+// text after the 18-character label of its ten lines.
+std::vector<std::vector<std::string>> shownSets(const std::string& console) {
+    std::vector<std::vector<std::string>> sets;
+    auto lines = splitOn(console, '\n');
+    for (std::size_t i = 0; i + 10 <= lines.size(); ++i) {
+        if (lines[i].rfind("SATELLITE:", 0) != 0)
+            continue;
+        std::vector<std::string> values;
+        for (std::size_t k = i; k < i + 10; ++k) values.push_back(lines[k].substr(18));
+        sets.push_back(values);
+        i += 9;
+    }
+    return sets;
+}
+
+// Every set bahnkonv showed for `console` against sgp4.omm's reading of the
+// same OMM file: the epoch digit for digit, the other values within half a
+// unit of their last written digit.
+void expectValuesAsSgp4ReadsThem(const std::string& dir, const std::string& ommFile,
+                                 const std::string& console) {
+    auto values = ommTool(dir, {"values", ommFile});
+    ASSERT_EQ(values.exitStatus, 0) << values.err;
+    auto rows = splitOn(values.out, '\n');
+    auto sets = shownSets(console);
+    ASSERT_EQ(sets.size(), rows.size()) << ommFile;
+    const double halfUnit[] = {0, 0, 0.5e-4, 0.5e-4, 0.5e-7, 0.5e-4, 0.5e-4, 0.5e-8, 0.5e-8};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        auto row = splitOn(rows[k], '\t');
+        ASSERT_EQ(row.size(), 10u) << rows[k];
+        const auto& shown = sets[k];
+        std::string name = row[0];
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        EXPECT_EQ(shown[0], name) << ommFile << " set " << k;
+        EXPECT_EQ(shown[1], row[1]) << row[0];
+        for (std::size_t v = 2; v <= 8; ++v) {
+            double expected = std::strtod(row[v].c_str(), nullptr);
+            double got = std::strtod(shown[v].c_str(), nullptr);
+            EXPECT_LE(std::fabs(got - expected), halfUnit[v] * (1 + 1e-6) + 1e-12)
+                << row[0] << " value " << v << ": " << shown[v] << " / " << row[v];
+        }
+        EXPECT_EQ(shown[9], std::to_string(std::stol(row[9]) % 100000)) << row[0];
+    }
+}
+
+// VANGUARD 1 as the sample OMM files of python3-sgp4 give it, by hand:
+// 13 October 2020 is day 274 + 13 = 287 of a leap year, 04:52:48.47232 is
+// 17568.47232 s = 0.20333880 day; MEAN_MOTION_DOT -1.6E-7 is -.00000016.
+const std::vector<std::string> vanguardLines = {
+    "SATELLITE:        VANGUARD1",   "EPOCH TIME:       20287.20333880",
+    "INCLINATION:      34.2443",     "RA OF NODE:       225.5254",
+    "ECCENTRICITY:     0.1845686",   "ARG OF PERIGEE:   162.2516",
+    "MEAN ANOMALY:     205.2356",    "MEAN MOTION:      10.84869164",
+    "DECAY RATE:       -0.00000016", "EPOCH REV:        21814",
+};
+
+TEST(BahnkonvOmm, ConvertsTheSampleFilesOfPythonSgp4) {
+    ZELKORA_REQUIRE_TOOL(OutsideTool::python3Sgp4);
+    for (const char* sample : {"sample_omm.csv", "sample_omm.xml"}) {
+        TempDir dir;
+        auto copied = ommTool(dir.path(), {"samples", dir.path()});
+        ASSERT_EQ(copied.exitStatus, 0) << copied.err;
+        auto r = bahnkonv(dir, {sample});
+        EXPECT_EQ(r.exitStatus, 0) << sample;
+        EXPECT_EQ(r.err, "") << sample;
+        // "VANGUARD 1": ten characters, the fourth deleted twice, the blank dropped.
+        EXPECT_EQ(r.out, consoleFor(vanguardLines, "VANARD1.SAT")) << sample;
+        EXPECT_EQ(dir.read("VANARD1.SAT"), join(vanguardLines, crlf)) << sample;
+        expectValuesAsSgp4ReadsThem(dir.path(), sample, r.out);
+    }
+}
+
+TEST(BahnkonvOmm, TwinsOfARealBulletinGiveTheFilesOfTheirTwoLineSets) {
+    ZELKORA_REQUIRE_TOOL(OutsideTool::python3Sgp4);
+    TempDir made;
+    made.write("large.tle", readFile(sourcePath("tests/fixtures/converter/large_lf.tle")));
+    auto twins = ommTool(made.path(), {"twins", "large.tle", made.path()});
+    ASSERT_EQ(twins.exitStatus, 0) << twins.err;
+    EXPECT_EQ(twins.out, "2682\n");  // every set of the bulletin
+
+    TempDir tle;
+    tle.write("sets.tle", made.read("sets.tle"));
+    auto expected = bahnkonv(tle, {"sets.tle"});
+    ASSERT_EQ(expected.exitStatus, 0);
+    auto files = dataSetFiles(tle);
+    EXPECT_GT(files.size(), 2500u);
+    for (const char* form : {"sets.csv", "sets.xml", "sets.json"}) {
+        TempDir dir;
+        // Named as a plain text file: the content decides the form.
+        dir.write("elements.txt", made.read(form));
+        auto r = bahnkonv(dir, {"elements.txt"});
+        EXPECT_EQ(r.exitStatus, 0) << form;
+        EXPECT_EQ(r.out, expected.out) << form;
+        // The same warnings too: names that give one file name, nothing else.
+        EXPECT_EQ(r.err, expected.err) << form;
+        EXPECT_TRUE(dataSetFiles(dir) == files) << form;
+        expectValuesAsSgp4ReadsThem(made.path(), form, r.out);
+    }
+}
+
+TEST(BahnkonvOmm, SkipsASetThatLacksAFieldOrCannotHaveATwin) {
+    const std::string fields =
+        "OBJECT_NAME,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,"
+        "MEAN_ANOMALY,NORAD_CAT_ID,REV_AT_EPOCH,MEAN_MOTION_DOT\r\n";
+    const std::string vanguard =
+        "VANGUARD 1,2020-10-13T04:52:48.472320,10.84869164,.1845686,34.2443,225.5254,162.2516,"
+        "205.2356,5,21814,-1.6E-7\r\n";
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string row = vanguard;
+        row.replace(row.find(from), from.size(), to);
+        return row;
+    };
+    const std::string noSets = "Keine Bahnelemente in b.csv gefunden.\n";
+    struct Case {
+        std::string csv;
+        std::string err;
+        bool converted;
+        const char* what;
+    } cases[] = {
+        {fields + replaced(",21814,", ",,"),
+         "Warnung: Satz 1 (VANGUARD 1) in b.csv ohne REV_AT_EPOCH, nicht umgewandelt\n" + noSets,
+         false, "an empty REV_AT_EPOCH"},
+        {fields, noSets, false, "a header only"},
+        {fields + replaced(".1845686", "1.2"),
+         std::string(
+             "Warnung: Satz 1 (VANGUARD 1) in b.csv: ECCENTRICITY ungültig, nicht umgewandelt\n"_cp437) +
+             noSets,
+         false, "an eccentricity of 1.2"},
+        {fields + replaced("2020-10-13", "2020-13-13"),
+         std::string(
+             "Warnung: Satz 1 (VANGUARD 1) in b.csv: EPOCH ungültig, nicht umgewandelt\n"_cp437) +
+             noSets,
+         false, "month 13"},
+        {fields + replaced("-1.6E-7", "1.5"),
+         std::string(
+             "Warnung: Satz 1 (VANGUARD 1) in b.csv: MEAN_MOTION_DOT ungültig, nicht umgewandelt\n"_cp437) +
+             noSets,
+         false, "a decay rate too big for its columns"},
+        {fields + replaced("34.2443", "abc") + vanguard,
+         std::string(
+             "Warnung: Satz 1 (VANGUARD 1) in b.csv: INCLINATION ungültig, nicht umgewandelt\n"_cp437),
+         true, "the second set converted"},
+        {fields + vanguard, "", true, "an intact set"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("b.csv", c.csv);
+        auto r = bahnkonv(dir, {"b.csv"});
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(r.exitStatus, c.converted ? 0 : 1) << c.what;
+        EXPECT_EQ(dir.exists("VANARD1.SAT"), c.converted) << c.what;
+        if (c.converted) {
+            EXPECT_EQ(dir.read("VANARD1.SAT"), join(vanguardLines, crlf)) << c.what;
+        }
+    }
+}
+
+TEST(BahnkonvOmm, ReadsEachFormAsItsOwnRulesHaveIt) {
+    const std::string vanguardJson =
+        R"({"OBJECT_NAME": "VANGUARD 1", "EPOCH": "2020-10-13T04:52:48.472320",
+            "MEAN_MOTION": 10.84869164, "ECCENTRICITY": 0.1845686, "INCLINATION": 34.2443,
+            "RA_OF_ASC_NODE": 225.5254, "ARG_OF_PERICENTER": 162.2516,
+            "MEAN_ANOMALY": 205.2356, "NORAD_CAT_ID": 5, "REV_AT_EPOCH": 21814,
+            "MEAN_MOTION_DOT": -1.6e-7})";
+    const std::string withName = vanguardJson.substr(0, vanguardJson.find("VANGUARD 1")) + "%s" +
+                                 vanguardJson.substr(vanguardJson.find("VANGUARD 1") + 10);
+    auto named = [&](const std::string& name) {
+        std::string text = withName;
+        text.replace(text.find("%s"), 2, name);
+        return text;
+    };
+    // VANGUARD 1, "Jr.": without its dot 16 characters, of which the first
+    // three and the last five stay: VAN "Jr", then without the blank.
+    std::vector<std::string> quoted = vanguardLines;
+    quoted[0] = "SATELLITE:        VANGUARD1,\"Jr.\"";
+    struct Case {
+        std::string name, content;
+        std::string file;                // the data set file it must give
+        std::vector<std::string> lines;  // and its lines
+        const char* what;
+    } cases[] = {
+        {"b.json", "[" + vanguardJson + "]", "VANARD1.SAT", vanguardLines, "a JSON list"},
+        {"b.json", "\xEF\xBB\xBF  " + vanguardJson, "VANARD1.SAT", vanguardLines,
+         "one JSON object behind a byte order mark"},
+        // Element services often quote every number in their JSON.
+        {"b.json",
+         R"([{"OBJECT_NAME":"VANGUARD 1","EPOCH":"2020-10-13T04:52:48.472320","MEAN_MOTION":"10.84869164",)"
+         R"("ECCENTRICITY":".1845686","INCLINATION":"34.2443","RA_OF_ASC_NODE":"225.5254",)"
+         R"("ARG_OF_PERICENTER":"162.2516","MEAN_ANOMALY":"205.2356","NORAD_CAT_ID":"5",)"
+         R"("REV_AT_EPOCH":"21814","MEAN_MOTION_DOT":"-.00000016","BSTAR":null}])",
+         "VANARD1.SAT", vanguardLines, "numbers as strings"},
+        {"b.json", "[" + named(R"(VANGUARD 1, \"Jr.\")") + "]", "VAN\"Jr\".SAT", quoted,
+         "a name with an escaped quote"},
+        {"b.csv",
+         "OBJECT_NAME,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,"
+         "ARG_OF_PERICENTER,MEAN_ANOMALY,REV_AT_EPOCH,MEAN_MOTION_DOT\n"
+         "\"VANGUARD 1, \"\"Jr.\"\"\",2020-10-13T04:52:48.472320,10.84869164,.1845686,34.2443,"
+         "225.5254,162.2516,205.2356,21814,-1.6E-7\n",
+         "VAN\"Jr\".SAT", quoted, "a quoted CSV field with a comma and quotes"},
+        {"b.xml",
+         "<?xml version=\"1.0\"?>\n<ndm><omm><body><segment><metadata>"
+         "<OBJECT_NAME>VANGUARD 1, &quot;Jr.&quot;</OBJECT_NAME></metadata><data><meanElements>"
+         "<EPOCH>2020-287T04:52:48.47232Z</EPOCH><MEAN_MOTION units=\"rev/day\">10.84869164"
+         "</MEAN_MOTION><ECCENTRICITY>0.1845686</ECCENTRICITY><INCLINATION>34.2443</INCLINATION>"
+         "<RA_OF_ASC_NODE>225.5254</RA_OF_ASC_NODE><ARG_OF_PERICENTER>162.2516</ARG_OF_PERICENTER>"
+         "<MEAN_ANOMALY>205.2356</MEAN_ANOMALY></meanElements><tleParameters>"
+         "<REV_AT_EPOCH>21814</REV_AT_EPOCH><MEAN_MOTION_DOT>-1.6E-7</MEAN_MOTION_DOT>"
+         "</tleParameters></data></segment></body></omm></ndm>\n",
+         "VAN\"Jr\".SAT", quoted, "XML with an entity, a unit and a day-of-year epoch"},
+        // Text that only looks like OMM is read as a bulletin.
+        {"b.json", "{ weekly elements }\n" + join(issSet, "\n"), "ISSARYA).SAT", issLines,
+         "a bulletin that begins with a brace"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write(c.name, c.content);
+        auto r = bahnkonv(dir, {c.name});
+        EXPECT_EQ(r.exitStatus, 0) << c.what;
+        EXPECT_EQ(r.err, "") << c.what;
+        EXPECT_EQ(r.out, consoleFor(c.lines, c.file)) << c.what;
+        ASSERT_TRUE(dir.exists(c.file)) << c.what << "\n" << r.out;
+        EXPECT_EQ(dir.read(c.file), join(c.lines, crlf)) << c.what;
+    }
+}
+
+TEST(BahnkonvOmm, SaysWhenAnOmmFileCannotBeRead) {
+    struct Case {
+        std::string name, content, form;
+    } cases[] = {
+        {"b.xml", "<ndm><omm><body><segment><metadata></omm>", "XML"},
+        {"b.json", "[{\"OBJECT_NAME\": \"VANGUARD 1\",", "JSON"},
+        {"b.csv", "OBJECT_NAME,EPOCH,NORAD_CAT_ID\n\"VANGUARD 1,2020-10-13T04:52:48,5\n", "CSV"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write(c.name, c.content);
+        auto r = bahnkonv(dir, {c.name});
+        EXPECT_EQ(r.exitStatus, 1) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        const std::string prefix =
+            c.name + " ist kein lesbares OMM (" + c.form + "): Syntaxfehler bei Byte ";
+        EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\nKeine Bahnelemente in " + c.name + " gefunden.\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(dir.list(), std::vector<std::string>{c.name}) << c.name;
     }
 }
 

@@ -179,7 +179,8 @@ TEST(Pakker, ListDetailTexts) {
         {"short FONT with data behind it",
          {{"FONT", 3, "ab"}, {"GRAF", 0, graf}},
          "Rsrc 0000 - type:FONT - nmbr:000000003 - 00002 bytes abGRAF 9pt #4\n"},
-        {"FONT name without zero", {{"FONT", 4, std::string(815, 'N')}},
+        {"FONT name without zero",
+         {{"FONT", 4, std::string(815, 'N')}},
          "Rsrc 0000 - type:FONT - nmbr:000000004 - 00815 bytes " + std::string(815, 'N') +
              " 78pt #78\n"},
         {"PDRV without zero",
@@ -255,8 +256,9 @@ TEST(Pakker, FilesThatCannotBeOpened) {
     };
     const Case cases[] = {
         {{"ro", "/L"}, "Error opening RO.RES\n", 0},
-        {{"ro", "/A", "/Fbad"}, "Error opening RO.RES\n", 0},
-        {{"ro", "/E", "/Fout"}, "Error opening RO.RES\n", 0},
+        // An add or extract that reports an error ends with status 1.
+        {{"ro", "/A", "/Fbad"}, "Error opening RO.RES\n", 1},
+        {{"ro", "/E", "/Fout"}, "Error opening RO.RES\n", 1},
         {{"ro", "/D", "/TFONT", "/N0"}, "Error opening RO.RES\n", 1},
         {{"bad", "/L"}, "Error opening BAD.RES\n", 0},
         {{"none", "/L"}, "Error opening NONE.RES\n", 0},
@@ -313,13 +315,14 @@ TEST(Pakker, NamesInAnyCaseAndBothSeparators) {
 TEST(Pakker, AddCreatesTheFileAndReportsTheMissingSource) {
     TempDir dir;
     auto r = pakker(dir, {"fonts", "/A", "/Fother"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.body, "Error opening OTHER.RES\n");
     EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
     EXPECT_EQ(dir.read("FONTS.RES"), header("Resource file created by PAKKER", 0));
 
     r = pakker(dir, {"fonts", "/A"});  // no /F: the second file is ".RES"
     EXPECT_EQ(r.body, "Error opening .RES\n");
+    EXPECT_EQ(r.status, 1);
 }
 
 TEST(Pakker, AddKeepsFreeNumbersAndPicksTheSmallestFreeOne) {
@@ -386,7 +389,7 @@ TEST(Pakker, AddStopsAtASourceThatEndsEarly) {
     dir.write("OTHER.RES",
               header("x", 2) + entry("FONT", 0, "a") + "GRAF" + le32(0) + le16(50) + "abc");
     auto r = pakker(dir, {"fonts", "/A", "/Fother"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.body,
               "Adding resource type:FONT - number 000000000 - size 00001 bytes\n"
               "Error reading resource data\n");
@@ -440,7 +443,7 @@ TEST(Pakker, ExtractIntoItselfIsRefused) {
     TempDir dir;
     dir.write("FONTS.RES", sampleFile());
     auto r = pakker(dir, {"fonts", "/E", "/Ffonts.res"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.body, "Error creating FONTS.RES\n");
     EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
 }
@@ -595,9 +598,43 @@ TEST(Pakker, FilesThatCannotBeCreated) {
     EXPECT_EQ(r.status, 1);
     r = pakker(dir, {"fonts", "/E", "/Fmissing/out"});
     EXPECT_EQ(r.body, "Error creating MISSING/OUT.RES\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.$$$", "FONTS.RES"}));
+}
+
+TEST(Pakker, ExtractOverAFileInADirectoryThatTakesNoNewFile) {
+    TempDir dir;
+    dir.write("FONTS.RES", sampleFile());
+    dir.write("OUT.RES", header("older", 0));
+    // The program runs as a user who may write both files but not the
+    // directory; for root that is another user, as root may write anywhere.
+    std::vector<std::string> command = {testsupport::programPath("pakker"), "fonts", "/E", "/Fout",
+                                        "/TGRAF"};
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    if (::geteuid() == 0) {
+        for (const char* name : {"FONTS.RES", "OUT.RES"})
+            ASSERT_EQ(::chown(dir.file(name).c_str(), 65534, 65534), 0);
+        command.insert(command.begin(),
+                       {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    } else {
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    }
+    testsupport::RunOptions options;
+    options.args = {"-c", "exec \"$@\"", "sh"};
+    options.args.insert(options.args.end(), command.begin(), command.end());
+    auto run = testsupport::runProgram("/bin/sh", dir.path(), options);
+    ::chmod(dir.path().c_str(), 0755);
+    auto r = split(run.exitStatus, run.out);
+    EXPECT_EQ(r.body,
+              "Extracting resource type:GRAF - number 000000000 - size 00140 bytes\n"
+              "1 resource(s) extracted\n")
+        << run.err;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read("OUT.RES"),
+              file("Extracted resource", {{"GRAF", 0, textData(102, "Logo", 140)}}));
+    EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "OUT.RES"}));
 }
 
 TEST(Pakker, DeleteWhoseRenameFailsKeepsTheOriginal) {
@@ -636,7 +673,7 @@ TEST(Pakker, ResourceDataCutShort) {
          "Extracting resource type:DATA - number 000000000 - size 00001 bytes\n"
          "Error reading resource data\n"
          "1 resource(s) extracted\n",
-         0},
+         1},
         {{"fonts", "/D", "/TDATA", "/N0"},
          "Error reading resource data\nError reading FONTS.RES\n",
          1},
@@ -698,6 +735,7 @@ TEST(Pakker, FailedWritesLeaveAValidFile) {
                   "Extracting resource type:DATA - number 000000000 - size 02000 bytes\n"
                   "Error writing resource data\n"
                   "1 resource(s) extracted\n");
+        EXPECT_EQ(r.status, 1);
         std::string valid = file("Extracted resource", {{"DATA", 0, pattern(2000, 'a')}});
         EXPECT_EQ(dir.read("OUT.RES").substr(0, valid.size()), valid);
         EXPECT_EQ(dir.read("FONTS.RES"), original);
@@ -713,7 +751,7 @@ TEST(Pakker, FailedWritesLeaveAValidFile) {
         dir.write("OTHER.RES", file("theirs", theirs));
         // 75 + 110 + 2 * 1010 = 2205 bytes fit, the third entry would end at 3215.
         auto r = pakkerLimited(dir, {"fonts", "/A", "/Fother"}, 2600);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.body,
                   "Adding resource type:DATA - number 000000010 - size 01000 bytes\n"
                   "Adding resource type:DATA - number 000000011 - size 01000 bytes\n"

@@ -162,21 +162,22 @@ std::vector<Scenario> scenarios() {
         d.write("FONTS.RES", resourceSample("mine", 0, 'a'));
         d.write("OTHER.RES", resourceSample("theirs", 0, 'k'));
     };
-    all.push_back(
-        {"pakker /A into an existing file",
-         "pakker",
-         {"fonts", "/A", "/Fother"},
-         bothFiles,
-         {{"FONTS.RES", Kept::OldResourcesAndSomeNew}},
-         [](const RunResult& r) { return pakkerSays(r, "Error writing resource data"); }});
+    all.push_back({"pakker /A into an existing file",
+                   "pakker",
+                   {"fonts", "/A", "/Fother"},
+                   bothFiles,
+                   {{"FONTS.RES", Kept::OldResourcesAndSomeNew}},
+                   [](const RunResult& r) {
+                       return r.exitStatus == 1 && pakkerSays(r, "Error writing resource data");
+                   }});
     all.push_back({"pakker /A into a new file",
                    "pakker",
                    {"fonts", "/A", "/Fother"},
                    [](TempDir& d) { d.write("OTHER.RES", resourceSample("theirs", 3, 'k')); },
                    {{"FONTS.RES", Kept::OldResourcesAndSomeNew}},
                    [](const RunResult& r) {
-                       return pakkerSays(r, "Error writing resource data") ||
-                              pakkerSays(r, "Error opening FONTS.RES");
+                       return r.exitStatus == 1 && (pakkerSays(r, "Error writing resource data") ||
+                                                    pakkerSays(r, "Error opening FONTS.RES"));
                    }});
     all.push_back({"pakker /E into a new file",
                    "pakker",
@@ -184,8 +185,8 @@ std::vector<Scenario> scenarios() {
                    ownFile,
                    {{"OUT.RES", Kept::SomeNewResources}},
                    [](const RunResult& r) {
-                       return pakkerSays(r, "Error writing resource data") ||
-                              pakkerSays(r, "Error creating OUT.RES");
+                       return r.exitStatus == 1 && (pakkerSays(r, "Error writing resource data") ||
+                                                    pakkerSays(r, "Error creating OUT.RES"));
                    }});
     all.push_back({"pakker /E over an existing file",
                    "pakker",
@@ -196,8 +197,8 @@ std::vector<Scenario> scenarios() {
                    },
                    {{"OUT.RES", Kept::SomeNewResources}},
                    [](const RunResult& r) {
-                       return pakkerSays(r, "Error writing resource data") ||
-                              pakkerSays(r, "Error creating OUT.RES");
+                       return r.exitStatus == 1 && (pakkerSays(r, "Error writing resource data") ||
+                                                    pakkerSays(r, "Error creating OUT.RES"));
                    }});
     all.push_back({"pakker /D",
                    "pakker",
@@ -224,7 +225,7 @@ std::vector<Scenario> scenarios() {
          },
          {},
          [](const RunResult& r) {
-             return r.exitStatus == 0 &&
+             return r.exitStatus == 1 &&
                     r.out.find(" läßt sich nicht öffnen\n"_cp437) != std::string::npos;
          }});
     // lagekor rewrites the one data set file it was named.

@@ -65,4 +65,31 @@ TEST(CreateResourceFile, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(dir.list(), std::vector<std::string>{"OUT.RES"});
 }
 
+TEST(CreateResourceFile, WritesInPlaceWhereNoTemporaryFileCanBeMade) {
+    testsupport::TempDir dir;
+    // A name so long that no temporary name beside it is possible.
+    const std::string name = std::string(250, 'R') + ".RES";
+    const std::string old = resbytes::file("old", {{"FONT", 0, resbytes::pattern(300, 'a')}});
+    dir.write(name, old);
+    ::chmod(dir.file(name).c_str(), 0640);
+    ASSERT_TRUE(resource::createResourceFile(dir.file(name), "Extracted resource"));
+    // Truncated and written over, as DOS created over an existing file.
+    EXPECT_EQ(dir.read(name), resbytes::header("Extracted resource", 0));
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{name});
+
+    // A read-only file is not written in place either.
+    dir.write(name, old);
+    ::chmod(dir.file(name).c_str(), 0444);
+    EXPECT_FALSE(resource::createResourceFile(dir.file(name), "x"));
+    EXPECT_EQ(dir.read(name), old);
+
+    // Without a file of that name there is nothing to write in place.
+    const std::string other = std::string(250, 'S') + ".RES";
+    EXPECT_FALSE(resource::createResourceFile(dir.file(other), "x"));
+    EXPECT_EQ(dir.list(), std::vector<std::string>{name});
+}
+
 }  // namespace

@@ -90,11 +90,12 @@ struct OldMeaningCase {
     const char* expectedOut;  // empty: only the status is checked
 };
 
-// Only "--help" or "--version" alone, spelled exactly, is answered.
+// Only "--help" or "--version" alone, spelled exactly, is answered; any
+// other argument of bahnkonv names a source file (not found: status 1).
 const OldMeaningCase oldMeaningCases[] = {
-    {"bahnkonv", {"--help", "x"}, 0, "File --help nicht gefunden\n"},
-    {"bahnkonv", {"--HELP"}, 0, "File --HELP nicht gefunden\n"},
-    {"bahnkonv", {"-h"}, 0, "File -h nicht gefunden\n"},
+    {"bahnkonv", {"--help", "x"}, 1, "File --help nicht gefunden\n"},
+    {"bahnkonv", {"--HELP"}, 1, "File --HELP nicht gefunden\n"},
+    {"bahnkonv", {"-h"}, 1, "File -h nicht gefunden\n"},
     {"pakker",
      {"--version", "/L"},
      0,

@@ -1,0 +1,506 @@
+#include "converter/omm.hpp"
+
+#include <csv.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <system_error>
+
+#include "platform/cp437.hpp"
+#include "platform/textfile.hpp"
+
+namespace converter {
+
+using namespace platform::literals;
+
+namespace {
+
+std::string_view trim(std::string_view text) {
+    const char* blanks = " \t\r\n";
+    std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    std::size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    return text;
+}
+
+// ---- reading the three forms ----
+
+struct CsvState {
+    std::vector<std::string> row;
+    std::vector<std::string> header;
+    std::vector<OmmFields>* sets;
+};
+
+void csvField(void* field, std::size_t length, void* data) {
+    auto* state = static_cast<CsvState*>(data);
+    state->row.emplace_back(field == nullptr ? "" : std::string(static_cast<char*>(field), length));
+}
+
+void csvRowEnd(int, void* data) {
+    auto* state = static_cast<CsvState*>(data);
+    if (state->header.empty()) {
+        for (auto& name : state->row) state->header.emplace_back(trim(withoutByteOrderMark(name)));
+    } else {
+        OmmFields fields;
+        for (std::size_t i = 0; i < state->row.size() && i < state->header.size(); ++i) {
+            std::string_view value = trim(state->row[i]);
+            if (!value.empty())
+                fields.emplace(state->header[i], value);
+        }
+        state->sets->push_back(std::move(fields));
+    }
+    state->row.clear();
+}
+
+OmmFile readCsv(std::string_view content) {
+    OmmFile file;
+    csv_parser parser;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+        file.error = "kein Speicher";
+        return file;
+    }
+    CsvState state{{}, {}, &file.sets};
+    std::size_t used =
+        csv_parse(&parser, content.data(), content.size(), csvField, csvRowEnd, &state);
+    bool ok = used == content.size() && csv_fini(&parser, csvField, csvRowEnd, &state) == 0;
+    if (!ok) {
+        file.error = "Syntaxfehler bei Byte " + std::to_string(used);
+        file.sets.clear();
+    }
+    csv_free(&parser);
+    file.readable = ok;
+    return file;
+}
+
+std::string_view localName(const char* name) {
+    std::string_view text(name);
+    std::size_t colon = text.rfind(':');
+    return colon == std::string_view::npos ? text : text.substr(colon + 1);
+}
+
+// Every leaf element below `node`, by its name without a namespace prefix;
+// the first of equal names counts.
+void collectLeaves(const pugi::xml_node& node, OmmFields& fields) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (child.find_child(
+                [](const pugi::xml_node& n) { return n.type() == pugi::node_element; })) {
+            collectLeaves(child, fields);
+            continue;
+        }
+        std::string_view value = trim(child.text().get());
+        if (!value.empty())
+            fields.emplace(std::string(localName(child.name())), value);
+    }
+}
+
+void collectSegments(const pugi::xml_node& node, std::vector<OmmFields>& sets) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (localName(child.name()) == "segment") {
+            OmmFields fields;
+            collectLeaves(child, fields);
+            sets.push_back(std::move(fields));
+        } else {
+            collectSegments(child, sets);
+        }
+    }
+}
+
+OmmFile readXml(std::string_view content) {
+    OmmFile file;
+    pugi::xml_document doc;
+    pugi::xml_parse_result result = doc.load_buffer(content.data(), content.size());
+    if (!result) {
+        file.error = "Syntaxfehler bei Byte " + std::to_string(result.offset);
+        return file;
+    }
+    file.readable = true;
+    collectSegments(doc, file.sets);
+    return file;
+}
+
+// A JSON value as the text the other forms would hold.
+std::optional<std::string> jsonText(const nlohmann::json& value) {
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_number_unsigned())
+        return std::to_string(value.get<std::uint64_t>());
+    if (value.is_number_integer())
+        return std::to_string(value.get<std::int64_t>());
+    if (value.is_number_float()) {
+        char buffer[64];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
+        if (ec != std::errc())
+            return std::nullopt;
+        return std::string(buffer, end);
+    }
+    return std::nullopt;
+}
+
+OmmFields jsonFields(const nlohmann::json& object) {
+    OmmFields fields;
+    if (!object.is_object())
+        return fields;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        auto text = jsonText(it.value());
+        if (!text)
+            continue;
+        std::string_view value = trim(*text);
+        if (!value.empty())
+            fields.emplace(it.key(), value);
+    }
+    return fields;
+}
+
+OmmFile readJson(std::string_view content) {
+    OmmFile file;
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(content.begin(), content.end());
+    } catch (const nlohmann::json::parse_error& e) {
+        file.error = "Syntaxfehler bei Byte " + std::to_string(e.byte);
+        return file;
+    } catch (const std::exception&) {
+        file.error = "nicht lesbar";
+        return file;
+    }
+    if (doc.is_array()) {
+        for (const auto& element : doc) file.sets.push_back(jsonFields(element));
+    } else if (doc.is_object()) {
+        file.sets.push_back(jsonFields(doc));
+    } else {
+        file.error = "weder Liste noch Objekt";
+        return file;
+    }
+    file.readable = true;
+    return file;
+}
+
+// ---- the two-line twin ----
+
+std::optional<double> number(std::string_view text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-')
+            return std::nullopt;
+    }
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Fixed-point text with `decimals` decimals, correctly rounded, in the C
+// locale whatever the user's is.
+std::string fixed(double value, int decimals) {
+    char buffer[400];
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+std::optional<std::string> rightAligned(std::string text, std::size_t width) {
+    if (text.empty() || text.size() > width)
+        return std::nullopt;
+    return std::string(width - text.size(), ' ') + text;
+}
+
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInYear(int year) {
+    return isLeapYear(year) ? 366 : 365;
+}
+
+// Reads `count` digits at `at` into `value`.
+bool digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
+    if (at + count > text.size())
+        return false;
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+// EPOCH "YYYY-MM-DDThh:mm:ss[.f...][Z]" or "YYYY-DDDThh:mm:ss..." as columns
+// 19 to 32: two digits of the year, the day with eight decimals. The
+// fraction is rounded from the exact decimal time (1e-8 day is 864 us), so a
+// set's own epoch comes back digit for digit.
+std::optional<std::string> twoLineEpoch(std::string_view text) {
+    int year, month = 0, day = 0, dayOfYear = 0, hour, minute, second;
+    std::size_t at;
+    if (!digits(text, 0, 4, year) || text.size() < 5 || text[4] != '-')
+        return std::nullopt;
+    if (text.size() > 8 && text[8] == 'T') {
+        if (!digits(text, 5, 3, dayOfYear))
+            return std::nullopt;
+        at = 8;
+    } else {
+        if (!digits(text, 5, 2, month) || text.size() < 8 || text[7] != '-' ||
+            !digits(text, 8, 2, day)) {
+            return std::nullopt;
+        }
+        at = 10;
+    }
+    if (text.size() < at + 9 || text[at] != 'T' || text[at + 3] != ':' || text[at + 6] != ':' ||
+        !digits(text, at + 1, 2, hour) || !digits(text, at + 4, 2, minute) ||
+        !digits(text, at + 7, 2, second)) {
+        return std::nullopt;
+    }
+    at += 9;
+    std::uint64_t nanos = 0;  // digits past the ninth cannot move a rounding that goes half up
+    if (at < text.size() && text[at] == '.') {
+        std::size_t count = 0;
+        for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++count) {
+            if (count < 9)
+                nanos = nanos * 10 + static_cast<std::uint64_t>(text[at] - '0');
+        }
+        if (count == 0)
+            return std::nullopt;
+        for (; count < 9; ++count) nanos *= 10;
+    }
+    if (at < text.size() && text[at] == 'Z')
+        ++at;
+    if (at != text.size())
+        return std::nullopt;
+
+    if (year < 1957 || year > 2056 || hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (dayOfYear == 0) {
+        if (month < 1 || month > 12)
+            return std::nullopt;
+        int length = monthDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
+        if (day < 1 || day > length)
+            return std::nullopt;
+        dayOfYear = day;
+        for (int m = 1; m < month; ++m)
+            dayOfYear += monthDays[m - 1] + (m == 2 && isLeapYear(year));
+    } else if (dayOfYear > daysInYear(year)) {
+        return std::nullopt;
+    }
+
+    constexpr std::uint64_t nanosPerStep = 864000;  // 1e-8 day
+    std::uint64_t sinceMidnight =
+        static_cast<std::uint64_t>(hour * 3600 + minute * 60 + second) * 1000000000u + nanos;
+    std::uint64_t steps = sinceMidnight / nanosPerStep;
+    std::uint64_t rest = sinceMidnight % nanosPerStep;
+    if (rest >= nanosPerStep / 2)
+        ++steps;  // half up
+    while (steps >= 100000000u) {
+        steps -= 100000000u;
+        if (++dayOfYear > daysInYear(year)) {
+            dayOfYear = 1;
+            if (++year > 2056)
+                return std::nullopt;
+        }
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d%03d.%08llu", year % 100, dayOfYear,
+                  static_cast<unsigned long long>(steps));
+    return std::string(buffer);
+}
+
+// Columns 3 to 7: five digits, or from 100000 on the Alpha-5 form; blanks
+// for a number that has no two-line form.
+std::string catalogueColumns(std::string_view text) {
+    auto value = number(text);
+    if (!value || *value < 0 || *value != std::floor(*value) || *value > 339999)
+        return "     ";
+    auto n = static_cast<long>(*value);
+    char buffer[32];
+    if (n < 100000) {
+        std::snprintf(buffer, sizeof buffer, "%05ld", n);
+    } else {
+        static const char letters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ";  // 10 to 33
+        std::snprintf(buffer, sizeof buffer, "%c%04ld", letters[n / 10000 - 10], n % 10000);
+    }
+    return buffer;
+}
+
+std::string withChecksum(std::string line) {
+    line += static_cast<char>('0' + checksum(line));
+    return line;
+}
+
+}  // namespace
+
+OmmForm detectOmmForm(std::string_view head) {
+    head = withoutByteOrderMark(head);
+    std::size_t first = head.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return OmmForm::None;
+    if (head[first] == '<')
+        return OmmForm::Xml;
+    if (head[first] == '[' || head[first] == '{')
+        return OmmForm::Json;
+    std::string_view line = head.substr(first, head.find_first_of("\r\n", first) - first);
+    bool fieldNames = line.find("EPOCH") != std::string_view::npos &&
+                      (line.find("OBJECT_NAME") != std::string_view::npos ||
+                       line.find("NORAD_CAT_ID") != std::string_view::npos);
+    return fieldNames && line.find(',') != std::string_view::npos ? OmmForm::Csv : OmmForm::None;
+}
+
+OmmFile readOmm(OmmForm form, std::string_view content) {
+    switch (form) {
+        case OmmForm::Csv:
+            return readCsv(content);
+        case OmmForm::Xml:
+            return readXml(content);
+        case OmmForm::Json:
+            return readJson(content);
+        case OmmForm::None:
+            break;
+    }
+    return {};
+}
+
+OmmTwin twoLineTwin(const OmmFields& fields) {
+    OmmTwin twin;
+    for (std::string_view name : requiredOmmFields) {
+        if (fields.find(std::string(name)) == fields.end()) {
+            twin.field = name;
+            twin.missing = true;
+            return twin;
+        }
+    }
+    auto value = [&](const char* name) -> const std::string& { return fields.at(name); };
+    auto bad = [&](const char* name) {
+        twin.field = name;
+        return twin;
+    };
+
+    auto epoch = twoLineEpoch(value("EPOCH"));
+    if (!epoch)
+        return bad("EPOCH");
+
+    std::optional<std::string> angles[4];
+    const char* angleNames[] = {"INCLINATION", "RA_OF_ASC_NODE", "ARG_OF_PERICENTER",
+                                "MEAN_ANOMALY"};
+    for (int k = 0; k < 4; ++k) {
+        auto v = number(value(angleNames[k]));
+        if (v)
+            angles[k] = rightAligned(fixed(*v, 4), 8);
+        if (!angles[k])
+            return bad(angleNames[k]);
+    }
+
+    auto e = number(value("ECCENTRICITY"));
+    std::string eText = e && *e >= 0 ? fixed(*e, 7) : std::string();
+    if (eText.size() != 9 || eText.compare(0, 2, "0.") != 0)
+        return bad("ECCENTRICITY");
+
+    auto n = number(value("MEAN_MOTION"));
+    auto nText = n && *n > 0 ? rightAligned(fixed(*n, 8), 11) : std::nullopt;
+    if (!nText)
+        return bad("MEAN_MOTION");
+
+    // Columns 34 to 43: a sign or a blank, then the point and eight digits.
+    auto dot = number(value("MEAN_MOTION_DOT"));
+    std::string dotText = dot ? fixed(*dot, 8) : std::string();
+    if (dotText.compare(0, 2, "0.") == 0) {
+        dotText = " " + dotText.substr(1);
+    } else if (dotText.compare(0, 3, "-0.") == 0) {
+        dotText = "-" + dotText.substr(2);
+    } else {
+        return bad("MEAN_MOTION_DOT");
+    }
+
+    // The five columns of the revolution number hold its last five digits.
+    auto rev = number(value("REV_AT_EPOCH"));
+    if (!rev || *rev < 0 || *rev != std::floor(*rev) || *rev > 1e15)
+        return bad("REV_AT_EPOCH");
+    char revText[16];
+    std::snprintf(revText, sizeof revText, "%5lld", static_cast<long long>(*rev) % 100000);
+
+    auto found = fields.find("NORAD_CAT_ID");
+    std::string catalogue = catalogueColumns(found == fields.end() ? "" : found->second);
+
+    std::string name = value("OBJECT_NAME");
+    // A two-line bulletin's name line can hold no line end and no Ctrl-Z.
+    for (char& c : name) {
+        if (c == '\r' || c == '\n' || c == '\x1a' || c == '\0')
+            c = ' ';
+    }
+    if (name.size() > platform::maxLineLength)
+        name.resize(platform::maxLineLength);
+
+    LineWindow window;
+    window.lines[0] = std::move(name);
+    window.lines[1] = withChecksum("1 " + catalogue + "U          " + *epoch + " " + dotText +
+                                   "  00000-0  00000-0 0    0");
+    window.lines[2] = withChecksum("2 " + catalogue + " " + *angles[0] + " " + *angles[1] + " " +
+                                   eText.substr(2) + " " + *angles[2] + " " + *angles[3] + " " +
+                                   *nText + revText);
+    twin.window = std::move(window);
+    return twin;
+}
+
+bool convertOmm(OmmForm form, std::string_view content, Converter& conv, std::string& error) {
+    OmmFile file = readOmm(form, content);
+    if (!file.readable || file.sets.empty()) {
+        error = file.readable ? std::string() : file.error;
+        return false;
+    }
+    std::size_t number = 0;
+    for (const OmmFields& fields : file.sets) {
+        ++number;
+        OmmTwin twin = twoLineTwin(fields);
+        if (!twin.window) {
+            auto name = fields.find("OBJECT_NAME");
+            std::string which = "Warnung: Satz " + std::to_string(number);
+            if (name != fields.end())
+                which += " (" + name->second + ")";
+            which += " in " + conv.sourceName;
+            conv.warn(which +
+                      (twin.missing ? " ohne " + twin.field
+                                    : ": " + twin.field + std::string(" ungültig"_cp437)) +
+                      ", nicht umgewandelt");
+            continue;
+        }
+        conv.lineNumber = 3;  // the twin's own lines, for any warning about them
+        convertElementSet(*twin.window, conv);
+    }
+    return true;
+}
+
+void convertSource(platform::TextReader& source, Converter& conv) {
+    auto head = platform::readFileBytes(source.path(), 4096);
+    OmmForm form = head ? detectOmmForm(*head) : OmmForm::None;
+    std::string error;
+    if (form != OmmForm::None) {
+        auto content = platform::readFileBytes(source.path());
+        if (content && convertOmm(form, *content, conv, error))
+            return;
+        if (!content)
+            error = "Lesefehler";
+    }
+    // Not OMM after all: a bulletin whose text merely looks like it.
+    convertFile(source, conv);
+    if (!error.empty() && conv.setsFound == 0) {
+        static const char* formNames[] = {"", "CSV", "XML", "JSON"};
+        conv.warn(conv.sourceName + " ist kein lesbares OMM (" + formNames[static_cast<int>(form)] +
+                  "): " + error);
+    }
+}
+
+}  // namespace converter
