@@ -6,6 +6,10 @@
 #include "common/numbers.hpp"
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
+#include "rotor/backend.hpp"
+#include "rotor/follow.hpp"
+#include "rotor/hamlib_rotor.hpp"
+#include "tracker/loading.hpp"
 
 namespace rotor {
 
@@ -22,7 +26,9 @@ constexpr std::string_view noTerminalText =
 
 constexpr int keyEsc = 27;
 
-std::string number(long long value) { return std::to_string(value); }
+std::string number(long long value) {
+    return std::to_string(value);
+}
 
 std::string hex4(std::uint16_t value) {
     char text[8];
@@ -30,14 +36,14 @@ std::string hex4(std::uint16_t value) {
     return text;
 }
 
+}  // namespace
+
 void drawTexts(platform::TextScreen& screen, const std::vector<ScreenText>& texts) {
     for (const auto& item : texts) {
         screen.moveTo(item.column, item.row);
         screen.write(item.text);
     }
 }
-
-}  // namespace
 
 ControlState startState(const RotorSettings& settings) {
     ControlState state;
@@ -50,23 +56,29 @@ ControlState startState(const RotorSettings& settings) {
 bool applyExtendedKey(ControlState& state, int code) {
     switch (code) {
         case 77:  // cursor right
-            if (state.stepCount >= 360) return false;
+            if (state.stepCount >= 360)
+                return false;
             ++state.stepCount;
             state.azimuth += 1;
-            if (state.azimuth >= 360) state.azimuth -= 360;
+            if (state.azimuth >= 360)
+                state.azimuth -= 360;
             return true;
         case 75:  // cursor left
-            if (state.stepCount == 0) return false;
+            if (state.stepCount == 0)
+                return false;
             --state.stepCount;
             state.azimuth += 359;
-            if (state.azimuth >= 360) state.azimuth -= 360;
+            if (state.azimuth >= 360)
+                state.azimuth -= 360;
             return true;
         case 72:  // cursor up
-            if (common::roundHalfEven(state.elevation) >= 90) return false;
+            if (common::roundHalfEven(state.elevation) >= 90)
+                return false;
             state.elevation += 1;
             return true;
         case 80:  // cursor down
-            if (common::roundHalfEven(state.elevation) <= 0) return false;
+            if (common::roundHalfEven(state.elevation) <= 0)
+                return false;
             state.elevation -= 1;
             return true;
         default:
@@ -124,8 +136,10 @@ std::vector<ScreenText> positionTexts(const RotorSettings& settings, const Contr
 PortInitResult initRotorPort(RotorSettings& settings, platform::ParallelPort& port,
                              ControlState& state) {
     settings.portAddress = platform::printerPortBaseAddress(settings.printerIndex) & 0x3FF;
-    if (settings.portAddress == 0) return PortInitResult::AddressUndefined;
-    if (settings.portAddress < 0x200) return PortInitResult::AddressBelow200h;
+    if (settings.portAddress == 0)
+        return PortInitResult::AddressUndefined;
+    if (settings.portAddress < 0x200)
+        return PortInitResult::AddressBelow200h;
 
     switch (port.open(settings.printerIndex)) {
         case platform::PortOpenResult::Opened:
@@ -146,9 +160,12 @@ PortInitResult initRotorPort(RotorSettings& settings, platform::ParallelPort& po
 
 std::string portFailureMessage(PortInitResult result, const platform::ParallelPort& port) {
     const std::string& device = port.deviceName();
-    if (result == PortInitResult::AddressUndefined) return "LPTadresse nicht definiert.";
-    if (result == PortInitResult::AddressBelow200h) return "LPTadresse unter 200h gefunden.";
-    if (port.simulated()) return "Simulationsdatei " + device + " nicht beschreibbar.";
+    if (result == PortInitResult::AddressUndefined)
+        return "LPTadresse nicht definiert.";
+    if (result == PortInitResult::AddressBelow200h)
+        return "LPTadresse unter 200h gefunden.";
+    if (port.simulated())
+        return "Simulationsdatei " + device + " nicht beschreibbar.";
     switch (result) {
         case PortInitResult::NoDevice:
             return "Druckerport " + device + " nicht vorhanden.";
@@ -180,15 +197,100 @@ void runManualControl(platform::TextScreen& screen, const RotorSettings& setting
         screen.moveTo(20, 23);
         screen.write(promptText);
         int key = screen.readKey();
-        if (key == keyEsc) return;
-        if (key != 0) continue;
+        if (key == keyEsc)
+            return;
+        if (key != 0)
+            continue;
         if (applyExtendedKey(state, screen.readKey())) {
             showAndSendPosition(screen, settings, port, state);
         }
     }
 }
 
-int runRotorUtility() {
+namespace {
+
+// The satellite table for following `slot`, loaded as the tracker loads it;
+// false, with the loaded satellites listed, when the slot holds none.
+bool loadForFollowing(int slot, tracker::Station& station, tracker::SatelliteTable& table,
+                      platform::ConsoleOut& out) {
+    station = tracker::loadStation();
+    tracker::loadDataSets(table);
+    if (table.slotCount == 0)
+        tracker::installDefaultSet(table);
+    if (slot <= table.slotCount)
+        return true;
+    out.line("Satellit " + number(slot) + " ist nicht geladen.");
+    out.line();
+    for (int i = 1; i <= table.slotCount; ++i) {
+        out.line("Satellit " + number(i) + " ist " + table.slots[static_cast<std::size_t>(i)].name);
+    }
+    out.line();
+    out.line("Syntax: VELKA [<Satellit>]");
+    out.line();
+    out.line(abortedText);
+    return false;
+}
+
+void clearFollowRows(platform::TextScreen& screen) {
+    for (int row : {13, 14, 15, statusRow}) {
+        screen.moveTo(1, row);
+        screen.write(std::string(79, ' '));
+    }
+}
+
+// Follows the satellite until Esc; a cursor key goes on in the manual control.
+bool followUntilManual(platform::TextScreen& screen, const RotorSettings& settings,
+                       RotorBackend& backend, const tracker::SatelliteTable& table, int slot,
+                       const tracker::Station& station, ControlState& state) {
+    int code = 0;
+    const auto& set = table.slots[static_cast<std::size_t>(slot)];
+    if (runFollowMode(screen, settings, backend, set, station, state, code) == FollowEnd::Esc)
+        return false;
+    clearFollowRows(screen);
+    applyExtendedKey(state, code);
+    return true;
+}
+
+int endFullScreen(platform::TextScreen& screen) {
+    screen.clear();
+    screen.stop();
+    platform::clearTerminal();
+    return 0;
+}
+
+int runHamlibRotor(RotorSettings& settings, int slot, const tracker::SatelliteTable& table,
+                   const tracker::Station& station, platform::ConsoleOut& out) {
+    HamlibRotor rotor;
+    HamlibOpenResult opened =
+        rotor.open(settings.rotorModelText, settings.rotorPort, settings.rotorBaudText);
+    if (opened != HamlibOpenResult::Ready) {
+        out.line(hamlibFailureMessage(opened, settings.rotorModelText, settings.rotorPort,
+                                      settings.rotorBaudText, rotor.reason()));
+        out.line();
+        out.line(abortedText);
+        return 1;
+    }
+    out.flush();
+    platform::TextScreen screen;
+    if (!screen.start()) {
+        out.line(noTerminalText);
+        return 1;
+    }
+    RotorBackend backend = hamlibBackend(settings, rotor);
+    screen.clear();
+    screen.moveTo(1, 1);
+    screen.write(bannerText());
+    drawTexts(screen, backend.fixedTexts());
+    ControlState state = startState(settings);
+    if (slot == 0 || followUntilManual(screen, settings, backend, table, slot, station, state)) {
+        runReportingManualControl(screen, backend, state);
+    }
+    return endFullScreen(screen);
+}
+
+}  // namespace
+
+int runRotorUtility(int slot) {
     platform::clearTerminal();
     platform::ConsoleOut out;
     out.line(bannerText());
@@ -201,17 +303,23 @@ int runRotorUtility() {
         platform::waitForAnyKey();
         return 1;
     }
-    if (!settings.interfaceEnabled) {
+    if (!settings.interfaceEnabled && !settings.hamlibRotor) {
         out.line("Das VELKA-Rotorinterface ist nicht aktiviert.");
         out.line();
         out.line(abortedText);
         return 1;
     }
+    tracker::Station station;
+    tracker::SatelliteTable table;
+    if (slot != 0 && !loadForFollowing(slot, station, table, out))
+        return 1;
     // Without a terminal there is nothing to steer with: stop before the port is touched.
     if (!platform::terminalUsable()) {
         out.line(noTerminalText);
         return 1;
     }
+    if (settings.hamlibRotor)
+        return runHamlibRotor(settings, slot, table, station, out);
 
     platform::ParallelPort port;
     ControlState state;
@@ -234,12 +342,11 @@ int runRotorUtility() {
     screen.moveTo(1, 1);
     screen.write(bannerText());
     drawCalibrationScreen(screen, settings);
-    runManualControl(screen, settings, writer, state);
-
-    screen.clear();
-    screen.stop();
-    platform::clearTerminal();
-    return 0;
+    RotorBackend backend = interfaceBackend(settings, writer);
+    if (slot == 0 || followUntilManual(screen, settings, backend, table, slot, station, state)) {
+        runManualControl(screen, settings, writer, state);
+    }
+    return endFullScreen(screen);
 }
 
 }  // namespace rotor
