@@ -163,9 +163,9 @@ std::vector<ScreenText> hamlibScreenTexts(const RotorSettings& settings, const s
         {24, 17, "Azimut.....:"},
         {24, 19, "Elevation..:"},
         {44, 17, "Rotor :"},
-        {44, 18, "Istwert:"},
+        {44, 18, "meldet:"},
         {44, 19, "Rotor :"},
-        {44, 20, "Istwert:"},
+        {44, 20, "meldet:"},
     };
     texts.insert(texts.end(), rest.begin(), rest.end());
     return texts;

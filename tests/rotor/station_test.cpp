@@ -28,12 +28,24 @@ struct LineCase {
     int expected;
 };
 
-int right(const RotorSettings& s) { return s.stopRight; }
-int up(const RotorSettings& s) { return s.stopUp; }
-int down(const RotorSettings& s) { return s.stopDown; }
-int angle(const RotorSettings& s) { return s.stopAngle; }
-int lpt(const RotorSettings& s) { return s.printerIndex; }
-int enabled(const RotorSettings& s) { return s.interfaceEnabled ? 1 : 0; }
+int right(const RotorSettings& s) {
+    return s.stopRight;
+}
+int up(const RotorSettings& s) {
+    return s.stopUp;
+}
+int down(const RotorSettings& s) {
+    return s.stopDown;
+}
+int angle(const RotorSettings& s) {
+    return s.stopAngle;
+}
+int lpt(const RotorSettings& s) {
+    return s.printerIndex;
+}
+int enabled(const RotorSettings& s) {
+    return s.interfaceEnabled ? 1 : 0;
+}
 
 // Each line on its own in a file; the keyword comes first for the value
 // lines, so that a key not read would show its default instead.
@@ -77,13 +89,9 @@ TEST(ReadStationFile, LinesAsTheyStandInTheFile) {
 
 TEST(ReadStationFile, KeywordLine) {
     const LineCase cases[] = {
-        {"VELKA", enabled, 1},
-        {" V E L K A ", enabled, 1},
-        {"   VEL KA", enabled, 1},
-        {"Velka", enabled, 0},
-        {"velka", enabled, 0},
-        {"VELKA!", enabled, 0},
-        {"\tVELKA", enabled, 0},  // a tab is no blank
+        {"VELKA", enabled, 1},    {" V E L K A ", enabled, 1}, {"   VEL KA", enabled, 1},
+        {"Velka", enabled, 0},    {"velka", enabled, 0},       {"VELKA!", enabled, 0},
+        {"\tVELKA", enabled, 0},   // a tab is no blank
         {"VELKA: 1", enabled, 0},  // a setting line, not the keyword
         {"", enabled, 0},
     };
@@ -187,6 +195,43 @@ TEST(ReadStationFile, MissingFileIsAResult) {
     EXPECT_FALSE(settings.interfaceEnabled);
     ::mkdir(dir.file("SAT.DAT").c_str(), 0700);  // a directory is no station file
     EXPECT_FALSE(readStationFile(settings, dir.file("SAT.DAT")));
+}
+
+}  // namespace
+
+namespace {
+
+// The Hamlib keys: values kept as written; a ROTOR line gives the stop angle
+// its default without the keyword line, and the interface stays off.
+TEST(ReadStationFile, HamlibKeys) {
+    struct Case {
+        std::string name;
+        std::string content;
+        bool hamlib;
+        std::string model, port, baud;
+        bool interface;
+        int stopAngle;
+    };
+    const Case cases[] = {
+        {"daemon", "ROTOR: 2\r\nROTORPORT: 127.0.0.1:4533\r\n", true, "2", "127.0.0.1:4533", "",
+         false, 180},
+        {"serial", "ROTORBAUD: 9600\r\nROTORPORT: /dev/ttyUSB0\r\nROTOR: 603\r\nANSCHLAG: 0\r\n",
+         true, "603", "/dev/ttyUSB0", "9600", false, 0},
+        {"with the keyword too", "VELKA\r\nROTOR: 1\r\n", true, "1", "", "", true, 180},
+        {"model as written", "ROTOR: abc\r\n", true, "abc", "", "", false, 180},
+        {"port without ROTOR", "ROTORPORT: /dev/ttyS0\r\n", false, "", "/dev/ttyS0", "", false, 0},
+        {"key in lower case", "rotor: 2\r\n", false, "", "", "", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RotorSettings s = readFrom(c.content);
+        EXPECT_EQ(s.hamlibRotor, c.hamlib);
+        EXPECT_EQ(s.rotorModelText, c.model);
+        EXPECT_EQ(s.rotorPort, c.port);
+        EXPECT_EQ(s.rotorBaudText, c.baud);
+        EXPECT_EQ(s.interfaceEnabled, c.interface);
+        EXPECT_EQ(s.stopAngle, c.stopAngle);
+    }
 }
 
 }  // namespace
