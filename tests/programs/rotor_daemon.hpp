@@ -50,7 +50,7 @@ struct Reported {
 };
 
 class RotorDaemon {
-public:
+  public:
     explicit RotorDaemon(int port = freePort()) : port_(port) { start(); }
     ~RotorDaemon() { stop(); }
     RotorDaemon(const RotorDaemon&) = delete;
@@ -75,7 +75,8 @@ public:
         EXPECT_TRUE(waitUntil([&] { return accepting(port_); }, 10)) << "rotctld did not start";
     }
     void stop() {
-        if (pid_ <= 0) return;
+        if (pid_ <= 0)
+            return;
         ::kill(pid_, SIGTERM);
         int status = 0;
         ::waitpid(pid_, &status, 0);
@@ -89,10 +90,12 @@ public:
         options.timeoutSeconds = 10;
         RunResult r = testsupport::runProgram(
             testsupport::toolPath(testsupport::OutsideTool::rotctl), "/", options);
-        if (r.exitStatus != 0) return std::nullopt;
+        if (r.exitStatus != 0)
+            return std::nullopt;
         std::istringstream in(r.out);
         Reported p;
-        if (!(in >> p.azimuth >> p.elevation)) return std::nullopt;
+        if (!(in >> p.azimuth >> p.elevation))
+            return std::nullopt;
         return p;
     }
 
@@ -108,14 +111,15 @@ public:
                 bool same = now && last && std::fabs(now->azimuth - last->azimuth) < 0.005 &&
                             std::fabs(now->elevation - last->elevation) < 0.005;
                 last = now;
-                if (same) settled = now;
+                if (same)
+                    settled = now;
                 return same;
             },
             seconds);
         return settled;
     }
 
-private:
+  private:
     int port_;
     pid_t pid_ = -1;
 };

@@ -20,11 +20,14 @@ const std::string manualPrompt = "steuern mit Cursortasten - abbrechen mit ESCap
 std::string stationFile(const std::string& model, const std::string& port) {
     std::string text = "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: -1\r\nROTOR: " + model +
                        "\r\nANSCHLAG: -180\r\n";
-    if (!port.empty()) text += "ROTORPORT: " + port + "\r\n";
+    if (!port.empty())
+        text += "ROTORPORT: " + port + "\r\n";
     return text;
 }
 
-std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+std::string trimmed(std::string s) {
+    return s.erase(s.find_last_not_of(' ') + 1);
+}
 
 std::string withoutBlanks(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
