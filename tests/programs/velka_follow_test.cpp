@@ -24,6 +24,9 @@ const std::string followPrompt =
     "folgt dem Satelliten - Cursortasten: von Hand - abbrechen mit ESCape";
 const std::string manualPrompt = "steuern mit Cursortasten - abbrechen mit ESCape";
 
+// faketime preloads its library ahead of a sanitizer's runtime.
+const std::string fakeClockAsan = "verify_asan_link_order=0";
+
 std::string trimmed(std::string s) {
     return s.erase(s.find_last_not_of(' ') + 1);
 }
@@ -144,7 +147,11 @@ TEST(VelkaFollow, InterfaceFramesFollowTheTracker) {
     dir.write("SAT.DAT", station + "VELKA\r\n");
     const std::string port = dir.file("port.bin");
     const auto started = std::chrono::steady_clock::now();
-    Terminal t(dir, {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}, {"ZELKORA_LPT_SIM", port}},
+    Terminal t(dir,
+               {{"LC_ALL", "C.UTF-8"},
+                {"TZ", "UTC"},
+                {"ASAN_OPTIONS", fakeClockAsan},
+                {"ZELKORA_LPT_SIM", port}},
                {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f",
                 "@1991-02-22 02:00:00 x40", testsupport::programPath("velka"), "1"});
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
@@ -208,7 +215,7 @@ TEST(VelkaFollow, DaemonsRotorFollowsTheTracker) {
         ASSERT_TRUE(daemon.settledPosition().has_value());
     }
     const auto started = std::chrono::steady_clock::now();
-    Terminal t(dir, {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}},
+    Terminal t(dir, {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}, {"ASAN_OPTIONS", fakeClockAsan}},
                {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f",
                 "@1991-02-22 02:00:00 x10", testsupport::programPath("velka"), "1"});
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
@@ -247,7 +254,11 @@ TEST(VelkaFollow, WaitsAtTheNextRiseAndKeysSwitchToManual) {
     TempDir dir;
     dir.write("SAT.DAT", station + "VELKA\r\n");
     const std::string port = dir.file("port.bin");
-    Terminal t(dir, {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}, {"ZELKORA_LPT_SIM", port}},
+    Terminal t(dir,
+               {{"LC_ALL", "C.UTF-8"},
+                {"TZ", "UTC"},
+                {"ASAN_OPTIONS", fakeClockAsan},
+                {"ZELKORA_LPT_SIM", port}},
                {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f",
                 "1991-02-22 15:00:00", testsupport::programPath("velka"), "1"});
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) { return s[14].rfind(" Aufgang ", 0) == 0; }))
@@ -308,7 +319,11 @@ TEST(VelkaFollow, PassAcrossTheStopTurnsTheRotorRound) {
     TempDir dir;
     dir.write("SAT.DAT", station + "VELKA\r\nANSCHLAG: 72\r\n");
     const std::string port = dir.file("port.bin");
-    Terminal t(dir, {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}, {"ZELKORA_LPT_SIM", port}},
+    Terminal t(dir,
+               {{"LC_ALL", "C.UTF-8"},
+                {"TZ", "UTC"},
+                {"ASAN_OPTIONS", fakeClockAsan},
+                {"ZELKORA_LPT_SIM", port}},
                {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f",
                 "@1991-02-22 02:00:00 x20", testsupport::programPath("velka"), "1"});
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
