@@ -29,9 +29,12 @@ std::string limitText(long double value) {
     return common::formatFixed(value, value == std::floor(value) ? 0 : 1);
 }
 
+// The values for an aim. The azimuth is taken as stop angle plus turn, so
+// that it lies within the one turn from the stop even for a stop angle
+// outside 0..359.
 InterfaceValues interfaceValuesFor(const RotorSettings& settings, const Aim& aim) {
     ControlState state;
-    state.azimuth = aim.azimuthDeg;
+    state.azimuth = settings.stopAngle + aim.turnDeg;
     state.elevation = aim.elevationDeg;
     state.stepCount = aim.turnDeg >= 360 ? 360 : 0;
     return commandedValues(settings, state);

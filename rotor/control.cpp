@@ -251,6 +251,28 @@ bool followUntilManual(platform::TextScreen& screen, const RotorSettings& settin
     return true;
 }
 
+// The message, an empty line and the end; exit status 1.
+int abortWith(platform::ConsoleOut& out, const std::string& message) {
+    out.line(message);
+    out.line();
+    out.line(abortedText);
+    return 1;
+}
+
+// The full screen with the banner on top; false, with the reason said, when
+// there is no terminal for it.
+bool startScreenWithBanner(platform::TextScreen& screen, platform::ConsoleOut& out) {
+    out.flush();
+    if (!screen.start()) {
+        out.line(noTerminalText);
+        return false;
+    }
+    screen.clear();
+    screen.moveTo(1, 1);
+    screen.write(bannerText());
+    return true;
+}
+
 int endFullScreen(platform::TextScreen& screen) {
     screen.clear();
     screen.stop();
@@ -264,22 +286,14 @@ int runHamlibRotor(RotorSettings& settings, int slot, const tracker::SatelliteTa
     HamlibOpenResult opened =
         rotor.open(settings.rotorModelText, settings.rotorPort, settings.rotorBaudText);
     if (opened != HamlibOpenResult::Ready) {
-        out.line(hamlibFailureMessage(opened, settings.rotorModelText, settings.rotorPort,
-                                      settings.rotorBaudText, rotor.reason()));
-        out.line();
-        out.line(abortedText);
-        return 1;
+        return abortWith(out,
+                         hamlibFailureMessage(opened, settings.rotorModelText, settings.rotorPort,
+                                              settings.rotorBaudText, rotor.reason()));
     }
-    out.flush();
     platform::TextScreen screen;
-    if (!screen.start()) {
-        out.line(noTerminalText);
+    if (!startScreenWithBanner(screen, out))
         return 1;
-    }
     RotorBackend backend = hamlibBackend(settings, rotor);
-    screen.clear();
-    screen.moveTo(1, 1);
-    screen.write(bannerText());
     drawTexts(screen, backend.fixedTexts());
     ControlState state = startState(settings);
     if (slot == 0 || followUntilManual(screen, settings, backend, table, slot, station, state)) {
@@ -303,12 +317,8 @@ int runRotorUtility(int slot) {
         platform::waitForAnyKey();
         return 1;
     }
-    if (!settings.interfaceEnabled && !settings.hamlibRotor) {
-        out.line("Das VELKA-Rotorinterface ist nicht aktiviert.");
-        out.line();
-        out.line(abortedText);
-        return 1;
-    }
+    if (!settings.interfaceEnabled && !settings.hamlibRotor)
+        return abortWith(out, "Das VELKA-Rotorinterface ist nicht aktiviert.");
     tracker::Station station;
     tracker::SatelliteTable table;
     if (slot != 0 && !loadForFollowing(slot, station, table, out))
@@ -324,23 +334,13 @@ int runRotorUtility(int slot) {
     platform::ParallelPort port;
     ControlState state;
     PortInitResult portResult = initRotorPort(settings, port, state);
-    if (portResult != PortInitResult::Ready) {
-        out.line(portFailureMessage(portResult, port));
-        out.line();
-        out.line(abortedText);
-        return 1;
-    }
-    out.flush();
+    if (portResult != PortInitResult::Ready)
+        return abortWith(out, portFailureMessage(portResult, port));
 
     platform::TextScreen screen;
-    if (!screen.start()) {
-        out.line(noTerminalText);
+    if (!startScreenWithBanner(screen, out))
         return 1;
-    }
     PortWriter writer = [&port](std::uint8_t value) { port.writeData(value); };
-    screen.clear();
-    screen.moveTo(1, 1);
-    screen.write(bannerText());
     drawCalibrationScreen(screen, settings);
     RotorBackend backend = interfaceBackend(settings, writer);
     if (slot == 0 || followUntilManual(screen, settings, backend, table, slot, station, state)) {
