@@ -123,13 +123,13 @@ HamlibOpenResult HamlibRotor::open(const std::string& modelText, const std::stri
 
     if (!port.empty() && !setConf(rot, "rot_pathname", port)) {
         fail(RIG_EINVAL);
-        return HamlibOpenResult::BadSetting;
+        return HamlibOpenResult::BadPort;
     }
     if (!baudText.empty()) {
         common::ParsedWhole baud = common::parseWholeNumber(baudText, 1, INT_MAX);
         if (!baud.ok() || !setConf(rot, "serial_speed", std::to_string(baud.value))) {
             fail(RIG_EINVAL);
-            return HamlibOpenResult::BadSetting;
+            return HamlibOpenResult::BadBaud;
         }
     }
 
@@ -219,13 +219,14 @@ std::string hamlibFailureMessage(HamlibOpenResult result, const std::string& mod
     switch (result) {
         case HamlibOpenResult::UnknownModel:
             return "Rotormodell " + modelText + " ist Hamlib unbekannt (Liste: rotctl -l).";
-        case HamlibOpenResult::BadSetting:
-            return "ROTORPORT " + port + " oder ROTORBAUD " + baudText +
-                   " nicht angenommen: " + reason;
+        case HamlibOpenResult::BadPort:
+            return "ROTORPORT " + port + " nicht angenommen: " + reason;
+        case HamlibOpenResult::BadBaud:
+            return "ROTORBAUD " + baudText + " ist keine serielle Geschwindigkeit.";
         case HamlibOpenResult::NotReachable:
             return where + " nicht erreichbar: " + reason;
         case HamlibOpenResult::NoAnswer:
-            return where + " antwortet nicht: " + reason;
+            return where + " antwortet nicht.";
         case HamlibOpenResult::Ready:
             break;
     }

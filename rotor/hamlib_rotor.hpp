@@ -30,7 +30,8 @@ struct RotorLimits {
 enum class HamlibOpenResult {
     Ready,
     UnknownModel,  // the model number is no number, or Hamlib does not know it
-    BadSetting,    // Hamlib refuses the port or the serial speed
+    BadPort,       // Hamlib refuses the port
+    BadBaud,       // the serial speed is no whole number, or Hamlib refuses it
     NotReachable,  // the device or the daemon cannot be opened
     NoAnswer,      // opened, but the rotor does not answer
 };

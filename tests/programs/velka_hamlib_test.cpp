@@ -99,6 +99,7 @@ TEST(VelkaHamlib, ManualKeysTurnTheDaemonsRotor) {
 TEST(VelkaHamlib, FailuresAtStartEndWithStatus1) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     const int closed = freePort();  // nobody listens there
+    const SilentPeer silent;
     const std::string closedAddress = "127.0.0.1:" + std::to_string(closed);
     struct Case {
         std::string name;
@@ -109,6 +110,8 @@ TEST(VelkaHamlib, FailuresAtStartEndWithStatus1) {
         {"closed port", "2", closedAddress,
          "Rotor an " + closedAddress + " nicht erreichbar: failed to connect to " + closedAddress +
              " (Connection refused)"},
+        {"rotor that does not answer", "2", silent.address(),
+         "Rotor an " + silent.address() + " antwortet nicht."},
         {"unknown model", "4711", "", "Rotormodell 4711 ist Hamlib unbekannt (Liste: rotctl -l)."},
         {"model no number", "GS-232", "",
          "Rotormodell GS-232 ist Hamlib unbekannt (Liste: rotctl -l)."},

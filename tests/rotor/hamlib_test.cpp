@@ -107,8 +107,12 @@ TEST(HamlibRotor, FailuresAreResultsWithHamlibsReason) {
         {"no such device", "601", "/nonexistent/ttyUSB9", "", HamlibOpenResult::NotReachable,
          "Rotor an /nonexistent/ttyUSB9 nicht erreichbar: Unable to open /nonexistent/ttyUSB9 - "
          "No such file or directory"},
-        {"bad speed", "601", "/nonexistent/ttyUSB9", "fast", HamlibOpenResult::BadSetting, ""},
-        {"peer that never answers", "2", silent.address(), "", HamlibOpenResult::NoAnswer, ""},
+        {"speed no number", "601", "/nonexistent/ttyUSB9", "fast", HamlibOpenResult::BadBaud,
+         "ROTORBAUD fast ist keine serielle Geschwindigkeit."},
+        {"speed the device refuses", "601", "/dev/null", "1234567", HamlibOpenResult::NotReachable,
+         "Rotor an /dev/null nicht erreichbar: unsupported rate specified: 1234567"},
+        {"peer that never answers", "2", silent.address(), "", HamlibOpenResult::NoAnswer,
+         "Rotor an " + silent.address() + " antwortet nicht."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
