@@ -12,10 +12,8 @@ namespace {
 // for a 16-bit stop angle, but an absurd input must not overflow.
 int roundedInt(long double value) {
     long double rounded = common::roundHalfEven(value);
-    if (!(rounded > -1e9L))
-        return -1000000000;
-    if (rounded > 1e9L)
-        return 1000000000;
+    if (!(rounded > -1e9L)) return -1000000000;
+    if (rounded > 1e9L) return 1000000000;
     return static_cast<int>(rounded);
 }
 
@@ -34,8 +32,7 @@ int elevationToValue(const RotorSettings& settings, long double elevationDeg) {
 
 int azimuthToValue(const RotorSettings& settings, long double azimuthDeg) {
     long double f = (azimuthDeg - settings.stopAngle) / 360;
-    if (f < 0)
-        f += 1;
+    if (f < 0) f += 1;
     long double value;
     if (settings.stopRight > settings.stopLeft) {
         value = settings.stopLeft + f * (settings.stopRight - settings.stopLeft);
@@ -46,10 +43,8 @@ int azimuthToValue(const RotorSettings& settings, long double azimuthDeg) {
 }
 
 std::uint8_t clampToByte(int value) {
-    if (value < 0)
-        return 0;
-    if (value > 255)
-        return 255;
+    if (value < 0) return 0;
+    if (value > 255) return 255;
     return static_cast<std::uint8_t>(value);
 }
 
@@ -66,10 +61,8 @@ void sendByte(const PortWriter& port, std::uint8_t value) {
 
 void sendValues(const RotorSettings& settings, const PortWriter& port, long double elevationDeg,
                 std::uint8_t elevationValue, std::uint8_t azimuthValue) {
-    if (!(elevationDeg > -2))
-        return;
-    if (!settings.interfaceEnabled)
-        return;
+    if (!(elevationDeg > -2)) return;
+    if (!settings.interfaceEnabled) return;
     sendByte(port, elevationValue);
     sendByte(port, azimuthValue);
     port(0);  // both lines rest low between frames

@@ -32,7 +32,8 @@ struct RotorSettings {
 
 // Fills `settings` from the station file `path` (found without regard to
 // letter case). With the keyword line or a "ROTOR" line, rotor keys that do
-// not occur take their defaults. False when the file cannot be opened; `settings` is then
+// not occur take their defaults. False when the file cannot be opened;
+// `settings` is then
 // as at the start of the reading (interface off).
 bool readStationFile(RotorSettings& settings, const std::string& path = stationFileName);
 

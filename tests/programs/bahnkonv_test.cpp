@@ -45,11 +45,11 @@ const std::vector<std::string> oscar13Set = {
     "2 19216  57.1234 120.4567 7128000 200.1234  10.5678  2.09712345 12345",
 };
 const std::vector<std::string> oscar13Lines = {
-    "SATELLITE:        OSCAR13",     "EPOCH TIME:       91001.12345678",
-    "INCLINATION:      57.1234",     "RA OF NODE:       120.4567",
-    "ECCENTRICITY:     0.7128000",   "ARG OF PERIGEE:   200.1234",
-    "MEAN ANOMALY:     10.5678",     "MEAN MOTION:      2.09712345",
-    "DECAY RATE:       -0.00000130", "EPOCH REV:        1234",
+    "SATELLITE:        OSCAR13",         "EPOCH TIME:       91001.12345678",
+    "INCLINATION:      57.1234",         "RA OF NODE:       120.4567",
+    "ECCENTRICITY:     0.7128000",       "ARG OF PERIGEE:   200.1234",
+    "MEAN ANOMALY:     10.5678",         "MEAN MOTION:      2.09712345",
+    "DECAY RATE:       -0.00000130",     "EPOCH REV:        1234",
 };
 // UO-11 with a blank in the decay sign column and a short line 2.
 const std::vector<std::string> uo11Set = {
@@ -58,11 +58,11 @@ const std::vector<std::string> uo11Set = {
     "2 14781  97.6694  63.0532 0008022 197.3881 162.7059 14.829",
 };
 const std::vector<std::string> uo11Lines = {
-    "SATELLITE:        UOSAT2",     "EPOCH TIME:       18020.70748358",
-    "INCLINATION:      97.6694",    "RA OF NODE:       63.0532",
-    "ECCENTRICITY:     0.0008022",  "ARG OF PERIGEE:   197.3881",
-    "MEAN ANOMALY:     162.7059",   "MEAN MOTION:      14.829",
-    "DECAY RATE:       0.00000070", "EPOCH REV:        ",
+    "SATELLITE:        UOSAT2",          "EPOCH TIME:       18020.70748358",
+    "INCLINATION:      97.6694",         "RA OF NODE:       63.0532",
+    "ECCENTRICITY:     0.0008022",       "ARG OF PERIGEE:   197.3881",
+    "MEAN ANOMALY:     162.7059",        "MEAN MOTION:      14.829",
+    "DECAY RATE:       0.00000070",      "EPOCH REV:        ",
 };
 
 std::string consoleFor(const std::vector<std::string>& lines, const std::string& file) {
@@ -77,19 +77,15 @@ TEST(Bahnkonv, WithoutArgumentPrintsTheHelpText) {
         "Zelkora BAHNKONV v1.3   (c) Zelkora-Projekt, MIT-Lizenz\n"
         "\n"
         "Dieses Programm wandelt die in Packet-Radio verbreiteten Bahndaten\n" +
-        std::string(
-            "im NASA-Format in die Datensätze von Zelkora um. Bestehende Datensätze\n"_cp437) +
+        std::string("im NASA-Format in die Datensätze von Zelkora um. Bestehende Datensätze\n"_cp437) +
         std::string("werden geändert.\n"_cp437) +
         "\n"
         "   Syntax:   bahnkonv <Quelldatei>\n"
         "\n" +
-        std::string(
-            "Der Name der Quelldatei muß vollständig und mit Erweiterung angegeben werden.\n"_cp437) +
+        std::string("Der Name der Quelldatei muß vollständig und mit Erweiterung angegeben werden.\n"_cp437) +
         "\n" +
-        std::string(
-            "Zelkora-Projekt: Programme für den Funkbetrieb über Amateurfunksatelliten.\n"_cp437) +
-        std::string(
-            "Freie Software unter der MIT-Lizenz: Nutzung, Weitergabe und Änderung\n"_cp437) +
+        std::string("Zelkora-Projekt: Programme für den Funkbetrieb über Amateurfunksatelliten.\n"_cp437) +
+        std::string("Freie Software unter der MIT-Lizenz: Nutzung, Weitergabe und Änderung\n"_cp437) +
         std::string("erlaubt, ohne jede Gewähr.\n"_cp437) + "\n";
     EXPECT_EQ(r.out, expected);
     EXPECT_TRUE(dir.list().empty());
@@ -143,17 +139,14 @@ TEST(Bahnkonv, ExaminesEveryRunOfThreeLines) {
         const char* what;
     } cases[] = {
         {{"junk", "more junk", oscar13Set[0], oscar13Set[1], oscar13Set[2], "trailer"},
-         {"OSCAR13.SAT"},
-         "a set among other lines"},
+         {"OSCAR13.SAT"}, "a set among other lines"},
         {{oscar13Set[1], oscar13Set[2]}, {}, "fewer than three lines"},
-        {{oscar13Set[0], "1 A9216U" + oscar13Set[1].substr(8), oscar13Set[2]},
-         {},
+        {{oscar13Set[0], "1 A9216U" + oscar13Set[1].substr(8), oscar13Set[2]}, {},
          "a line 1 whose third character is A"},
         {{oscar13Set[0], oscar13Set[2], oscar13Set[1]}, {}, "lines 1 and 2 the wrong way round"},
         {{oscar13Set[0], "1" + oscar13Set[1].substr(2), oscar13Set[2]}, {}, "no blank after the 1"},
         {{oscar13Set[0], oscar13Set[1], oscar13Set[2], uo11Set[0], uo11Set[1], uo11Set[2]},
-         {"OSCAR13.SAT", "UOSAT2.SAT"},
-         "two sets, the last one at the end of the file"},
+         {"OSCAR13.SAT", "UOSAT2.SAT"}, "two sets, the last one at the end of the file"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -170,11 +163,10 @@ TEST(Bahnkonv, ExaminesEveryRunOfThreeLines) {
 }
 
 TEST(Bahnkonv, KeepsTheFirstLineAndTheAaAndDaLinesOfTheOldFile) {
-    const std::string oldHead =
-        "SATELLITE:        AO-13 (alt)\r\n" +
-        join(std::vector<std::string>(oscar13Lines.begin() + 1, oscar13Lines.end()), crlf);
-    const std::string newTail =
-        join(std::vector<std::string>(oscar13Lines.begin() + 1, oscar13Lines.end()), crlf);
+    const std::string oldHead = "SATELLITE:        AO-13 (alt)\r\n" + join(
+        std::vector<std::string>(oscar13Lines.begin() + 1, oscar13Lines.end()), crlf);
+    const std::string newTail = join(std::vector<std::string>(oscar13Lines.begin() + 1,
+                                                              oscar13Lines.end()), crlf);
     const std::string aa = "AA:               12.500", da = "DA:               -3.250";
     const std::string alon = "ALON:             180.000", alat = "ALAT:             0.000";
     struct Case {
@@ -227,7 +219,7 @@ TEST(Bahnkonv, ASetConvertedTwiceFindsTheFileOfItsFirstTurn) {
     TempDir dir;
     std::vector<std::string> again = oscar13Set;
     again[0] = "OS.CAR 13";  // another name line, the same file name
-    again[2][10] = '8';      // inclination 58.1234
+    again[2][10] = '8';         // inclination 58.1234
     dir.write("b.tle", join(oscar13Set, crlf) + join(again, crlf));
     auto r = bahnkonv(dir, {"b.tle"});
     std::vector<std::string> second = oscar13Lines;
@@ -246,11 +238,10 @@ TEST(Bahnkonv, WritesNoHiddenFileForANameWithoutLetters) {
     auto r = bahnkonv(dir, {"b.tle"});
     std::vector<std::string> shown = oscar13Lines;
     shown[0] = "SATELLITE:        ..";
-    EXPECT_EQ(r.out,
-              join(shown, "\n") + "\n" +
-                  std::string("File .SAT wird nicht erzeugt: der Satellitenname ergibt keinen "
-                              "Dateinamen\n"_cp437) +
-                  consoleFor(uo11Lines, "UOSAT2.SAT"));
+    EXPECT_EQ(r.out, join(shown, "\n") + "\n" +
+                         std::string("File .SAT wird nicht erzeugt: der Satellitenname ergibt keinen "
+                                     "Dateinamen\n"_cp437) +
+                         consoleFor(uo11Lines, "UOSAT2.SAT"));
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"UOSAT2.SAT", "b.tle"}));
 }
 
@@ -277,8 +268,7 @@ TEST(Bahnkonv, AFailedWriteLeavesTheOldFileAsItWasAndGoesOn) {
         dir.write("OSCAR13.SAT/keep", "x");
         auto r = bahnkonv(dir, {"b.tle"});
         EXPECT_EQ(r.exitStatus, 0);
-        EXPECT_EQ(r.out,
-                  join(oscar13Lines, "\n") + "\n" + failed + consoleFor(uo11Lines, "UOSAT2.SAT"));
+        EXPECT_EQ(r.out, join(oscar13Lines, "\n") + "\n" + failed + consoleFor(uo11Lines, "UOSAT2.SAT"));
         EXPECT_EQ(dir.read("OSCAR13.SAT/keep"), "x");
         EXPECT_EQ(dir.list(), (std::vector<std::string>{"OSCAR13.SAT", "UOSAT2.SAT", "b.tle"}));
     }
@@ -286,9 +276,8 @@ TEST(Bahnkonv, AFailedWriteLeavesTheOldFileAsItWasAndGoesOn) {
 
 TEST(Bahnkonv, ConvertsARealBulletinThatTheTrackerLoads) {
     const std::vector<std::string> names = {
-        "OSCAR7(AO-7)", "UOSAT2(UO-11)",     "JAS-2(FO-29)",
-        "ISS(ZARYA)",   "SAUDISAT1C(SO-50)", "FUNCUBE-1(AO-73)",
-        "MOLNIYA1-29",  "XMM-NEWTON",        "METEOSAT-10(MSG-3)",
+        "OSCAR7(AO-7)",     "UOSAT2(UO-11)",   "JAS-2(FO-29)", "ISS(ZARYA)",  "SAUDISAT1C(SO-50)",
+        "FUNCUBE-1(AO-73)", "MOLNIYA1-29",     "XMM-NEWTON",   "METEOSAT-10(MSG-3)",
     };
     TempDir crlfDir, lfDir;
     crlfDir.write("small.tle", readFile(sourcePath("tests/fixtures/converter/small_crlf.tle")));
@@ -297,13 +286,12 @@ TEST(Bahnkonv, ConvertsARealBulletinThatTheTrackerLoads) {
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(bahnkonv(lfDir, {"small.tle"}).out, r.out);
     auto files = crlfDir.list();
-    EXPECT_EQ(files,
-              (std::vector<std::string>{
-                  "FUNO-73).SAT", "ISSARYA).SAT", "JASO-29).SAT", "METSG-3).SAT", "MOL1-29.SAT",
-                  "OSCAO-7).SAT", "SAUO-50).SAT", "UOSO-11).SAT", "XMMEWTON.SAT", "small.tle"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"FUNO-73).SAT", "ISSARYA).SAT", "JASO-29).SAT",
+                                               "METSG-3).SAT", "MOL1-29.SAT", "OSCAO-7).SAT",
+                                               "SAUO-50).SAT", "UOSO-11).SAT", "XMMEWTON.SAT",
+                                               "small.tle"}));
     for (const auto& f : files) {
-        if (f == "small.tle")
-            continue;
+        if (f == "small.tle") continue;
         EXPECT_EQ(crlfDir.read(f), lfDir.read(f)) << f;
     }
     // The ISS set by hand from its two lines.
@@ -327,8 +315,7 @@ TEST(Bahnkonv, ConvertsARealBulletinThatTheTrackerLoads) {
     auto info = runProgram(programPath("zelkomp"), crlfDir.path(), options);
     EXPECT_EQ(info.exitStatus, 0);
     for (const auto& name : names) {
-        EXPECT_NE(info.out.find(" ist " + name + "\n"), std::string::npos) << name << "\n"
-                                                                           << info.out;
+        EXPECT_NE(info.out.find(" ist " + name + "\n"), std::string::npos) << name << "\n" << info.out;
     }
 }
 

@@ -24,8 +24,7 @@ using namespace testsupport;
 using namespace platform::literals;
 
 const std::string crlf = "\r\n";
-const std::string banner =
-    " Zelkora Hilfsprogramm LAGEKOR v1.1   (c) Zelkora-Projekt, MIT-Lizenz\n\n";
+const std::string banner = " Zelkora Hilfsprogramm LAGEKOR v1.1   (c) Zelkora-Projekt, MIT-Lizenz\n\n";
 const std::string prompts = " ALON :  ALAT :  Tag  :  Monat:  Jahr : 19\n UTC  : \n";
 
 std::string join(const std::vector<std::string>& lines) {
@@ -96,10 +95,9 @@ TEST(Lagekor, WritesTheFourAttitudeLinesAndKeepsFourteenLines) {
     // The axis to apogee at the ascending node: AA 100.
     r = lagekor(dir, {"oscar"}, "180\n0\n22\n2\n91\n12\n");
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.out,
-              banner + prompts +
-                  "\nALON=180.000000000\nALAT=0.000000000\nAA=100.000000000\nDA=0.000000000\n"
-                  "\nFile oscar.SAT bearbeitet.\n");
+    EXPECT_EQ(r.out, banner + prompts +
+                         "\nALON=180.000000000\nALAT=0.000000000\nAA=100.000000000\nDA=0.000000000\n"
+                         "\nFile oscar.SAT bearbeitet.\n");
     EXPECT_EQ(dir.read("oscar.SAT"), join(head) +
                                          "ALON:             180.000\r\n"
                                          "ALAT:             0.000\r\n"
@@ -112,13 +110,12 @@ TEST(Lagekor, CarriesTheAttitudeOverToTheEpoch) {
     // A Molniya orbit; the attitude of 11 May 1991, 6:00 UTC, 700 days before the epoch.
     // Expected values from tests/fixtures/attitude/reference.py (vector rotation).
     TempDir dir;
-    dir.write("MOLNIYA.SAT",
-              "SATELLITE:        MOLNIYA\r\nEPOCH TIME:       93100.25\r\n"
-              "INCLINATION:      63.4\r\nRA OF NODE:       300\r\n"
-              "ECCENTRICITY:     0.72\r\nARG OF PERIGEE:   270\r\n"
-              "MEAN ANOMALY:     0\r\nMEAN MOTION:      2.006\r\n"
-              "DECAY RATE:       0\r\nEPOCH REV:        1\r\n"
-              "ALON:             0\r\nALAT:             0\r\n");
+    dir.write("MOLNIYA.SAT", "SATELLITE:        MOLNIYA\r\nEPOCH TIME:       93100.25\r\n"
+                             "INCLINATION:      63.4\r\nRA OF NODE:       300\r\n"
+                             "ECCENTRICITY:     0.72\r\nARG OF PERIGEE:   270\r\n"
+                             "MEAN ANOMALY:     0\r\nMEAN MOTION:      2.006\r\n"
+                             "DECAY RATE:       0\r\nEPOCH REV:        1\r\n"
+                             "ALON:             0\r\nALAT:             0\r\n");
     // Answers with blanks and empty lines around them, and more words after them.
     auto r = lagekor(dir, {"molniya"}, "  120 and more\n\n45\n11\n5\n91\n   6\n");
     EXPECT_EQ(r.exitStatus, 0);
@@ -171,15 +168,13 @@ TEST(Lagekor, ReportsALoadErrorAndLeavesTheFileAlone) {
         {"ao13.SAT", join(head), "ten lines as the converter writes them"},
         {"ao13.SAT", join(head) + "\r\nALAT:             0\r\n", "an empty eleventh line"},
         {"ao13.SAT", join(noMotion) + "ALON: 0\r\nALAT: 0\r\n", "no MEAN MOTION: label"},
-        {"ao13.SAT", join(trailingBlank) + "ALON: 0\r\nALAT: 0\r\n",
-         "a blank after the inclination"},
+        {"ao13.SAT", join(trailingBlank) + "ALON: 0\r\nALAT: 0\r\n", "a blank after the inclination"},
         {"ao13.SAT", join(head) + "ALON:   x\r\nEPOCH TIME:       nine\r\n",
          "lines 11 and 12 are read but not needed"},
     };
     for (const auto& c : cases) {
         TempDir dir;
-        if (c.file != nullptr)
-            dir.write(c.file, c.text);
+        if (c.file != nullptr) dir.write(c.file, c.text);
         auto r = lagekor(dir, {"ao13.sat"}, atEpoch);
         EXPECT_EQ(r.exitStatus, 0) << c.what;
         bool loads = std::string(c.what).rfind("lines 11", 0) == 0;
@@ -208,8 +203,7 @@ TEST(Lagekor, StopsWithStatus106OnABadAnswerOrTheEndOfInput) {
         {"0\n0\n12.5\n", " ALON :  ALAT :  Tag  : " + notANumber},
         {"0\n0\n1\n1e1\n", " ALON :  ALAT :  Tag  :  Monat: " + notANumber},
         {"0\n0\n1\n1\n99999\n", " ALON :  ALAT :  Tag  :  Monat:  Jahr : 19" + notANumber},
-        {"0\n0\n1\n1\n91\n12h\n",
-         " ALON :  ALAT :  Tag  :  Monat:  Jahr : 19\n UTC  : " + notANumber},
+        {"0\n0\n1\n1\n91\n12h\n", " ALON :  ALAT :  Tag  :  Monat:  Jahr : 19\n UTC  : " + notANumber},
         {"", " ALON : " + ended},
         {"  \n\n   \n", " ALON : " + ended},
         {"0\n0\n22", " ALON :  ALAT :  Tag  :  Monat: " + ended},
@@ -284,13 +278,12 @@ TEST(Lagekor, EndsAtOnceWhenTheConsoleCannotBeWritten) {
 // lagekor on a pseudo-terminal: the screen it writes, the answers typed with
 // echo, and the final wait for one key in raw mode.
 class Terminal {
-  public:
+public:
     Terminal(const std::string& dir, const std::vector<std::string>& args) {
         winsize size{25, 80, 0, 0};
         pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ == 0) {
-            if (::chdir(dir.c_str()) != 0)
-                ::_exit(125);
+            if (::chdir(dir.c_str()) != 0) ::_exit(125);
             std::vector<std::string> argv = {programPath("lagekor")};
             argv.insert(argv.end(), args.begin(), args.end());
             std::vector<char*> cargs;
@@ -307,8 +300,7 @@ class Terminal {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
-        if (master_ >= 0)
-            ::close(master_);
+        if (master_ >= 0) ::close(master_);
     }
     bool started() const { return pid_ > 0; }
 
@@ -318,8 +310,7 @@ class Terminal {
         while (screen_.find(text) == std::string::npos) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(static_cast<int>(left.count())))
-                return false;
+            if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return false;
         }
         return true;
     }
@@ -335,23 +326,20 @@ class Terminal {
                 exited_ = true;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
-            if (std::chrono::steady_clock::now() >= deadline)
-                return -1;
+            if (std::chrono::steady_clock::now() >= deadline) return -1;
             readSome(20);
         }
     }
     int master() const { return master_; }
     const std::string& screen() const { return screen_; }
 
-  private:
+private:
     bool readSome(int timeoutMs) {
         pollfd fd{master_, POLLIN, 0};
-        if (::poll(&fd, 1, timeoutMs) <= 0)
-            return false;
+        if (::poll(&fd, 1, timeoutMs) <= 0) return false;
         char buffer[4096];
         ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         screen_.append(buffer, static_cast<std::size_t>(n));
         return true;
     }

@@ -179,8 +179,7 @@ TEST(Pakker, ListDetailTexts) {
         {"short FONT with data behind it",
          {{"FONT", 3, "ab"}, {"GRAF", 0, graf}},
          "Rsrc 0000 - type:FONT - nmbr:000000003 - 00002 bytes abGRAF 9pt #4\n"},
-        {"FONT name without zero",
-         {{"FONT", 4, std::string(815, 'N')}},
+        {"FONT name without zero", {{"FONT", 4, std::string(815, 'N')}},
          "Rsrc 0000 - type:FONT - nmbr:000000004 - 00815 bytes " + std::string(815, 'N') +
              " 78pt #78\n"},
         {"PDRV without zero",
