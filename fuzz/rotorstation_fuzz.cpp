@@ -1,12 +1,14 @@
 // The station file SAT.DAT as the rotor utility reads it, then the frames
 // for a sweep of directions with the calibration read: settings within their
-// fields' ranges, and every frame the interface's 49 two-line writes.
+// fields' ranges, every frame the interface's 49 two-line writes, and the
+// stop rule within one turn.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
+#include "rotor/aim.hpp"
 #include "rotor/driver.hpp"
 #include "rotor/station.hpp"
 
@@ -17,6 +19,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rotor::RotorSettings settings;
     FUZZ_CHECK(rotor::readStationFile(settings, path));
     FUZZ_CHECK(settings.printerIndex <= 3);
+    // The Hamlib keys' values are single lines as the reader cut them.
+    for (const std::string* text :
+         {&settings.rotorModelText, &settings.rotorPort, &settings.rotorBaudText}) {
+        FUZZ_CHECK(text->size() <= 255);
+        FUZZ_CHECK(text->find_first_of("\r\n") == std::string::npos);
+    }
+    FUZZ_CHECK(settings.hamlibRotor || settings.rotorModelText.empty());
+
+    // The stop rule keeps every direction within the one turn from the stop.
+    for (long double azimuth = -720; azimuth <= 720; azimuth += 37.5L) {
+        long double turn = rotor::turnFromStop(settings, azimuth);
+        FUZZ_CHECK(turn >= 0 && turn < 360);
+    }
 
     std::vector<std::uint8_t> written;
     rotor::PortWriter port = [&](std::uint8_t byte) { written.push_back(byte); };

@@ -6,6 +6,10 @@
 #include "common/numbers.hpp"
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
+#include "rotor/backend.hpp"
+#include "rotor/follow.hpp"
+#include "rotor/hamlib_rotor.hpp"
+#include "tracker/loading.hpp"
 
 namespace rotor {
 
@@ -30,14 +34,14 @@ std::string hex4(std::uint16_t value) {
     return text;
 }
 
+}  // namespace
+
 void drawTexts(platform::TextScreen& screen, const std::vector<ScreenText>& texts) {
     for (const auto& item : texts) {
         screen.moveTo(item.column, item.row);
         screen.write(item.text);
     }
 }
-
-}  // namespace
 
 ControlState startState(const RotorSettings& settings) {
     ControlState state;
@@ -188,7 +192,104 @@ void runManualControl(platform::TextScreen& screen, const RotorSettings& setting
     }
 }
 
-int runRotorUtility() {
+namespace {
+
+// The satellite table for following `slot`, loaded as the tracker loads it;
+// false, with the loaded satellites listed, when the slot holds none.
+bool loadForFollowing(int slot, tracker::Station& station, tracker::SatelliteTable& table,
+                      platform::ConsoleOut& out) {
+    station = tracker::loadStation();
+    tracker::loadDataSets(table);
+    if (table.slotCount == 0)
+        tracker::installDefaultSet(table);
+    if (slot <= table.slotCount)
+        return true;
+    out.line("Satellit " + number(slot) + " ist nicht geladen.");
+    out.line();
+    for (int i = 1; i <= table.slotCount; ++i) {
+        out.line("Satellit " + number(i) + " ist " + table.slots[static_cast<std::size_t>(i)].name);
+    }
+    out.line();
+    out.line("Syntax: VELKA [<Satellit>]");
+    out.line();
+    out.line(abortedText);
+    return false;
+}
+
+void clearFollowRows(platform::TextScreen& screen) {
+    for (int row : {13, 14, 15, statusRow}) {
+        screen.moveTo(1, row);
+        screen.write(std::string(79, ' '));
+    }
+}
+
+// Follows the satellite until Esc; a cursor key goes on in the manual control.
+bool followUntilManual(platform::TextScreen& screen, const RotorSettings& settings,
+                       RotorBackend& backend, const tracker::SatelliteTable& table, int slot,
+                       const tracker::Station& station, ControlState& state) {
+    int code = 0;
+    const auto& set = table.slots[static_cast<std::size_t>(slot)];
+    if (runFollowMode(screen, settings, backend, set, station, state, code) == FollowEnd::Esc)
+        return false;
+    clearFollowRows(screen);
+    applyExtendedKey(state, code);
+    return true;
+}
+
+// The message, an empty line and the end; exit status 1.
+int abortWith(platform::ConsoleOut& out, const std::string& message) {
+    out.line(message);
+    out.line();
+    out.line(abortedText);
+    return 1;
+}
+
+// The full screen with the banner on top; false, with the reason said, when
+// there is no terminal for it.
+bool startScreenWithBanner(platform::TextScreen& screen, platform::ConsoleOut& out) {
+    out.flush();
+    if (!screen.start()) {
+        out.line(noTerminalText);
+        return false;
+    }
+    screen.clear();
+    screen.moveTo(1, 1);
+    screen.write(bannerText());
+    return true;
+}
+
+int endFullScreen(platform::TextScreen& screen) {
+    screen.clear();
+    screen.stop();
+    platform::clearTerminal();
+    return 0;
+}
+
+int runHamlibRotor(RotorSettings& settings, int slot, const tracker::SatelliteTable& table,
+                   const tracker::Station& station, platform::ConsoleOut& out) {
+    HamlibRotor rotor;
+    HamlibOpenResult opened =
+        rotor.open(settings.rotorModelText, settings.rotorPort, settings.rotorBaudText);
+    if (opened != HamlibOpenResult::Ready) {
+        return abortWith(out,
+                         hamlibFailureMessage(opened, settings.rotorModelText, settings.rotorPort,
+                                              settings.rotorBaudText, rotor.reason()));
+    }
+    platform::TextScreen screen;
+    if (!startScreenWithBanner(screen, out))
+        return 1;
+    RotorBackend backend = hamlibBackend(settings, rotor);
+    drawTexts(screen, backend.fixedTexts());
+    ControlState state = startState(settings);
+    if (slot == 0 || followUntilManual(screen, settings, backend, table, slot, station, state)) {
+        runReportingManualControl(screen, backend, state);
+    }
+    return endFullScreen(screen);
+}
+
+}  // namespace
+
+int runRotorUtility(int slot) {
     platform::clearTerminal();
     platform::ConsoleOut out;
     out.line(bannerText());
@@ -201,45 +302,36 @@ int runRotorUtility() {
         platform::waitForAnyKey();
         return 1;
     }
-    if (!settings.interfaceEnabled) {
-        out.line("Das VELKA-Rotorinterface ist nicht aktiviert.");
-        out.line();
-        out.line(abortedText);
+    if (!settings.interfaceEnabled && !settings.hamlibRotor)
+        return abortWith(out, "Das VELKA-Rotorinterface ist nicht aktiviert.");
+    tracker::Station station;
+    tracker::SatelliteTable table;
+    if (slot != 0 && !loadForFollowing(slot, station, table, out))
         return 1;
-    }
     // Without a terminal there is nothing to steer with: stop before the port is touched.
     if (!platform::terminalUsable()) {
         out.line(noTerminalText);
         return 1;
     }
+    if (settings.hamlibRotor)
+        return runHamlibRotor(settings, slot, table, station, out);
 
     platform::ParallelPort port;
     ControlState state;
     PortInitResult portResult = initRotorPort(settings, port, state);
-    if (portResult != PortInitResult::Ready) {
-        out.line(portFailureMessage(portResult, port));
-        out.line();
-        out.line(abortedText);
-        return 1;
-    }
-    out.flush();
+    if (portResult != PortInitResult::Ready)
+        return abortWith(out, portFailureMessage(portResult, port));
 
     platform::TextScreen screen;
-    if (!screen.start()) {
-        out.line(noTerminalText);
+    if (!startScreenWithBanner(screen, out))
         return 1;
-    }
     PortWriter writer = [&port](std::uint8_t value) { port.writeData(value); };
-    screen.clear();
-    screen.moveTo(1, 1);
-    screen.write(bannerText());
     drawCalibrationScreen(screen, settings);
-    runManualControl(screen, settings, writer, state);
-
-    screen.clear();
-    screen.stop();
-    platform::clearTerminal();
-    return 0;
+    RotorBackend backend = interfaceBackend(settings, writer);
+    if (slot == 0 || followUntilManual(screen, settings, backend, table, slot, station, state)) {
+        runManualControl(screen, settings, writer, state);
+    }
+    return endFullScreen(screen);
 }
 
 }  // namespace rotor

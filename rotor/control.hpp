@@ -77,6 +77,9 @@ PortInitResult initRotorPort(RotorSettings& settings, platform::ParallelPort& po
 // The one line that says why the port cannot be used (CP437).
 std::string portFailureMessage(PortInitResult result, const platform::ParallelPort& port);
 
+// Writes each text at its position.
+void drawTexts(platform::TextScreen& screen, const std::vector<ScreenText>& texts);
+
 void drawCalibrationScreen(platform::TextScreen& screen, const RotorSettings& settings);
 // Sends the commanded direction and shows it with its interface values.
 void showAndSendPosition(platform::TextScreen& screen, const RotorSettings& settings,
@@ -86,6 +89,8 @@ void runManualControl(platform::TextScreen& screen, const RotorSettings& setting
                       const PortWriter& port, ControlState& state);
 
 // The whole program in the current directory; its result is the exit status.
-int runRotorUtility();
+// `slot` 1..9 follows that satellite of the tracker's table; 0 is the
+// manual control alone.
+int runRotorUtility(int slot = 0);
 
 }  // namespace rotor

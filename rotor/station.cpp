@@ -49,6 +49,19 @@ bool readStationFile(RotorSettings& settings, const std::string& path) {
             continue;
         }
         std::string_view key = std::string_view(*line).substr(0, colon);
+        if (key == "ROTOR") {
+            settings.hamlibRotor = true;
+            settings.rotorModelText = common::extractValueText(*line);
+            continue;
+        }
+        if (key == "ROTORPORT") {
+            settings.rotorPort = common::extractValueText(*line);
+            continue;
+        }
+        if (key == "ROTORBAUD") {
+            settings.rotorBaudText = common::extractValueText(*line);
+            continue;
+        }
         long double value = common::parseNumber(common::extractValueText(*line)).value;
         if (key == "RECHTS") {
             settings.stopRight = byteOf(value);
@@ -73,7 +86,8 @@ bool readStationFile(RotorSettings& settings, const std::string& path) {
     }
     reader.close();
 
-    if (settings.interfaceEnabled) {
+    // A Hamlib rotor needs the stop angle for the wrap rule, as the interface does.
+    if (settings.interfaceEnabled || settings.hamlibRotor) {
         if (!seen[Right]) settings.stopRight = 255;
         if (!seen[Left]) settings.stopLeft = 0;
         if (!seen[Up]) settings.stopUp = 127;

@@ -19,11 +19,21 @@ struct RotorSettings {
     std::int16_t stopAngle = 0;     // "ANSCHLAG": azimuth of the mechanical stop, degrees
     std::uint8_t printerIndex = 0;  // "LPT" minus one, 0..3
     std::uint16_t portAddress = 0;  // found at start, not in the file
+
+    // A rotor driven through Hamlib instead of the interface: "ROTOR" (the
+    // model number as Hamlib lists it), "ROTORPORT" (a device path, or
+    // host:port for the network daemon) and "ROTORBAUD" (serial speed). The
+    // values are kept as written; the Hamlib side reads and checks them.
+    bool hamlibRotor = false;  // a "ROTOR" line was seen
+    std::string rotorModelText;
+    std::string rotorPort;      // empty: Hamlib's default for the model
+    std::string rotorBaudText;  // empty: Hamlib's default for the model
 };
 
 // Fills `settings` from the station file `path` (found without regard to
-// letter case). With the keyword line, rotor keys that do not occur take
-// their defaults. False when the file cannot be opened; `settings` is then
+// letter case). With the keyword line or a "ROTOR" line, rotor keys that do
+// not occur take their defaults. False when the file cannot be opened;
+// `settings` is then
 // as at the start of the reading (interface off).
 bool readStationFile(RotorSettings& settings, const std::string& path = stationFileName);
 

@@ -1,5 +1,6 @@
-// velka: calibration display and manual control of an antenna rotor on the
-// rotor interface IF-100/PC. No arguments; cursor keys and Esc.
+// velka: calibration display and manual control of an antenna rotor, on the
+// rotor interface IF-100/PC or through Hamlib; with a slot digit as its only
+// argument it follows that satellite. Cursor keys and Esc.
 #include "platform/standard_options.hpp"
 #include "rotor/control.hpp"
 
@@ -7,14 +8,18 @@ namespace {
 
 // The answer to --help: velka has no help text of its own.
 constexpr std::string_view usage =
-    "Aufruf: velka\n"
-    "Abgleich und Handsteuerung des Antennenrotors nach SAT.DAT im aktuellen\n"
-    "Verzeichnis: Cursortasten drehen um ein Grad, ESC beendet.\n";
+    "Aufruf: velka             Abgleich und Handsteuerung des Antennenrotors\n"
+    "       velka <Satellit>   dem Satelliten in Platz 1 bis 9 folgen\n"
+    "Einstellungen aus SAT.DAT im aktuellen Verzeichnis: Cursortasten drehen\n"
+    "um einen Schritt, ESC beendet.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (auto status = platform::answerStandardOption(argc, argv, {"velka", nullptr, usage}))
         return *status;
-    return rotor::runRotorUtility();
+    int slot = 0;
+    if (argc == 2 && argv[1][0] >= '1' && argv[1][0] <= '9' && argv[1][1] == '\0')
+        slot = argv[1][0] - '0';
+    return rotor::runRotorUtility(slot);
 }

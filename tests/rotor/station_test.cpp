@@ -190,3 +190,40 @@ TEST(ReadStationFile, MissingFileIsAResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Hamlib keys: values kept as written; a ROTOR line gives the stop angle
+// its default without the keyword line, and the interface stays off.
+TEST(ReadStationFile, HamlibKeys) {
+    struct Case {
+        std::string name;
+        std::string content;
+        bool hamlib;
+        std::string model, port, baud;
+        bool interface;
+        int stopAngle;
+    };
+    const Case cases[] = {
+        {"daemon", "ROTOR: 2\r\nROTORPORT: 127.0.0.1:4533\r\n", true, "2", "127.0.0.1:4533", "",
+         false, 180},
+        {"serial", "ROTORBAUD: 9600\r\nROTORPORT: /dev/ttyUSB0\r\nROTOR: 603\r\nANSCHLAG: 0\r\n",
+         true, "603", "/dev/ttyUSB0", "9600", false, 0},
+        {"with the keyword too", "VELKA\r\nROTOR: 1\r\n", true, "1", "", "", true, 180},
+        {"model as written", "ROTOR: abc\r\n", true, "abc", "", "", false, 180},
+        {"port without ROTOR", "ROTORPORT: /dev/ttyS0\r\n", false, "", "/dev/ttyS0", "", false, 0},
+        {"key in lower case", "rotor: 2\r\n", false, "", "", "", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RotorSettings s = readFrom(c.content);
+        EXPECT_EQ(s.hamlibRotor, c.hamlib);
+        EXPECT_EQ(s.rotorModelText, c.model);
+        EXPECT_EQ(s.rotorPort, c.port);
+        EXPECT_EQ(s.rotorBaudText, c.baud);
+        EXPECT_EQ(s.interfaceEnabled, c.interface);
+        EXPECT_EQ(s.stopAngle, c.stopAngle);
+    }
+}
+
+}  // namespace

@@ -80,7 +80,8 @@ TEST(StandardOptions, HelpIsTheProgramsOwnHelpText) {
 
     RunResult velka = run(dir, "velka", {"--help"});
     EXPECT_EQ(velka.exitStatus, 0);
-    EXPECT_EQ(velka.out.rfind("Aufruf: velka\n", 0), 0u) << velka.out;
+    EXPECT_EQ(velka.out.rfind("Aufruf: velka ", 0), 0u) << velka.out;
+    EXPECT_NE(velka.out.find("\n       velka <Satellit>   "), std::string::npos) << velka.out;
 }
 
 struct OldMeaningCase {

@@ -1,0 +1,65 @@
+// Following a satellite: about once a second the satellite's position for
+// the present moment, from the tracker's own loading and propagation, goes
+// to the rotor; below the horizon the antenna waits where the next pass
+// rises.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/screen/screen.hpp"
+#include "rotor/backend.hpp"
+#include "tracker/types.hpp"
+
+namespace rotor {
+
+// The tracker counts a satellite as up when its elevation, rounded to 0.1
+// degree as the tracker gives it, is 0.0 or more.
+bool isUp(const tracker::Observation& obs);
+
+inline constexpr long riseSearchSeconds = 48L * 3600;
+
+struct Rise {
+    long secondsAhead = 0;  // whole seconds after the search's start
+    long double azimuthDeg = 0;
+};
+
+// The first whole second within `maxSeconds` after `startDayNumber` (the day
+// number of a whole second) at which the satellite of `set` is up while it
+// was not up one second before; nothing when there is none. It samples
+// every ten seconds and then halves the interval down to the second, so a
+// pass that stays up for less than ten seconds may go unseen.
+std::optional<Rise> findNextRise(const tracker::ElementSet& set, const tracker::Station& station,
+                                 long double startDayNumber, long maxSeconds = riseSearchSeconds);
+
+// "22.2.1991 13:45:07 UTC": the moment `secondsAhead` after the whole
+// second of `clock`, in UTC by the station's time zone.
+std::string utcTimeText(const tracker::ClockReading& clock, int timeZoneHours, long secondsAhead);
+
+// What the follow mode shows of the satellite: rows 13 to 15.
+struct FollowView {
+    std::string name;
+    tracker::Observation obs;
+    std::optional<Rise> rise;  // searched for only while the satellite is down
+    std::string riseTime;      // utcTimeText of the rise
+    bool turningRound = false;
+};
+std::vector<ScreenText> followTexts(const FollowView& view);
+
+// How a run of the follow mode ended.
+enum class FollowEnd { Esc, ManualKey };
+
+// Follows slot `set` until Esc or a cursor key. For a cursor key, `state`
+// is set to the last direction sent (whole degrees) and `keyCode` to the
+// key's code, for the manual control to go on with.
+FollowEnd runFollowMode(platform::TextScreen& screen, const RotorSettings& settings,
+                        RotorBackend& backend, const tracker::ElementSet& set,
+                        const tracker::Station& station, ControlState& state, int& keyCode);
+
+// The manual control for a rotor that reports its position: the keys of the
+// interface's manual control, and once a second the rotor's report.
+void runReportingManualControl(platform::TextScreen& screen, RotorBackend& backend,
+                               ControlState& state);
+
+}  // namespace rotor

@@ -1,0 +1,236 @@
+#include "rotor/hamlib_rotor.hpp"
+
+#include <hamlib/rotator.h>
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <string_view>
+
+#include "common/dataset.hpp"
+
+namespace rotor {
+
+namespace {
+
+// Hamlib's trace of the call in progress: its last error and its last
+// warning. Hamlib writes its trace to standard error unless a callback takes
+// it, and would spoil the full screen; the callback keeps it here instead.
+struct HamlibTrace {
+    std::string lastError;
+    std::string lastWarning;
+    std::string systemReason;  // the operating system's words, where Hamlib quotes them
+    void clear() { *this = HamlibTrace{}; }
+};
+
+HamlibTrace trace;
+
+// "serial_open: Unable to open ..." without the name of Hamlib's function.
+std::string withoutFunctionName(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    std::size_t colon = text.find(": ");
+    if (colon != std::string::npos && text.find(' ') >= colon)
+        text.erase(0, colon + 2);
+    return text;
+}
+
+// Hamlib quotes a system error as "... error 111: Connection refused".
+std::string quotedSystemReason(const std::string& text) {
+    std::size_t at = text.rfind("error ");
+    if (at == std::string::npos)
+        return {};
+    std::size_t colon = text.find(": ", at);
+    if (colon == std::string::npos)
+        return {};
+    for (std::size_t i = at + 6; i < colon; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return {};
+    }
+    return text.substr(colon + 2);
+}
+
+int keepTrace(enum rig_debug_level_e level, rig_ptr_t, const char* format, va_list args) {
+    if (level != RIG_DEBUG_ERR && level != RIG_DEBUG_WARN)
+        return 0;
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::string line = withoutFunctionName(text);
+    if (auto system = quotedSystemReason(line); !system.empty())
+        trace.systemReason = system;
+    (level == RIG_DEBUG_ERR ? trace.lastError : trace.lastWarning) = line;
+    return 0;
+}
+
+void silenceHamlib() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    rig_set_debug_callback(keepTrace, nullptr);
+    // Warnings carry the operating system's reason for a failed connection.
+    rig_set_debug(RIG_DEBUG_WARN);
+}
+
+// Hamlib's reason for the failure with result `code`.
+std::string reasonFor(int code) {
+    std::string reason = !trace.lastError.empty() ? trace.lastError : trace.lastWarning;
+    if (reason.empty()) {
+        const char* text = rigerror2(code < 0 ? -code : code);
+        reason = withoutFunctionName(text != nullptr ? text : "");
+    }
+    if (!trace.systemReason.empty() && reason.find(trace.systemReason) == std::string::npos)
+        reason += " (" + trace.systemReason + ")";
+    return reason;
+}
+
+ROT* handle(void* rot) {
+    return static_cast<ROT*>(rot);
+}
+
+bool setConf(ROT* rot, const char* name, const std::string& value) {
+    token_t token = rot_token_lookup(rot, name);
+    if (token == RIG_CONF_END)
+        return false;
+    return rot_set_conf(rot, token, value.c_str()) == RIG_OK;
+}
+
+}  // namespace
+
+HamlibRotor::~HamlibRotor() {
+    close();
+}
+
+bool HamlibRotor::fail(int code) {
+    reason_ = reasonFor(code);
+    return false;
+}
+
+HamlibOpenResult HamlibRotor::open(const std::string& modelText, const std::string& port,
+                                   const std::string& baudText) {
+    close();
+    silenceHamlib();
+    trace.clear();
+    reason_.clear();
+
+    common::ParsedWhole model = common::parseWholeNumber(modelText, 1, INT_MAX);
+    if (!model.ok() || modelText.empty())
+        return HamlibOpenResult::UnknownModel;
+    ROT* rot = rot_init(static_cast<rot_model_t>(model.value));
+    if (rot == nullptr)
+        return HamlibOpenResult::UnknownModel;
+    rot_ = rot;
+
+    if (!port.empty() && !setConf(rot, "rot_pathname", port)) {
+        fail(RIG_EINVAL);
+        return HamlibOpenResult::BadPort;
+    }
+    if (!baudText.empty()) {
+        common::ParsedWhole baud = common::parseWholeNumber(baudText, 1, INT_MAX);
+        if (!baud.ok() || !setConf(rot, "serial_speed", std::to_string(baud.value))) {
+            fail(RIG_EINVAL);
+            return HamlibOpenResult::BadBaud;
+        }
+    }
+
+    trace.clear();
+    int code = rot_open(rot);
+    if (code != RIG_OK) {
+        fail(code);
+        return code == -RIG_ETIMEOUT ? HamlibOpenResult::NoAnswer : HamlibOpenResult::NotReachable;
+    }
+    opened_ = true;
+    // After the open: the network daemon passes on its rotor's own limits.
+    limits_.minAzimuthDeg = rot->state.min_az;
+    limits_.maxAzimuthDeg = rot->state.max_az;
+    limits_.minElevationDeg = rot->state.min_el;
+    limits_.maxElevationDeg = rot->state.max_el;
+
+    if (!position())
+        return HamlibOpenResult::NoAnswer;
+    return HamlibOpenResult::Ready;
+}
+
+bool HamlibRotor::reopen() {
+    if (rot_ == nullptr)
+        return false;
+    ROT* rot = handle(rot_);
+    if (opened_)
+        rot_close(rot);
+    opened_ = false;
+    trace.clear();
+    int code = rot_open(rot);
+    if (code != RIG_OK)
+        return fail(code);
+    opened_ = true;
+    return true;
+}
+
+void HamlibRotor::close() {
+    if (rot_ == nullptr)
+        return;
+    ROT* rot = handle(rot_);
+    if (opened_)
+        rot_close(rot);
+    rot_cleanup(rot);
+    rot_ = nullptr;
+    opened_ = false;
+}
+
+std::string HamlibRotor::modelName() const {
+    if (rot_ == nullptr)
+        return {};
+    const rot_caps* caps = handle(rot_)->caps;
+    std::string name = caps->mfg_name != nullptr ? caps->mfg_name : "";
+    if (caps->model_name != nullptr)
+        name += (name.empty() ? "" : " ") + std::string(caps->model_name);
+    return name;
+}
+
+bool HamlibRotor::setPosition(const RotorPosition& position) {
+    if (!isOpen())
+        return false;
+    trace.clear();
+    int code = rot_set_position(handle(rot_), static_cast<azimuth_t>(position.azimuthDeg),
+                                static_cast<elevation_t>(position.elevationDeg));
+    if (code != RIG_OK)
+        return fail(code);
+    return true;
+}
+
+std::optional<RotorPosition> HamlibRotor::position() {
+    if (!isOpen())
+        return std::nullopt;
+    trace.clear();
+    azimuth_t azimuth = 0;
+    elevation_t elevation = 0;
+    int code = rot_get_position(handle(rot_), &azimuth, &elevation);
+    if (code != RIG_OK) {
+        fail(code);
+        return std::nullopt;
+    }
+    return RotorPosition{azimuth, elevation};
+}
+
+std::string hamlibFailureMessage(HamlibOpenResult result, const std::string& modelText,
+                                 const std::string& port, const std::string& baudText,
+                                 const std::string& reason) {
+    const std::string where = port.empty() ? std::string("Rotor") : "Rotor an " + port;
+    switch (result) {
+        case HamlibOpenResult::UnknownModel:
+            return "Rotormodell " + modelText + " ist Hamlib unbekannt (Liste: rotctl -l).";
+        case HamlibOpenResult::BadPort:
+            return "ROTORPORT " + port + " nicht angenommen: " + reason;
+        case HamlibOpenResult::BadBaud:
+            return "ROTORBAUD " + baudText + " ist keine serielle Geschwindigkeit.";
+        case HamlibOpenResult::NotReachable:
+            return where + " nicht erreichbar: " + reason;
+        case HamlibOpenResult::NoAnswer:
+            return where + " antwortet nicht.";
+        case HamlibOpenResult::Ready:
+            break;
+    }
+    return {};
+}
+
+}  // namespace rotor

@@ -1,0 +1,81 @@
+// A rotor driven through Hamlib's rotator API: any controller Hamlib knows,
+// on a serial or USB port, or the network daemon (model 2, host:port).
+//
+// Hamlib reports its own trace through a callback that keeps the last
+// warning or error it gave; nothing of it reaches the terminal. A failure
+// comes back as a result with Hamlib's reason, for one German line.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace rotor {
+
+// Azimuth and elevation as a rotor reports or takes them, degrees; the
+// azimuth in the rotor's own coordinates (it may lie below 0 or beyond 360
+// on a rotor that turns further than one turn).
+struct RotorPosition {
+    long double azimuthDeg = 0;
+    long double elevationDeg = 0;
+};
+
+// How far the rotor may turn, in its own coordinates, degrees.
+struct RotorLimits {
+    long double minAzimuthDeg = 0;
+    long double maxAzimuthDeg = 360;
+    long double minElevationDeg = 0;
+    long double maxElevationDeg = 90;
+};
+
+enum class HamlibOpenResult {
+    Ready,
+    UnknownModel,  // the model number is no number, or Hamlib does not know it
+    BadPort,       // Hamlib refuses the port
+    BadBaud,       // the serial speed is no whole number, or Hamlib refuses it
+    NotReachable,  // the device or the daemon cannot be opened
+    NoAnswer,      // opened, but the rotor does not answer
+};
+
+class HamlibRotor {
+  public:
+    HamlibRotor() = default;
+    ~HamlibRotor();
+    HamlibRotor(const HamlibRotor&) = delete;
+    HamlibRotor& operator=(const HamlibRotor&) = delete;
+
+    // Opens the rotor of `modelText` on `port` (empty: the model's default)
+    // at `baudText` (empty: the model's default), and asks it once for its
+    // position, so that a rotor that does not answer is found at start.
+    HamlibOpenResult open(const std::string& modelText, const std::string& port,
+                          const std::string& baudText);
+    bool isOpen() const { return rot_ != nullptr && opened_; }
+
+    // Closes and opens the connection again, for a rotor that was lost.
+    bool reopen();
+    void close();
+
+    // Manufacturer and model, as Hamlib names them.
+    std::string modelName() const;
+    RotorLimits limits() const { return limits_; }
+
+    bool setPosition(const RotorPosition& position);
+    std::optional<RotorPosition> position();
+
+    // Why the last call failed, in Hamlib's words (English).
+    const std::string& reason() const { return reason_; }
+
+  private:
+    bool fail(int code);
+
+    void* rot_ = nullptr;  // the Hamlib ROT handle, kept out of this header
+    bool opened_ = false;
+    RotorLimits limits_;
+    std::string reason_;
+};
+
+// The one German line for a failed open (CP437).
+std::string hamlibFailureMessage(HamlibOpenResult result, const std::string& modelText,
+                                 const std::string& port, const std::string& baudText,
+                                 const std::string& reason);
+
+}  // namespace rotor

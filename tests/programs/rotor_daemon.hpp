@@ -1,0 +1,152 @@
+// Hamlib's network daemon with its dummy rotor, for velka's tests:
+// `rotctld -m 1 -T 127.0.0.1 -t PORT` on a free port, stopped by its process
+// id; the position it reports is read with `rotctl -m 2 -r 127.0.0.1:PORT p`.
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "tests/programs/velka_terminal.hpp"
+
+namespace velkatest {
+
+// A port of 127.0.0.1 that nobody used a moment ago.
+inline int freePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+inline bool accepting(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A peer on a free port of 127.0.0.1 that takes connections and never
+// answers: a rotor that does not answer.
+class SilentPeer {
+  public:
+    SilentPeer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        EXPECT_EQ(::listen(fd_, 4), 0);
+    }
+    ~SilentPeer() { ::close(fd_); }
+    SilentPeer(const SilentPeer&) = delete;
+    SilentPeer& operator=(const SilentPeer&) = delete;
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+struct Reported {
+    double azimuth = 0;
+    double elevation = 0;
+};
+
+class RotorDaemon {
+  public:
+    explicit RotorDaemon(int port = freePort()) : port_(port) { start(); }
+    ~RotorDaemon() { stop(); }
+    RotorDaemon(const RotorDaemon&) = delete;
+    RotorDaemon& operator=(const RotorDaemon&) = delete;
+
+    int port() const { return port_; }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+    void start() {
+        const std::string program = testsupport::toolPath(testsupport::OutsideTool::rotctld);
+        const std::string portText = std::to_string(port_);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(program.c_str(), "rotctld", "-m", "1", "-T", "127.0.0.1", "-t",
+                    portText.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        EXPECT_TRUE(waitUntil([&] { return accepting(port_); }, 10)) << "rotctld did not start";
+    }
+    void stop() {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+    // What the daemon's rotor reports now, through the Hamlib client.
+    std::optional<Reported> position() const {
+        RunOptions options;
+        options.args = {"-m", "2", "-r", address(), "p"};
+        options.timeoutSeconds = 10;
+        RunResult r = testsupport::runProgram(
+            testsupport::toolPath(testsupport::OutsideTool::rotctl), "/", options);
+        if (r.exitStatus != 0)
+            return std::nullopt;
+        std::istringstream in(r.out);
+        Reported p;
+        if (!(in >> p.azimuth >> p.elevation))
+            return std::nullopt;
+        return p;
+    }
+
+    // The position once the dummy rotor has stopped moving (it turns a few
+    // degrees a second): two reports a second apart that agree.
+    std::optional<Reported> settledPosition(int seconds = 60) const {
+        std::optional<Reported> last = position();
+        std::optional<Reported> settled;
+        waitUntil(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                std::optional<Reported> now = position();
+                bool same = now && last && std::fabs(now->azimuth - last->azimuth) < 0.005 &&
+                            std::fabs(now->elevation - last->elevation) < 0.005;
+                last = now;
+                if (same)
+                    settled = now;
+                return same;
+            },
+            seconds);
+        return settled;
+    }
+
+  private:
+    int port_;
+    pid_t pid_ = -1;
+};
+
+}  // namespace velkatest

@@ -1,0 +1,64 @@
+// The interface backend as the follow mode uses it: values by the wire
+// format's mapping, one frame per send, and "one step" as one value.
+#include "rotor/backend.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "rotor/aim.hpp"
+#include "tests/rotor/default_settings.hpp"
+
+namespace {
+
+rotor::Aim aimAt(const rotor::RotorSettings& s, long double azimuth, long double elevation) {
+    return {azimuth, elevation, rotor::turnFromStop(s, azimuth)};
+}
+
+TEST(InterfaceBackend, ValuesFramesAndSteps) {
+    rotor::RotorSettings s = rotortest::defaults();
+    std::vector<std::uint8_t> written;
+    rotor::RotorBackend backend =
+        rotor::interfaceBackend(s, [&](std::uint8_t b) { written.push_back(b); });
+    struct Case {
+        long double azimuth, elevation;
+        const char* azimuthText;
+        const char* elevationText;
+    };
+    // The defaults' table: azimuth 0 is 128, 270 is 64, 179 is 254; elevation 45 is 64.
+    const Case cases[] = {
+        {0, 45, "128  ", "64 "},
+        {270, 0, "64  ", "0 "},
+        {179, 90, "254  ", "127 "},
+        {180, 1, "0  ", "1 "},
+    };
+    for (const auto& c : cases) {
+        auto texts = backend.sentTexts(aimAt(s, c.azimuth, c.elevation));
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0].text, c.azimuthText);
+        EXPECT_EQ(texts[1].text, c.elevationText);
+        written.clear();
+        EXPECT_TRUE(backend.send(aimAt(s, c.azimuth, c.elevation)));
+        EXPECT_EQ(written.size(), 49u);
+    }
+    // One value is 360/255 degrees of azimuth: 0 (127.5, so 128) and 1
+    // (128.2) are the same step, 2 (128.9, so 129) is the next.
+    EXPECT_TRUE(backend.sameStep(aimAt(s, 0, 45), aimAt(s, 1, 45)));
+    EXPECT_FALSE(backend.sameStep(aimAt(s, 0, 45), aimAt(s, 2, 45)));
+    EXPECT_FALSE(backend.sameStep(aimAt(s, 0, 45), aimAt(s, 0, 46)));
+    EXPECT_TRUE(backend.tick().empty());  // the interface reports nothing
+}
+
+// A stop angle outside 0..359: the direction still lands within the turn
+// from the stop. Stop -180 (south): azimuth 359 is 179 degrees on, value
+// 179/360 * 255 = 126.8, so 127; azimuth 90 is 270 on, 191.25, so 191.
+TEST(InterfaceBackend, StopAngleOutsideOneTurn) {
+    rotor::RotorSettings s = rotortest::defaults();
+    s.stopAngle = -180;
+    rotor::RotorBackend backend = rotor::interfaceBackend(s, [](std::uint8_t) {});
+    EXPECT_EQ(backend.sentTexts(aimAt(s, 359, 0))[0].text, "127  ");
+    EXPECT_EQ(backend.sentTexts(aimAt(s, 90, 0))[0].text, "191  ");
+    EXPECT_EQ(backend.rotorAzimuthDeg(aimAt(s, 90, 0)), 90);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Hamlib rotors in-process: the dummy rotor (model 1), the network client
+// (model 2) against a closed port and against a peer that never answers,
+// and the Hamlib backend of the manual control and the follow mode.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "rotor/aim.hpp"
+#include "rotor/backend.hpp"
+#include "rotor/hamlib_rotor.hpp"
+#include "tests/rotor/default_settings.hpp"
+
+namespace {
+
+using rotor::HamlibOpenResult;
+using rotor::HamlibRotor;
+
+// A TCP socket on a free port of 127.0.0.1; listening or not.
+class LocalSocket {
+  public:
+    explicit LocalSocket(bool listening) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        if (listening) {
+            EXPECT_EQ(::listen(fd_, 4), 0);
+        } else {
+            ::close(fd_);  // nobody listens on the port now
+            fd_ = -1;
+        }
+    }
+    ~LocalSocket() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The dummy rotor moves towards its target at a few degrees a second.
+std::optional<rotor::RotorPosition> waitForPosition(HamlibRotor& rotor, float azimuth,
+                                                    float elevation) {
+    std::optional<rotor::RotorPosition> p;
+    for (int i = 0; i < 100; ++i) {
+        p = rotor.position();
+        if (p && std::fabs(p->azimuthDeg - azimuth) < 0.01 &&
+            std::fabs(p->elevationDeg - elevation) < 0.01)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return p;
+}
+
+TEST(HamlibRotor, DummyRotorTakesAndReportsPositions) {
+    testing::internal::CaptureStderr();
+    HamlibRotor rotor;
+    ASSERT_EQ(rotor.open("1", "", ""), HamlibOpenResult::Ready) << rotor.reason();
+    EXPECT_EQ(rotor.modelName(), "Hamlib Dummy");
+    rotor::RotorLimits limits = rotor.limits();
+    EXPECT_EQ(limits.minAzimuthDeg, -180);
+    EXPECT_EQ(limits.maxAzimuthDeg, 450);
+    EXPECT_EQ(limits.minElevationDeg, 0);
+    EXPECT_EQ(limits.maxElevationDeg, 90);
+    ASSERT_TRUE(rotor.setPosition({-5, 4}));
+    auto p = waitForPosition(rotor, -5, 4);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(static_cast<double>(p->azimuthDeg), -5, 0.01);
+    EXPECT_NEAR(static_cast<double>(p->elevationDeg), 4, 0.01);
+    rotor.close();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(HamlibRotor, FailuresAreResultsWithHamlibsReason) {
+    LocalSocket closed(false);
+    LocalSocket silent(true);
+    struct Case {
+        const char* name;
+        std::string model, port, baud;
+        HamlibOpenResult result;
+        std::string message;  // empty: not checked, only the result
+    };
+    const Case cases[] = {
+        {"unknown model", "99999", "", "", HamlibOpenResult::UnknownModel,
+         "Rotormodell 99999 ist Hamlib unbekannt (Liste: rotctl -l)."},
+        {"no number", "zwei", "", "", HamlibOpenResult::UnknownModel,
+         "Rotormodell zwei ist Hamlib unbekannt (Liste: rotctl -l)."},
+        {"no model", "", "", "", HamlibOpenResult::UnknownModel,
+         "Rotormodell  ist Hamlib unbekannt (Liste: rotctl -l)."},
+        {"closed port", "2", closed.address(), "", HamlibOpenResult::NotReachable,
+         "Rotor an " + closed.address() + " nicht erreichbar: failed to connect to " +
+             closed.address() + " (Connection refused)"},
+        {"no such device", "601", "/nonexistent/ttyUSB9", "", HamlibOpenResult::NotReachable,
+         "Rotor an /nonexistent/ttyUSB9 nicht erreichbar: Unable to open /nonexistent/ttyUSB9 - "
+         "No such file or directory"},
+        {"speed no number", "601", "/nonexistent/ttyUSB9", "fast", HamlibOpenResult::BadBaud,
+         "ROTORBAUD fast ist keine serielle Geschwindigkeit."},
+        {"speed the device refuses", "601", "/dev/null", "1234567", HamlibOpenResult::NotReachable,
+         "Rotor an /dev/null nicht erreichbar: unsupported rate specified: 1234567"},
+        {"peer that never answers", "2", silent.address(), "", HamlibOpenResult::NoAnswer,
+         "Rotor an " + silent.address() + " antwortet nicht."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        HamlibRotor rotor;
+        HamlibOpenResult result = rotor.open(c.model, c.port, c.baud);
+        EXPECT_EQ(result, c.result) << rotor.reason();
+        EXPECT_FALSE(rotor.isOpen());
+        std::string message =
+            rotor::hamlibFailureMessage(result, c.model, c.port, c.baud, rotor.reason());
+        if (!c.message.empty()) {
+            EXPECT_EQ(message, c.message);
+        }
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+        EXPECT_FALSE(rotor.setPosition({0, 0}));
+        EXPECT_FALSE(rotor.position().has_value());
+        rotor.close();
+        // Hamlib's own trace never reaches the terminal.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+// The backend sends degrees in the rotor's coordinates (180 + turn with the
+// stop at south, moved into the dummy's range of -180..450) and shows the
+// report.
+TEST(HamlibBackend, SendsByTheStopRuleAndShowsTheReport) {
+    HamlibRotor rotor;
+    ASSERT_EQ(rotor.open("1", "", ""), HamlibOpenResult::Ready);
+    rotor::RotorSettings settings = rotortest::defaults();
+    settings.hamlibRotor = true;
+    settings.rotorModelText = "1";
+    rotor::RotorBackend southStop = rotor::hamlibBackend(settings, rotor);
+    auto aimAt = [&](long double azimuth, long double elevation) {
+        return rotor::Aim{azimuth, elevation, rotor::turnFromStop(settings, azimuth)};
+    };
+    EXPECT_EQ(southStop.rotorAzimuthDeg(aimAt(190, 3)), 190);
+    EXPECT_EQ(southStop.rotorAzimuthDeg(aimAt(0, 3)), 360);    // 180 from the stop
+    EXPECT_EQ(southStop.rotorAzimuthDeg(aimAt(100, 3)), 100);  // 460 is beyond 450
+    EXPECT_EQ(southStop.sentTexts(aimAt(0, 3))[0].text, "360.0   ");
+    // One step is one degree.
+    EXPECT_TRUE(southStop.sameStep(aimAt(190, 3), aimAt(190.9L, 3.9L)));
+    EXPECT_FALSE(southStop.sameStep(aimAt(190, 3), aimAt(191, 3)));
+    EXPECT_FALSE(southStop.sameStep(aimAt(190, 3), aimAt(190, 4)));
+
+    // With the stop at -180 (north is 0 in the rotor's terms) a short way for
+    // the dummy, which turns a few degrees a second.
+    settings.stopAngle = -180;
+    rotor::RotorBackend backend = rotor::hamlibBackend(settings, rotor);
+    rotor::Aim aim = aimAt(353, 3);
+    EXPECT_EQ(backend.rotorAzimuthDeg(aim), -7);
+    ASSERT_TRUE(backend.send(aim));
+    auto sent = backend.sentTexts(aim);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].row, 17);
+    EXPECT_EQ(sent[0].text, "-7.0    ");
+    EXPECT_EQ(sent[1].row, 19);
+    EXPECT_EQ(sent[1].text, "3.0     ");
+    ASSERT_TRUE(waitForPosition(rotor, -7, 3).has_value());
+
+    auto shown = backend.tick();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].row, 18);
+    EXPECT_EQ(shown[0].text, "-7.0    ");
+    EXPECT_EQ(shown[1].row, 20);
+    EXPECT_EQ(shown[1].text, "3.0     ");
+    EXPECT_EQ(shown[2].row, rotor::statusRow);
+    EXPECT_EQ(shown[2].text, std::string(78, ' '));  // no failure
+}
+
+}  // namespace
