@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/numbers.hpp"
 #include "tests/programs/rotor_daemon.hpp"
@@ -29,6 +30,21 @@ const std::string fakeClockAsan = "verify_asan_link_order=0";
 
 std::string trimmed(std::string s) {
     return s.erase(s.find_last_not_of(' ') + 1);
+}
+
+// velka 1 in a terminal of its own, its clock set by faketime's
+// `fakeClock` ("@... x20" runs, a plain moment stands still); with `port`,
+// on the simulated printer port recorded in that file.
+std::map<std::string, std::string> followEnvironment(const std::string& port = "") {
+    std::map<std::string, std::string> env = {
+        {"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}, {"ASAN_OPTIONS", fakeClockAsan}};
+    if (!port.empty())
+        env["ZELKORA_LPT_SIM"] = port;
+    return env;
+}
+std::vector<std::string> followCommand(const std::string& fakeClock) {
+    return {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f", fakeClock,
+            testsupport::programPath("velka"), "1"};
 }
 
 struct Look {
@@ -147,13 +163,7 @@ TEST(VelkaFollow, InterfaceFramesFollowTheTracker) {
     dir.write("SAT.DAT", station + "VELKA\r\n");
     const std::string port = dir.file("port.bin");
     const auto started = std::chrono::steady_clock::now();
-    Terminal t(dir,
-               {{"LC_ALL", "C.UTF-8"},
-                {"TZ", "UTC"},
-                {"ASAN_OPTIONS", fakeClockAsan},
-                {"ZELKORA_LPT_SIM", port}},
-               {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f",
-                "@1991-02-22 02:00:00 x40", testsupport::programPath("velka"), "1"});
+    Terminal t(dir, followEnvironment(port), followCommand("@1991-02-22 02:00:00 x40"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
         return trimmed(s[12]) == " Satellit Velka Oscar 13" &&
                at(s, 7, 23, followPrompt.size()) == followPrompt;
@@ -215,9 +225,7 @@ TEST(VelkaFollow, DaemonsRotorFollowsTheTracker) {
         ASSERT_TRUE(daemon.settledPosition().has_value());
     }
     const auto started = std::chrono::steady_clock::now();
-    Terminal t(dir, {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}, {"ASAN_OPTIONS", fakeClockAsan}},
-               {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f",
-                "@1991-02-22 02:00:00 x10", testsupport::programPath("velka"), "1"});
+    Terminal t(dir, followEnvironment(), followCommand("@1991-02-22 02:00:00 x10"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
         return trimmed(s[12]) == " Satellit Velka Oscar 13" &&
                at(s, 7, 23, followPrompt.size()) == followPrompt;
@@ -254,13 +262,7 @@ TEST(VelkaFollow, WaitsAtTheNextRiseAndKeysSwitchToManual) {
     TempDir dir;
     dir.write("SAT.DAT", station + "VELKA\r\n");
     const std::string port = dir.file("port.bin");
-    Terminal t(dir,
-               {{"LC_ALL", "C.UTF-8"},
-                {"TZ", "UTC"},
-                {"ASAN_OPTIONS", fakeClockAsan},
-                {"ZELKORA_LPT_SIM", port}},
-               {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f",
-                "1991-02-22 15:00:00", testsupport::programPath("velka"), "1"});
+    Terminal t(dir, followEnvironment(port), followCommand("1991-02-22 15:00:00"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) { return s[14].rfind(" Aufgang ", 0) == 0; }))
         << dump(t.lastScreen());
     const Screen s = t.lastScreen();
@@ -312,20 +314,15 @@ TEST(VelkaFollow, WaitsAtTheNextRiseAndKeysSwitchToManual) {
 
 // A pass across the stop: with the stop at 72 degrees, the satellite's
 // azimuth passes 72.0 at about 2:08, while it is still up (zelkomp: 71.4 and
-// elevation 8.3 at 2:05, 72.0 at 2:08, 72.5 and 2.5 at 2:10). The rotor must go the long way round, and the screen says so.
+// elevation 8.3 at 2:05, 72.0 at 2:08, 72.5 and 2.5 at 2:10). The rotor must go the long way round,
+// and the screen says so.
 TEST(VelkaFollow, PassAcrossTheStopTurnsTheRotorRound) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
     TempDir dir;
     dir.write("SAT.DAT", station + "VELKA\r\nANSCHLAG: 72\r\n");
     const std::string port = dir.file("port.bin");
-    Terminal t(dir,
-               {{"LC_ALL", "C.UTF-8"},
-                {"TZ", "UTC"},
-                {"ASAN_OPTIONS", fakeClockAsan},
-                {"ZELKORA_LPT_SIM", port}},
-               {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f",
-                "@1991-02-22 02:05:00 x20", testsupport::programPath("velka"), "1"});
+    Terminal t(dir, followEnvironment(port), followCommand("@1991-02-22 02:05:00 x20"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
         return trimmed(s[14]) ==
                " Der Satellit steht \xC3\xBC"
