@@ -88,35 +88,53 @@ std::string_view localName(const char* name) {
     return colon == std::string_view::npos ? text : text.substr(colon + 1);
 }
 
-// Every leaf element below `node`, by its name without a namespace prefix;
-// the first of equal names counts.
-void collectLeaves(const pugi::xml_node& node, OmmFields& fields) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (child.find_child(
-                [](const pugi::xml_node& n) { return n.type() == pugi::node_element; })) {
-            collectLeaves(child, fields);
+// Calls `visit` for every element below `root` in document order; where it
+// returns true, the element's children are visited too. The walk follows
+// the parent and sibling links instead of recursing, so a document nested
+// thousands of levels deep costs no stack.
+template <typename Visit>
+void walkElements(const pugi::xml_node& root, Visit visit) {
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element && visit(node) && node.first_child()) {
+            node = node.first_child();
             continue;
         }
-        std::string_view value = trim(child.text().get());
-        if (!value.empty())
-            fields.emplace(std::string(localName(child.name())), value);
+        while (node != root && !node.next_sibling()) node = node.parent();
+        if (node == root)
+            break;
+        node = node.next_sibling();
     }
 }
 
-void collectSegments(const pugi::xml_node& node, std::vector<OmmFields>& sets) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (localName(child.name()) == "segment") {
-            OmmFields fields;
-            collectLeaves(child, fields);
-            sets.push_back(std::move(fields));
-        } else {
-            collectSegments(child, sets);
-        }
-    }
+bool hasChildElement(const pugi::xml_node& node) {
+    return node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+}
+
+// Every leaf element below `segment`, by its name without a namespace
+// prefix; the first of equal names counts.
+OmmFields segmentFields(const pugi::xml_node& segment) {
+    OmmFields fields;
+    walkElements(segment, [&](const pugi::xml_node& node) {
+        if (hasChildElement(node))
+            return true;
+        std::string_view value = trim(node.text().get());
+        if (!value.empty())
+            fields.emplace(std::string(localName(node.name())), value);
+        return false;
+    });
+    return fields;
+}
+
+// Every "segment" element, however deep; one inside another counts as part
+// of the outer one.
+void collectSegments(const pugi::xml_node& root, std::vector<OmmFields>& sets) {
+    walkElements(root, [&](const pugi::xml_node& node) {
+        if (localName(node.name()) != "segment")
+            return true;
+        sets.push_back(segmentFields(node));
+        return false;
+    });
 }
 
 OmmFile readXml(std::string_view content) {

@@ -87,6 +87,34 @@ TEST(DetectOmmForm, LooksAtTheFirstCharactersOnly) {
     for (const auto& c : cases) EXPECT_EQ(converter::detectOmmForm(c.head), c.form) << c.head;
 }
 
+// XML: every segment, however deep and with any namespace prefix, gives one
+// set of its leaf elements; a leaf below a group element counts too, the
+// first of equal names wins. Depth costs no stack: a document nested 200,000
+// levels deep is read like any other.
+TEST(ReadOmmXml, SegmentsAtAnyDepthAndTheirLeaves) {
+    const std::string xml =
+        "<ndm><omm><body><segment><metadata><OBJECT_NAME>A</OBJECT_NAME></metadata>"
+        "<data><meanElements><EPOCH>2020-01-01T00:00:00</EPOCH></meanElements>"
+        "<OBJECT_NAME>B</OBJECT_NAME></data></segment></body></omm>"
+        "<x:segment xmlns:x=\"urn:x\"><x:OBJECT_NAME> C </x:OBJECT_NAME></x:segment></ndm>";
+    converter::OmmFile file = converter::readOmm(converter::OmmForm::Xml, xml);
+    ASSERT_TRUE(file.readable) << file.error;
+    ASSERT_EQ(file.sets.size(), 2u);
+    EXPECT_EQ(file.sets[0].at("OBJECT_NAME"), "A");
+    EXPECT_EQ(file.sets[0].at("EPOCH"), "2020-01-01T00:00:00");
+    EXPECT_EQ(file.sets[1].at("OBJECT_NAME"), "C");
+
+    const int depth = 200000;
+    std::string deep;
+    for (int i = 0; i < depth; ++i) deep += "<a>";
+    deep += "<segment><OBJECT_NAME>D</OBJECT_NAME></segment>";
+    for (int i = 0; i < depth; ++i) deep += "</a>";
+    file = converter::readOmm(converter::OmmForm::Xml, deep);
+    ASSERT_TRUE(file.readable) << file.error;
+    ASSERT_EQ(file.sets.size(), 1u);
+    EXPECT_EQ(file.sets[0].at("OBJECT_NAME"), "D");
+}
+
 converter::OmmFields vanguard() {
     return {{"OBJECT_NAME", "VANGUARD 1"},
             {"EPOCH", "2020-10-13T04:52:48.472320"},
