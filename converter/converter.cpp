@@ -30,14 +30,6 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-std::string trimmed(std::string_view text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    std::size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -121,6 +113,14 @@ std::string blanksToZeros(std::string_view text) {
     return result;
 }
 
+std::string_view trimmed(std::string_view text, std::string_view blanks) {
+    std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    std::size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
 std::string removeBlanks(std::string_view text) {
     std::string result;
     for (char c : text) {
@@ -196,7 +196,7 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
     ++conv.setsFound;
 
     // Damage the columns cannot show: the set is converted all the same.
-    std::string shownName = trimmed(name);
+    std::string shownName(trimmed(name));
     checkChecksum(line1, conv.lineNumber - 1, shownName, conv);
     checkChecksum(line2, conv.lineNumber, shownName, conv);
     std::string number1 = columns(line1, 3, 7), number2 = columns(line2, 3, 7);

@@ -53,6 +53,8 @@ class DirectoryIndex {
 int labelIndex(std::string_view line);
 std::string blanksToZeros(std::string_view text);
 std::string removeBlanks(std::string_view text);
+// `text` without the characters of `blanks` at both ends.
+std::string_view trimmed(std::string_view text, std::string_view blanks = " ");
 // Columns `from` to `to` (counted from 1, both included), as far as the line reaches.
 std::string columns(std::string_view line, std::size_t from, std::size_t to);
 

@@ -18,13 +18,9 @@ using namespace platform::literals;
 
 namespace {
 
+// OMM values may stand between line ends and tabs as well as blanks.
 std::string_view trim(std::string_view text) {
-    const char* blanks = " \t\r\n";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
+    return trimmed(text, " \t\r\n");
 }
 
 std::string_view withoutByteOrderMark(std::string_view text) {
