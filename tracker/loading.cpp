@@ -252,11 +252,17 @@ void loadDataSets(SatelliteTable& table, const std::string& dir, const Diagnosti
     auto fileName = [](const std::string& path) {
         return printable(path.substr(path.rfind('/') + 1));
     };
+    // Files beyond the ninth are never opened. They are counted for one line
+    // at the end, since a folder of converted bulletins may hold thousands;
+    // without a sink the search stops at once.
+    std::string firstBeyond;
+    long beyond = 0;
     while (auto path = search.next()) {
         if (table.slotCount >= SatelliteTable::maxSlots) {
-            // Never opened: the table is full.
-            say(warn, "Datei " + fileName(*path) +
-                          std::string(" übergangen: schon 9 Satelliten geladen"_cp437));
+            if (!warn)
+                break;
+            if (beyond++ == 0)
+                firstBeyond = fileName(*path);
             continue;
         }
         int slot = table.slotCount + 1;
@@ -269,6 +275,11 @@ void loadDataSets(SatelliteTable& table, const std::string& dir, const Diagnosti
         } else {
             say(warn, "Datei " + fileName(*path) + std::string(" übergangen: "_cp437) + reason);
         }
+    }
+    if (beyond > 0) {
+        std::string others = beyond > 1 ? " und " + std::to_string(beyond - 1) + " weitere" : "";
+        say(warn, "Datei " + firstBeyond + others +
+                      std::string(" übergangen: schon 9 Satelliten geladen"_cp437));
     }
 }
 

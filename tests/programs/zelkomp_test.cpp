@@ -428,17 +428,27 @@ TEST(ZelkompWarnings, DataSetFilesPassedOverSayWhy) {
     }
 }
 
+// Files beyond the ninth: the first is named, the others counted, in one
+// line however many there are (a folder of a converted bulletin holds
+// thousands).
 TEST(ZelkompWarnings, FilesBeyondTheNinthAreNamed) {
-    TempDir dir;
-    dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: -1\r\n");
-    for (int i = 0; i < 11; ++i) writeSet(dir, "SAT" + std::to_string(i));
-    std::vector<std::string> stems = stemsInDirectoryOrder(dir);
-    ASSERT_EQ(stems.size(), 11u);
-    RunResult r = zelkomp(dir, {});
-    EXPECT_EQ(r.out, listing(std::vector<std::string>(stems.begin(), stems.begin() + 9)));
-    EXPECT_EQ(platform::cp437ToUtf8(r.err),
-              "Datei " + stems[9] + ".SAT übergangen: schon 9 Satelliten geladen\n" + "Datei " +
-                  stems[10] + ".SAT übergangen: schon 9 Satelliten geladen\n");
+    struct Case {
+        int files;
+        std::string others;
+    };
+    const std::vector<Case> cases = {{10, ""}, {11, " und 1 weitere"}, {40, " und 30 weitere"}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: -1\r\n");
+        for (int i = 0; i < c.files; ++i) writeSet(dir, "SAT" + std::to_string(i));
+        std::vector<std::string> stems = stemsInDirectoryOrder(dir);
+        ASSERT_EQ(stems.size(), static_cast<std::size_t>(c.files));
+        RunResult r = zelkomp(dir, {});
+        EXPECT_EQ(r.out, listing(std::vector<std::string>(stems.begin(), stems.begin() + 9)));
+        EXPECT_EQ(platform::cp437ToUtf8(r.err), "Datei " + stems[9] + ".SAT" + c.others +
+                                                    " übergangen: schon 9 Satelliten geladen\n")
+            << c.files << " files";
+    }
 }
 
 // The built-in set's epoch 91053.11379 is day number 33291.11379, 22 February
