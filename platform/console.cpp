@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstring>
 
@@ -20,6 +21,8 @@ ConsoleEncoding detectConsoleEncoding() {
     }
     return ConsoleEncoding::Cp437;
 }
+
+void ignoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 ConsoleOut::ConsoleOut(int fd) : ConsoleOut(fd, detectConsoleEncoding()) {}
 

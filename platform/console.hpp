@@ -13,6 +13,12 @@ enum class ConsoleEncoding { Cp437, Utf8 };
 // Reads the locale from the environment (LC_CTYPE only; numbers keep the C locale).
 ConsoleEncoding detectConsoleEncoding();
 
+// A write to a pipe whose reader has gone then fails with EPIPE instead of
+// ending the program, so the program's own write checks decide: a program
+// that also writes diagnostics to standard error must not die of a closed
+// stderr before its standard output is out.
+void ignoreBrokenPipes();
+
 class ConsoleOut {
 public:
     explicit ConsoleOut(int fd = 1);

@@ -22,6 +22,7 @@ int selectedSlot(int argc, char** argv) {
 int main(int argc, char** argv) {
     // What the tracker assumed goes to standard error, one line each; a failed
     // write there changes nothing.
+    platform::ignoreBrokenPipes();
     platform::ConsoleOut err(2);
     const tracker::Diagnostics warn = [&err](std::string_view line) { err.line(line); };
     tracker::Station station = tracker::loadStation(".", warn);
