@@ -236,8 +236,15 @@ void TextScreen::refresh() {
 bool TextScreen::keyPressed() {
     if (!active_) return false;
     if (pendingCode_ >= 0) return true;
+    // Resize events and keys DOS did not know are passed over here as readKey
+    // passes over them: announcing one would leave readKey waiting for a key
+    // that never came.
     ::nodelay(stdscr, TRUE);
     int key = ::wgetch(stdscr);
+    while (key != ERR && key > 255 && key != KEY_ENTER && key != KEY_BACKSPACE &&
+           extendedCode(key) < 0) {
+        key = ::wgetch(stdscr);
+    }
     ::nodelay(stdscr, FALSE);
     if (key == ERR) return false;
     ::ungetch(key);

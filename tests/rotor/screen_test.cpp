@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <curses.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,9 +47,35 @@ int screenSession() {
     return 0;
 }
 
+// A resize of the terminal is no key: keyPressed() says nothing is waiting
+// (and takes the resize in, so the screen knows its new size), and the next
+// key typed is the next key read.
+int resizeSession() {
+    platform::TextScreen screen;
+    if (!screen.start()) return 10;
+    screen.moveTo(1, 1);
+    screen.write("READY");
+    screen.refresh();
+    // The test now makes the terminal 30 rows by 90 columns.
+    for (int i = 0; i < 200 && LINES != 30; ++i) {
+        if (screen.keyPressed()) return 21;
+        ::usleep(10000);
+    }
+    if (LINES != 30 || COLS != 90) return 22;
+    if (screen.keyPressed()) return 23;
+    screen.moveTo(1, 2);
+    screen.write("ASK");
+    screen.refresh();
+    // The test types "x".
+    for (int i = 0; i < 500 && !screen.keyPressed(); ++i) ::usleep(10000);
+    if (screen.readKey() != 'x') return 24;
+    screen.stop();
+    return 0;
+}
+
 class PtyChild {
 public:
-    PtyChild() {
+    explicit PtyChild(int (*session)() = screenSession) {
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
@@ -56,7 +84,7 @@ public:
             ::setenv("TERM", "xterm", 1);
             ::setenv("LC_ALL", "C.UTF-8", 1);
             ::unsetenv("ESCDELAY");
-            ::_exit(screenSession());
+            ::_exit(session());
         }
     }
     ~PtyChild() {
@@ -85,6 +113,12 @@ public:
             if (std::chrono::steady_clock::now() > deadline || !readSome(50)) return false;
         }
         return true;
+    }
+    void resize(unsigned short rows, unsigned short columns) {
+        winsize size{};
+        size.ws_row = rows;
+        size.ws_col = columns;
+        ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
     }
     void type(const std::string& bytes) {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()),
@@ -117,6 +151,16 @@ TEST(TextScreen, WritesUtf8AndDeliversKeysAsDosDid) {
     EXPECT_NE(child.output().find("H\xC3\xB6he READY"), std::string::npos) << child.output();
     ASSERT_TRUE(child.waitForOutput("ASK"));
     child.type("\x1bOAx\r\x1bOC\x1b");
+    EXPECT_EQ(child.exitCode(), 0);
+}
+
+TEST(TextScreen, AResizeIsNoKey) {
+    PtyChild child(resizeSession);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitForOutput("READY")) << child.output();
+    child.resize(30, 90);
+    ASSERT_TRUE(child.waitForOutput("ASK")) << child.output();
+    child.type("x");
     EXPECT_EQ(child.exitCode(), 0);
 }
 
