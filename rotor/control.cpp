@@ -9,6 +9,7 @@
 #include "rotor/backend.hpp"
 #include "rotor/follow.hpp"
 #include "rotor/hamlib_rotor.hpp"
+#include "tracker/info.hpp"
 #include "tracker/loading.hpp"
 
 namespace rotor {
@@ -19,12 +20,9 @@ namespace {
 
 constexpr std::string_view versionText = "1.0";
 constexpr std::string_view makerNotice = "  (c) Zelkora-Projekt, MIT-Lizenz"_cp437;
-constexpr std::string_view promptText = "steuern mit Cursortasten - abbrechen mit ESCape";
 constexpr std::string_view abortedText = "VELKA abgebrochen...";
 constexpr std::string_view noTerminalText =
     "VELKA braucht ein Terminal für Bildschirm und Tastatur."_cp437;
-
-constexpr int keyEsc = 27;
 
 std::string number(long long value) { return std::to_string(value); }
 
@@ -182,7 +180,7 @@ void runManualControl(platform::TextScreen& screen, const RotorSettings& setting
         // Every pass sends the direction again, whatever key ended the last one.
         showAndSendPosition(screen, settings, port, state);
         screen.moveTo(20, 23);
-        screen.write(promptText);
+        screen.write(manualPromptText);
         int key = screen.readKey();
         if (key == keyEsc) return;
         if (key != 0) continue;
@@ -198,17 +196,12 @@ namespace {
 // false, with the loaded satellites listed, when the slot holds none.
 bool loadForFollowing(int slot, tracker::Station& station, tracker::SatelliteTable& table,
                       platform::ConsoleOut& out) {
-    station = tracker::loadStation();
-    tracker::loadDataSets(table);
-    if (table.slotCount == 0)
-        tracker::installDefaultSet(table);
+    tracker::loadTracking(station, table);
     if (slot <= table.slotCount)
         return true;
     out.line("Satellit " + number(slot) + " ist nicht geladen.");
     out.line();
-    for (int i = 1; i <= table.slotCount; ++i) {
-        out.line("Satellit " + number(i) + " ist " + table.slots[static_cast<std::size_t>(i)].name);
-    }
+    tracker::printSlotLines(table, out);
     out.line();
     out.line("Syntax: VELKA [<Satellit>]");
     out.line();

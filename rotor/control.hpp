@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/parport.hpp"
@@ -12,6 +13,12 @@
 #include "rotor/station.hpp"
 
 namespace rotor {
+
+// The Esc key as readKey gives it.
+inline constexpr int keyEsc = 27;
+// Row 23 of the manual control.
+inline constexpr std::string_view manualPromptText =
+    "steuern mit Cursortasten - abbrechen mit ESCape";
 
 // The commanded direction.
 struct ControlState {

@@ -17,7 +17,6 @@ using namespace platform::literals;
 
 namespace {
 
-constexpr int keyEsc = 27;
 constexpr long double secondsPerDay = 86400;
 // The coarse step of the rise search, seconds.
 constexpr long riseSearchStep = 10;
@@ -30,7 +29,6 @@ constexpr long double turningRoundDays = 60 / secondsPerDay;
 constexpr std::string_view followPrompt =
     "folgt dem Satelliten - Cursortasten: von Hand - abbrechen mit ESCape";
 constexpr int followPromptColumn = 7;
-constexpr std::string_view manualPrompt = "steuern mit Cursortasten - abbrechen mit ESCape";
 constexpr std::size_t rowWidth = 78;  // from column 2 to the end of the row
 
 std::string row(std::string text) {
@@ -228,11 +226,7 @@ FollowEnd runFollowMode(platform::TextScreen& screen, const RotorSettings& setti
         if (isCursorKey(code)) {
             state = manualStateFrom(settings, *lastSent);
             keyCode = code;
-            for (int r = 13; r <= 15; ++r) {
-                screen.moveTo(1, r);
-                screen.write(std::string(79, ' '));
-            }
-            showPrompt(screen, 20, manualPrompt);
+            showPrompt(screen, 20, manualPromptText);
             return FollowEnd::ManualKey;
         }
     }
@@ -245,7 +239,7 @@ void runReportingManualControl(platform::TextScreen& screen, RotorBackend& backe
         backend.send(aim);
         drawTexts(screen, commandTexts(backend, aim));
         screen.moveTo(20, 23);
-        screen.write(manualPrompt);
+        screen.write(manualPromptText);
         // While no key comes, the rotor's report once a second.
         do {
             drawTexts(screen, backend.tick());

@@ -4,15 +4,19 @@
 
 namespace tracker {
 
+void printSlotLines(const SatelliteTable& table, platform::ConsoleOut& out) {
+    for (int slot = 1; slot <= table.slotCount; ++slot) {
+        out.line("Satellit " + std::to_string(slot) + " ist " +
+                 table.slots[static_cast<std::size_t>(slot)].name);
+    }
+}
+
 void printInfo(const SatelliteTable& table, platform::ConsoleOut& out) {
     out.line();
     out.line("Infos zu " + std::string(titleText) + " v" + std::string(versionText) + ":     " +
              std::string(makerNotice));
     out.line();
-    for (int slot = 1; slot <= table.slotCount; ++slot) {
-        out.line("Satellit " + std::to_string(slot) + " ist " +
-                 table.slots[static_cast<std::size_t>(slot)].name);
-    }
+    printSlotLines(table, out);
     out.line();
     out.line("Syntax: ZELKOMP <Satellit>");
     out.line();

@@ -12,6 +12,9 @@ inline constexpr std::string_view titleText = "Zelkora-Kompakt";
 inline constexpr std::string_view versionText = "1.3";
 inline constexpr std::string_view makerNotice = "(c) Zelkora-Projekt, MIT-Lizenz";
 
+// "Satellit N ist NAME", a line for each loaded slot.
+void printSlotLines(const SatelliteTable& table, platform::ConsoleOut& out);
+
 // The loaded satellites and the syntax line.
 void printInfo(const SatelliteTable& table, platform::ConsoleOut& out);
 

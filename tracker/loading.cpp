@@ -300,4 +300,12 @@ void installDefaultSet(SatelliteTable& table) {
     table.slotCount = 1;
 }
 
+void loadTracking(Station& station, SatelliteTable& table, const std::string& dir,
+                  const Diagnostics& warn) {
+    station = loadStation(dir, warn);
+    loadDataSets(table, dir, warn);
+    if (table.slotCount == 0)
+        installDefaultSet(table);
+}
+
 }  // namespace tracker

@@ -48,4 +48,9 @@ void loadDataSets(SatelliteTable& table, const std::string& dir = ".",
 // The built-in set in slot 1, slotCount 1.
 void installDefaultSet(SatelliteTable& table);
 
+// What the tracker starts with, for every program that tracks: the station
+// and the data sets of `dir`, the built-in set in slot 1 when none loaded.
+void loadTracking(Station& station, SatelliteTable& table, const std::string& dir = ".",
+                  const Diagnostics& warn = {});
+
 }  // namespace tracker

@@ -25,11 +25,9 @@ int main(int argc, char** argv) {
     platform::ignoreBrokenPipes();
     platform::ConsoleOut err(2);
     const tracker::Diagnostics warn = [&err](std::string_view line) { err.line(line); };
-    tracker::Station station = tracker::loadStation(".", warn);
+    tracker::Station station;
     tracker::SatelliteTable table;
-    tracker::loadDataSets(table, ".", warn);
-    if (table.slotCount == 0)
-        tracker::installDefaultSet(table);
+    tracker::loadTracking(station, table, ".", warn);
 
     platform::ConsoleOut out;
     int slot = selectedSlot(argc, argv);
