@@ -52,18 +52,18 @@ class LocalSocket {
     int port_ = 0;
 };
 
-// The dummy rotor moves towards its target at a few degrees a second.
+// The dummy rotor moves towards its target at a few degrees a second: the
+// position it reports once it is there, nothing when it never gets there.
 std::optional<rotor::RotorPosition> waitForPosition(HamlibRotor& rotor, float azimuth,
                                                     float elevation) {
-    std::optional<rotor::RotorPosition> p;
     for (int i = 0; i < 100; ++i) {
-        p = rotor.position();
+        std::optional<rotor::RotorPosition> p = rotor.position();
         if (p && std::fabs(p->azimuthDeg - azimuth) < 0.01 &&
             std::fabs(p->elevationDeg - elevation) < 0.01)
-            break;
+            return p;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return p;
+    return std::nullopt;
 }
 
 TEST(HamlibRotor, DummyRotorTakesAndReportsPositions) {
