@@ -1,7 +1,8 @@
 // The rotor behind one small interface, one backend per kind: the interface
 // IF-100/PC on the printer port (frames of two values), or a Hamlib rotor
-// (degrees). The manual control and the follow mode talk to a rotor only
-// through this record.
+// (degrees). The follow mode, and the manual control of a Hamlib rotor, talk
+// to a rotor only through this record; the interface's own manual control
+// keeps its direct path to the port, frame for frame as it always was.
 #pragma once
 
 #include <functional>
