@@ -1,0 +1,44 @@
+// Reading and writing file descriptors. Each system call is wrapped here
+// once, with the repeat after a signal (EINTR) and the loop over short
+// counts, so that no other file writes those loops again.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// What a read or write moved: `count` bytes, and whether it stopped on an
+// error (`failed`) rather than at the end of the input or the whole request.
+struct IoResult {
+    std::size_t count = 0;
+    bool failed = false;
+};
+
+// One read of at most `n` bytes: what the descriptor has now, repeated only
+// when a signal interrupted it. A count of 0 without `failed` is the end of
+// the input.
+IoResult readSome(int fd, void* buffer, std::size_t n);
+
+// Reads until `n` bytes are in, the input ends or a read fails.
+IoResult readAll(int fd, void* buffer, std::size_t n);
+
+// Writes all `n` bytes, or stops at the first failed write (a write that
+// moves nothing counts as failed). `count` says how many went out.
+IoResult writeAll(int fd, const void* buffer, std::size_t n);
+
+// A file just created for this process alone, empty, with mode 0600.
+struct TemporaryFile {
+    int fd = -1;
+    std::string path;
+};
+
+// Creates a temporary file in the directory of `target` (the directory part
+// of the path as given; "." when there is none), named ".NAME.XXXXXX" after
+// the target's last component, so that a rename can later put it in the
+// target's place. Nothing when the directory takes no new file there (no
+// write right, the name too long).
+std::optional<TemporaryFile> createTemporaryBeside(const std::string& target);
+
+}  // namespace platform

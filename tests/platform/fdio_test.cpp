@@ -1,0 +1,143 @@
+#include "platform/fdio.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/support/program_runner.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Pipe {
+    int fds[2] = {-1, -1};
+    Pipe() { EXPECT_EQ(::pipe(fds), 0); }
+    ~Pipe() {
+        closeRead();
+        closeWrite();
+    }
+    void closeRead() {
+        if (fds[0] >= 0)
+            ::close(fds[0]);
+        fds[0] = -1;
+    }
+    void closeWrite() {
+        if (fds[1] >= 0)
+            ::close(fds[1]);
+        fds[1] = -1;
+    }
+};
+
+void noteSignal(int) {}
+
+// A handler installed without SA_RESTART, so that a blocked read really
+// returns EINTR when the signal comes.
+struct InterruptingSignal {
+    struct sigaction old {};
+    InterruptingSignal() {
+        struct sigaction action {};
+        action.sa_handler = noteSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        ::sigaction(SIGUSR1, &action, &old);
+    }
+    ~InterruptingSignal() { ::sigaction(SIGUSR1, &old, nullptr); }
+};
+
+TEST(DescriptorIo, ReadAllGathersShortPiecesAndOutlastsASignal) {
+    InterruptingSignal handler;
+    Pipe pipe;
+    const pthread_t reader = ::pthread_self();
+    std::thread writer([&] {
+        std::this_thread::sleep_for(50ms);
+        ::pthread_kill(reader, SIGUSR1);  // lands while the reader waits
+        std::this_thread::sleep_for(50ms);
+        for (const char* piece : {"ab", "cde", "f"}) {
+            EXPECT_EQ(::write(pipe.fds[1], piece, std::char_traits<char>::length(piece)),
+                      static_cast<ssize_t>(std::char_traits<char>::length(piece)));
+            std::this_thread::sleep_for(20ms);
+        }
+        pipe.closeWrite();
+    });
+    char buffer[16] = {};
+    platform::IoResult got = platform::readAll(pipe.fds[0], buffer, sizeof buffer);
+    writer.join();
+    EXPECT_FALSE(got.failed);
+    EXPECT_EQ(std::string(buffer, got.count), "abcdef");  // all six, then the end of input
+}
+
+TEST(DescriptorIo, ReadSomeTakesWhatIsThereAndTellsTheEndFromAnError) {
+    Pipe pipe;
+    ASSERT_EQ(::write(pipe.fds[1], "xyz", 3), 3);
+    char buffer[8];
+    platform::IoResult got = platform::readSome(pipe.fds[0], buffer, sizeof buffer);
+    EXPECT_EQ(got.count, 3u);  // does not wait for the other five
+    EXPECT_FALSE(got.failed);
+    pipe.closeWrite();
+    got = platform::readSome(pipe.fds[0], buffer, sizeof buffer);
+    EXPECT_EQ(got.count, 0u);
+    EXPECT_FALSE(got.failed);  // the end of input is no error
+    got = platform::readSome(-1, buffer, sizeof buffer);
+    EXPECT_TRUE(got.failed);
+}
+
+TEST(DescriptorIo, WriteAllSendsEverythingOrSaysItFailed) {
+    Pipe pipe;
+    // More than a pipe holds at once, so the writes come back short.
+    std::string data(200000, 'q');
+    std::string received;
+    std::thread drain([&] {
+        char chunk[4096];
+        for (;;) {
+            ssize_t n = ::read(pipe.fds[0], chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            received.append(chunk, static_cast<std::size_t>(n));
+        }
+    });
+    platform::IoResult put = platform::writeAll(pipe.fds[1], data.data(), data.size());
+    pipe.closeWrite();
+    drain.join();
+    EXPECT_FALSE(put.failed);
+    EXPECT_EQ(put.count, data.size());
+    EXPECT_EQ(received, data);
+
+    Pipe closed;
+    closed.closeRead();
+    auto oldPipe = ::signal(SIGPIPE, SIG_IGN);
+    put = platform::writeAll(closed.fds[1], "abc", 3);
+    ::signal(SIGPIPE, oldPipe);
+    EXPECT_TRUE(put.failed);
+    EXPECT_EQ(put.count, 0u);
+}
+
+TEST(DescriptorIo, TemporaryFileIsCreatedBesideItsTarget) {
+    testsupport::TempDir dir;
+    auto temp = platform::createTemporaryBeside(dir.file("AO-13.SAT"));
+    ASSERT_TRUE(temp.has_value());
+    EXPECT_EQ(temp->path.rfind(dir.file(".AO-13.SAT."), 0), 0u) << temp->path;
+    struct stat st {};
+    ASSERT_EQ(::fstat(temp->fd, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(::fcntl(temp->fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    ::close(temp->fd);
+
+    auto second = platform::createTemporaryBeside(dir.file("AO-13.SAT"));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_NE(second->path, temp->path);  // never the same name twice
+    ::close(second->fd);
+
+    EXPECT_FALSE(platform::createTemporaryBeside(dir.file("missing/AO-13.SAT")).has_value());
+}
+
+}  // namespace
