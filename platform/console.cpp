@@ -2,8 +2,8 @@
 
 #include <langinfo.h>
 
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 
 #include "platform/cp437.hpp"
@@ -44,7 +44,8 @@ void ConsoleOut::line(std::string_view cp437) {
 }
 
 bool ConsoleOut::flush() {
-    if (!failed_ && writeAll(fd_, buffer_.data(), buffer_.size()).failed) failed_ = true;
+    if (!failed_ && writeAll(fd_, buffer_.data(), buffer_.size()).failed)
+        failed_ = true;
     buffer_.clear();
     return !failed_;
 }

@@ -10,7 +10,9 @@ namespace platform {
 
 namespace {
 
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char foldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -64,7 +66,8 @@ SplitPath split(const std::string& path) {
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+        if (foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
     }
     return true;
 }
@@ -106,15 +109,18 @@ std::optional<std::string> resolveForWriting(const std::string& path) {
 
 DirectoryIndex::DirectoryIndex(const std::string& dir) {
     DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return;
+    if (d == nullptr)
+        return;
     while (dirent* entry = ::readdir(d)) add(entry->d_name);
     ::closedir(d);
     listed_ = true;
 }
 
 std::string DirectoryIndex::find(const std::string& name) const {
-    if (!listed_) return findExisting(name).value_or(std::string());
-    if (names_.count(name) != 0) return name;
+    if (!listed_)
+        return findExisting(name).value_or(std::string());
+    if (names_.count(name) != 0)
+        return name;
     auto it = byLowerName_.find(lowerAscii(name));
     return it == byLowerName_.end() ? std::string() : it->second;
 }

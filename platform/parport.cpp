@@ -80,7 +80,8 @@ std::uint16_t printerPortBaseAddress(unsigned printerIndex) {
     char text[128];
     IoResult got = readAll(fd, text, sizeof text);
     ::close(fd);
-    if (got.failed || got.count == 0) return 0;
+    if (got.failed || got.count == 0)
+        return 0;
     auto n = static_cast<ssize_t>(got.count);
 
     // The kernel writes the addresses in decimal, separated by blanks or tabs.

@@ -18,7 +18,8 @@ volatile std::sig_atomic_t keyWaitFd = -1;
 termios keyWaitSaved{};
 
 void restoreTerminalAndDie(int sig) {
-    if (keyWaitFd >= 0) ::tcsetattr(keyWaitFd, TCSANOW, &keyWaitSaved);
+    if (keyWaitFd >= 0)
+        ::tcsetattr(keyWaitFd, TCSANOW, &keyWaitSaved);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -34,7 +35,8 @@ class RestoreOnSignal {
         keyWaitFd = fd;
         for (std::size_t i = 0; i < std::size(signals_); ++i) {
             ::sigaction(signals_[i], nullptr, &previous_[i]);
-            if (previous_[i].sa_handler == SIG_IGN) continue;
+            if (previous_[i].sa_handler == SIG_IGN)
+                continue;
             struct sigaction action {};
             action.sa_handler = restoreTerminalAndDie;
             sigemptyset(&action.sa_mask);
@@ -52,14 +54,15 @@ class RestoreOnSignal {
 
   private:
     static constexpr int signals_[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction previous_[std::size(signals_)] {};
+    struct sigaction previous_[std::size(signals_)]{};
 };
 
 // Reads what is left of a key's byte sequence (the arrow keys send several).
 void discardPendingInput(int fd) {
     char scrap[64];
     while (waitReadable(fd, 30) == Readiness::Readable) {
-        if (readSome(fd, scrap, sizeof scrap).count == 0) break;
+        if (readSome(fd, scrap, sizeof scrap).count == 0)
+            break;
     }
 }
 
@@ -68,7 +71,8 @@ void discardPendingInput(int fd) {
 // keys, and a CR is not turned into a line feed.
 void waitForOneKey(int fd, bool signalKeysAreKeys) {
     termios saved{};
-    if (!isTerminal(fd) || ::tcgetattr(fd, &saved) != 0) return;
+    if (!isTerminal(fd) || ::tcgetattr(fd, &saved) != 0)
+        return;
     RestoreOnSignal restore(fd, saved);
     termios raw = saved;
     tcflag_t localOff = ICANON | ECHO;
@@ -81,7 +85,8 @@ void waitForOneKey(int fd, bool signalKeysAreKeys) {
     raw.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &raw) == 0) {
         unsigned char key;
-        if (readSome(fd, &key, 1).count == 1) discardPendingInput(fd);
+        if (readSome(fd, &key, 1).count == 1)
+            discardPendingInput(fd);
     }
     ::tcsetattr(fd, TCSANOW, &saved);
 }
@@ -90,7 +95,9 @@ void waitForOneKey(int fd, bool signalKeysAreKeys) {
 
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
 
-bool standardStreamsAreTerminal() { return isTerminal(STDIN_FILENO) && isTerminal(STDOUT_FILENO); }
+bool standardStreamsAreTerminal() {
+    return isTerminal(STDIN_FILENO) && isTerminal(STDOUT_FILENO);
+}
 
 void clearLineConsole(ConsoleOut& out, int fd) {
     if (isTerminal(fd)) out.write("\x1b[H\x1b[2J");
@@ -101,14 +108,17 @@ void waitForKeyOnLineConsole(ConsoleOut& out, int fd) {
     waitForOneKey(fd, true);
 }
 
-void waitForKeyAroundFullScreen() { waitForOneKey(STDIN_FILENO, false); }
+void waitForKeyAroundFullScreen() {
+    waitForOneKey(STDIN_FILENO, false);
+}
 
 LineInput::LineInput(ConsoleOut& out, int fd) : out_(out), fd_(fd) {}
 
 int LineInput::readByte() {
     if (ended_) return -1;
     unsigned char byte;
-    if (readSome(fd_, &byte, 1).count == 1) return byte;
+    if (readSome(fd_, &byte, 1).count == 1)
+        return byte;
     ended_ = true;  // end of input or a read error: nothing more will come
     return -1;
 }

@@ -121,8 +121,9 @@ std::optional<std::string> readFileBytes(const std::string& path, std::size_t li
     std::string bytes;
     if (file->size > 0)
         bytes.reserve(std::min(limit, file->size));
-    // In pieces, so that a file that grows while it is read, or a size the
-    // file system does not know, costs no more memory than it holds.
+    // In pieces: the size fstat gave may be wrong (a file that grows while it
+    // is read, a file system that reports 0), and so the string never holds
+    // more than one piece beyond what was read.
     constexpr std::size_t piece = 65536;
     bool ok = true;
     while (bytes.size() < limit) {

@@ -25,7 +25,8 @@ namespace {
 volatile std::sig_atomic_t cursesActive = 0;
 
 void restoreAndDie(int sig) {
-    if (cursesActive) ::endwin();
+    if (cursesActive)
+        ::endwin();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -118,7 +119,8 @@ PlainTerminal plainTerminal;
 bool terminalUsable() { return standardStreamsAreTerminal() && plainTerminal.load(); }
 
 void clearTerminalAroundFullScreen() {
-    if (!isTerminal(STDOUT_FILENO) || !plainTerminal.load()) return;
+    if (!isTerminal(STDOUT_FILENO) || !plainTerminal.load())
+        return;
     TERMINAL* previous = ::set_curterm(plainTerminal.term);
     char* sequence = ::tigetstr("clear");
     if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1)) {

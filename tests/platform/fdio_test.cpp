@@ -172,7 +172,7 @@ TEST(DescriptorIo, WaitReadableWaitsItsTimeThroughASignal) {
     auto waited = std::chrono::steady_clock::now() - start;
     signaller.join();
     EXPECT_EQ(got, platform::Readiness::TimedOut);  // the signal is neither input nor an error
-    EXPECT_GE(waited, 190ms);                        // and did not cut the wait short
+    EXPECT_GE(waited, 190ms);                       // and did not cut the wait short
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ std::vector<std::string> directoryOrder(const std::string& dir) {
     std::vector<std::string> names;
     DIR* d = ::opendir(dir.c_str());
     while (dirent* entry = d != nullptr ? ::readdir(d) : nullptr) names.emplace_back(entry->d_name);
-    if (d != nullptr) ::closedir(d);
+    if (d != nullptr)
+        ::closedir(d);
     return names;
 }
 

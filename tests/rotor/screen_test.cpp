@@ -2,10 +2,10 @@
 // keys as the program sees them; and the key waits outside the full screen.
 #include "platform/screen/screen.hpp"
 
-#include <gtest/gtest.h>
-#include <poll.h>
 #include <curses.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -92,7 +92,8 @@ int lineConsoleKeySession() {
 }
 
 int aroundFullScreenKeySession() {
-    if (platform::writeAll(STDOUT_FILENO, "WAIT", 4).failed) return 30;
+    if (platform::writeAll(STDOUT_FILENO, "WAIT", 4).failed)
+        return 30;
     platform::waitForKeyAroundFullScreen();
     return endAfterTheKey();
 }
@@ -163,7 +164,7 @@ public:
     // The terminal side, opened beside the child, to look at its settings.
     int openTerminalSide() const { return ::open(::ptsname(master_), O_RDWR | O_NOCTTY); }
 
-private:
+  private:
     int master_ = -1;
     pid_t pid_ = -1;
     int status_ = -1;
@@ -197,9 +198,12 @@ bool waitForLineEditing(int fd, bool on) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
         termios now{};
-        if (::tcgetattr(fd, &now) != 0) return false;
-        if (((now.c_lflag & ICANON) != 0) == on && ((now.c_lflag & ECHO) != 0) == on) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (::tcgetattr(fd, &now) != 0)
+            return false;
+        if (((now.c_lflag & ICANON) != 0) == on && ((now.c_lflag & ECHO) != 0) == on)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         ::usleep(5000);
     }
 }
