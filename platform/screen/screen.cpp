@@ -88,10 +88,6 @@ int extendedCode(int key) {
     return otherExtendedCode;
 }
 
-}  // namespace
-
-namespace {
-
 // The terminal's description for use outside full-screen mode, read once
 // and freed at the end of the program.
 struct PlainTerminal {
