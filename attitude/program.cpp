@@ -91,7 +91,7 @@ std::string fileLine(std::string_view before, const std::string& fileName, std::
 int finish(platform::ConsoleOut& out, int status) {
     if (!out.flush())
         return failureStatus;
-    platform::waitForKey(out);
+    platform::waitForKeyOnLineConsole(out);
     return status;
 }
 
@@ -99,7 +99,7 @@ int finish(platform::ConsoleOut& out, int status) {
 
 int runLagekor(int argc, const char* const* argv, platform::ConsoleOut& out,
                platform::LineInput& input) {
-    platform::clearScreen(out);
+    platform::clearLineConsole(out);
     std::string banner = " Zelkora Hilfsprogramm LAGEKOR v";
     banner += version;
     banner += "   (c) Zelkora-Projekt, MIT-Lizenz";

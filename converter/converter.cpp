@@ -1,12 +1,5 @@
 #include "converter/converter.hpp"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-
 #include "common/dataset.hpp"
 #include "platform/cp437.hpp"
 #include "platform/names.hpp"
@@ -16,15 +9,6 @@ namespace converter {
 using namespace platform::literals;
 
 namespace {
-
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -71,29 +55,6 @@ void fileMessage(platform::ConsoleOut& out, const std::string& fileName, std::st
 }
 
 }  // namespace
-
-DirectoryIndex::DirectoryIndex(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr)
-        return;
-    while (dirent* entry = ::readdir(d)) add(entry->d_name);
-    ::closedir(d);
-    listed_ = true;
-}
-
-std::string DirectoryIndex::find(const std::string& name) const {
-    if (!listed_)
-        return platform::findExisting(name).value_or(std::string());
-    if (names_.count(name) != 0)
-        return name;
-    auto it = byLowerName_.find(lowerAscii(name));
-    return it == byLowerName_.end() ? std::string() : it->second;
-}
-
-void DirectoryIndex::add(const std::string& name) {
-    names_.insert(name);
-    byLowerName_.emplace(lowerAscii(name), name);  // the first in directory order stays
-}
 
 int labelIndex(std::string_view line) {
     for (std::size_t k = 0; k < common::dataSetLabels.size(); ++k) {
@@ -235,7 +196,7 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
     // the user is told which set is gone.
     std::string catalogue = removeBlanks(number1);
     WrittenFile now{catalogue.empty() ? shownName : catalogue, shownName, catalogue};
-    auto [it, first] = conv.written.try_emplace(lowerAscii(fileName), now);
+    auto [it, first] = conv.written.try_emplace(platform::lowerAscii(fileName), now);
     if (!first) {
         if (it->second.identity != now.identity) {
             auto described = [](const WrittenFile& f) {

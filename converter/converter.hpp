@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "platform/console.hpp"
+#include "platform/names.hpp"
 #include "platform/textfile.hpp"
 
 namespace converter {
@@ -29,24 +29,6 @@ struct OutputLines {
     void clear() {
         for (auto& l : lines) l.clear();
     }
-};
-
-// Names of the files of the current directory, so that a data set file is
-// found without regard to letter case without searching the directory for
-// every set again.
-class DirectoryIndex {
-  public:
-    // Reads the entries of `dir` once.
-    explicit DirectoryIndex(const std::string& dir = ".");
-    // The existing entry for `name`: exact first, else the first entry in
-    // directory order that equals it ignoring ASCII case; empty if none.
-    std::string find(const std::string& name) const;
-    void add(const std::string& name);
-
-  private:
-    bool listed_ = false;  // without a listing, every name is looked up on disk
-    std::unordered_set<std::string> names_;
-    std::unordered_map<std::string, std::string> byLowerName_;
 };
 
 // 1..14: the first label of the data set table that occurs in the line; 15 for none.
@@ -68,12 +50,12 @@ struct WrittenFile {
 
 struct Converter {
     explicit Converter(platform::ConsoleOut& console, platform::ConsoleOut* warnings = nullptr,
-                       DirectoryIndex directory = DirectoryIndex("."))
+                       platform::DirectoryIndex directory = platform::DirectoryIndex("."))
         : out(console), err(warnings), index(std::move(directory)) {}
 
     platform::ConsoleOut& out;
     platform::ConsoleOut* err;  // warnings; none when null
-    DirectoryIndex index;
+    platform::DirectoryIndex index;
     OutputLines output;
     std::string sourceName;      // as the user named it, for the warnings
     std::size_t lineNumber = 0;  // of the newest line in the window

@@ -1,4 +1,5 @@
-// The DOS text reader on arbitrary file bytes.
+// The DOS text reader, and the plain byte reader beside it, on arbitrary
+// file bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();  // every line uses up at least one byte
     }
     if (bytes > size)
+        std::abort();
+
+    // The bytes as they stand, whole and cut to a limit.
+    const std::string whole(reinterpret_cast<const char*>(data), size);
+    if (platform::readFileBytes(path) != whole)
+        std::abort();
+    const std::size_t limit = size / 2;
+    if (platform::readFileBytes(path, limit) != whole.substr(0, limit))
         std::abort();
     return 0;
 }

@@ -1,14 +1,13 @@
 #include "platform/console.hpp"
 
 #include <langinfo.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 
 #include "platform/cp437.hpp"
+#include "platform/fdio.hpp"
 
 namespace platform {
 
@@ -45,18 +44,8 @@ void ConsoleOut::line(std::string_view cp437) {
 }
 
 bool ConsoleOut::flush() {
-    const char* data = buffer_.data();
-    std::size_t left = failed_ ? 0 : buffer_.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd_, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failed_ = true;
-            break;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (!failed_ && writeAll(fd_, buffer_.data(), buffer_.size()).failed)
+        failed_ = true;
     buffer_.clear();
     return !failed_;
 }

@@ -1,10 +1,12 @@
 #include "platform/fdio.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 namespace platform {
 
@@ -48,6 +50,32 @@ IoResult writeAll(int fd, const void* buffer, std::size_t n) {
         total.count += static_cast<std::size_t>(put);
     }
     return total;
+}
+
+Readiness waitReadable(int fd, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int wait = timeoutMs;
+    for (;;) {
+        pollfd in{fd, POLLIN, 0};
+        int ready = ::poll(&in, 1, wait);
+        if (ready > 0) {
+            if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+                return Readiness::Gone;
+            return Readiness::Readable;
+        }
+        if (ready == 0)
+            return Readiness::TimedOut;
+        if (errno != EINTR)
+            return Readiness::Gone;
+        if (timeoutMs >= 0) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return Readiness::TimedOut;
+            wait = static_cast<int>(left.count());
+        }
+    }
 }
 
 std::optional<TemporaryFile> createTemporaryBeside(const std::string& target) {

@@ -28,6 +28,18 @@ IoResult readAll(int fd, void* buffer, std::size_t n);
 // moves nothing counts as failed). `count` says how many went out.
 IoResult writeAll(int fd, const void* buffer, std::size_t n);
 
+// What a wait for input found.
+enum class Readiness {
+    Readable,  // a read returns data now
+    TimedOut,  // nothing came within the time
+    Gone,      // hung up, in error or not open: a read gives the end or the error at once
+};
+
+// Waits until `fd` has input, at most `timeoutMs` milliseconds (0: only a
+// look; negative: no limit). A signal does not shorten the wait: the rest
+// of the time is waited after it.
+Readiness waitReadable(int fd, int timeoutMs);
+
 // A file just created for this process alone, empty, with mode 0600.
 struct TemporaryFile {
     int fd = -1;

@@ -10,7 +10,9 @@ namespace platform {
 
 namespace {
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char foldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -64,9 +66,16 @@ SplitPath split(const std::string& path) {
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+        if (foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
     }
     return true;
+}
+
+std::string lowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = foldAscii(c);
+    return lower;
 }
 
 std::optional<std::string> findExisting(const std::string& path) {
@@ -96,6 +105,29 @@ std::optional<std::string> resolveForWriting(const std::string& path) {
     auto last = split_path.parts.back();
     if (auto existing = findEntry(current, last)) return existing;
     return join(current, last);
+}
+
+DirectoryIndex::DirectoryIndex(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr)
+        return;
+    while (dirent* entry = ::readdir(d)) add(entry->d_name);
+    ::closedir(d);
+    listed_ = true;
+}
+
+std::string DirectoryIndex::find(const std::string& name) const {
+    if (!listed_)
+        return findExisting(name).value_or(std::string());
+    if (names_.count(name) != 0)
+        return name;
+    auto it = byLowerName_.find(lowerAscii(name));
+    return it == byLowerName_.end() ? std::string() : it->second;
+}
+
+void DirectoryIndex::add(const std::string& name) {
+    names_.insert(name);
+    byLowerName_.emplace(lowerAscii(name), name);  // the first in directory order stays
 }
 
 }  // namespace platform

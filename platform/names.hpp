@@ -3,6 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
@@ -18,5 +21,36 @@ std::optional<std::string> resolveForWriting(const std::string& path);
 
 // Equal without regard to ASCII letter case.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+// `text` with the ASCII letters A to Z turned into a to z; every other byte,
+// CP437 letters included, as it was.
+std::string lowerAscii(std::string_view text);
+
+// The names in one directory, read once, so that a program that looks up
+// many names there (one per data set it writes) does not search the
+// directory for each: the same answers as findExisting gives for a name in
+// that directory, as long as only this program changes it.
+class DirectoryIndex {
+  public:
+    // Reads the entries of `dir` once, in the order the directory delivers
+    // them. A directory that cannot be read leaves the index unlisted.
+    explicit DirectoryIndex(const std::string& dir = ".");
+
+    // The entry for `name` as it is written on disk: the exact name when it
+    // is there, else the first entry in directory order that equals it
+    // without regard to ASCII case; empty when there is none. An unlisted
+    // index asks findExisting(name) instead, every time.
+    std::string find(const std::string& name) const;
+    // Records a file the program has just created under `name`; an entry
+    // that was there first keeps its place for its other letter cases.
+    void add(const std::string& name);
+    // False when the directory could not be read.
+    bool listed() const { return listed_; }
+
+  private:
+    bool listed_ = false;
+    std::unordered_set<std::string> names_;
+    std::unordered_map<std::string, std::string> byLowerName_;
+};
 
 }  // namespace platform

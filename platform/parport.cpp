@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/fdio.hpp"
+
 namespace platform {
 
 namespace {
@@ -76,12 +78,11 @@ std::uint16_t printerPortBaseAddress(unsigned printerIndex) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
     char text[128];
-    ssize_t n;
-    do {
-        n = ::read(fd, text, sizeof text);
-    } while (n < 0 && errno == EINTR);
+    IoResult got = readAll(fd, text, sizeof text);
     ::close(fd);
-    if (n <= 0) return 0;
+    if (got.failed || got.count == 0)
+        return 0;
+    auto n = static_cast<ssize_t>(got.count);
 
     // The kernel writes the addresses in decimal, separated by blanks or tabs.
     ssize_t i = 0;
@@ -123,10 +124,7 @@ PortOpenResult ParallelPort::open(unsigned printerIndex) {
 void ParallelPort::writeData(std::uint8_t value) {
     if (fd_ < 0) return;
     if (simulated_) {
-        ssize_t n;
-        do {
-            n = ::write(fd_, &value, 1);
-        } while (n < 0 && errno == EINTR);
+        writeAll(fd_, &value, 1);
         return;
     }
     unsigned char data = value;

@@ -5,13 +5,40 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 
+#include "platform/fdio.hpp"
 #include "platform/names.hpp"
 
 namespace platform {
+
+namespace {
+
+struct OpenedFile {
+    int fd = -1;
+    std::string path;  // the name on disk
+    std::size_t size = 0;
+};
+
+// Finds `path` without regard to letter case and opens it for reading, when
+// it is a regular file (or a link to one). Nothing when it is missing, a
+// directory or cannot be opened.
+std::optional<OpenedFile> openRegularFile(const std::string& path) {
+    auto found = findExisting(path);
+    if (!found)
+        return std::nullopt;
+    int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return OpenedFile{fd, *found, static_cast<std::size_t>(st.st_size)};
+}
+
+}  // namespace
 
 TextReader::~TextReader() {
     close();
@@ -19,19 +46,11 @@ TextReader::~TextReader() {
 
 bool TextReader::open(const std::string& path) {
     close();
-    auto found = findExisting(path);
-    if (!found)
+    auto file = openRegularFile(path);
+    if (!file)
         return false;
-    int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
-    path_ = *found;
+    fd_ = file->fd;
+    path_ = std::move(file->path);
     pos_ = len_ = 0;
     ended_ = error_ = false;
     return true;
@@ -46,20 +65,15 @@ void TextReader::close() {
 bool TextReader::fill() {
     if (ended_ || fd_ < 0)
         return false;
-    for (;;) {
-        ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-        if (n > 0) {
-            pos_ = 0;
-            len_ = static_cast<std::size_t>(n);
-            return true;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            error_ = true;
-        ended_ = true;
-        return false;
+    IoResult got = readSome(fd_, buffer_.data(), buffer_.size());
+    if (got.count > 0) {
+        pos_ = 0;
+        len_ = got.count;
+        return true;
     }
+    error_ = got.failed;
+    ended_ = true;
+    return false;
 }
 
 int TextReader::peek() {
@@ -101,34 +115,29 @@ std::optional<std::string> TextReader::readLine() {
 }
 
 std::optional<std::string> readFileBytes(const std::string& path, std::size_t limit) {
-    auto found = findExisting(path);
-    if (!found)
+    auto file = openRegularFile(path);
+    if (!file)
         return std::nullopt;
-    int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
     std::string bytes;
-    if (st.st_size > 0)
-        bytes.reserve(std::min(limit, static_cast<std::size_t>(st.st_size)));
-    char chunk[65536];
+    if (file->size > 0)
+        bytes.reserve(std::min(limit, file->size));
+    // In pieces: the size fstat gave may be wrong (a file that grows while it
+    // is read, a file system that reports 0), and so the string never holds
+    // more than one piece beyond what was read.
+    constexpr std::size_t piece = 65536;
     bool ok = true;
     while (bytes.size() < limit) {
-        std::size_t want = std::min(sizeof chunk, limit - bytes.size());
-        ssize_t n = ::read(fd, chunk, want);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+        std::size_t want = std::min(piece, limit - bytes.size());
+        std::size_t before = bytes.size();
+        bytes.resize(before + want);
+        IoResult got = readAll(file->fd, bytes.data() + before, want);
+        bytes.resize(before + got.count);
+        if (got.failed)
             ok = false;
-        if (n <= 0)
+        if (got.failed || got.count < want)
             break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
     }
-    ::close(fd);
+    ::close(file->fd);
     if (!ok)
         return std::nullopt;
     return bytes;
@@ -160,12 +169,8 @@ bool FileReplacer::commit() {
     if (targetExists && (st.st_mode & S_IWUSR) == 0)
         return false;
 
-    auto slash = target_.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : target_.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    std::string temp = (slash == std::string::npos ? std::string() : dir) + "." + name + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    auto temp = createTemporaryBeside(target_);
+    if (!temp)
         return false;
 
     // The new file gets the old one's permissions, or those of a plain new file.
@@ -177,26 +182,15 @@ bool FileReplacer::commit() {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = ::fchmod(fd, mode) == 0;
-    const char* data = content_.data();
-    std::size_t left = content_.size();
-    while (ok && left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0)
+    bool ok = ::fchmod(temp->fd, mode) == 0;
+    if (ok && writeAll(temp->fd, content_.data(), content_.size()).failed)
         ok = false;
-    if (ok && ::rename(temp.c_str(), target_.c_str()) != 0)
+    if (::close(temp->fd) != 0)
+        ok = false;
+    if (ok && ::rename(temp->path.c_str(), target_.c_str()) != 0)
         ok = false;
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlink(temp->path.c_str());
         return false;
     }
     committed_ = true;

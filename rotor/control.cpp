@@ -6,6 +6,7 @@
 #include "common/numbers.hpp"
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
+#include "platform/terminal.hpp"
 #include "rotor/backend.hpp"
 #include "rotor/follow.hpp"
 #include "rotor/hamlib_rotor.hpp"
@@ -254,7 +255,7 @@ bool startScreenWithBanner(platform::TextScreen& screen, platform::ConsoleOut& o
 int endFullScreen(platform::TextScreen& screen) {
     screen.clear();
     screen.stop();
-    platform::clearTerminal();
+    platform::clearTerminalAroundFullScreen();
     return 0;
 }
 
@@ -283,7 +284,7 @@ int runHamlibRotor(RotorSettings& settings, int slot, const tracker::SatelliteTa
 }  // namespace
 
 int runRotorUtility(int slot) {
-    platform::clearTerminal();
+    platform::clearTerminalAroundFullScreen();
     platform::ConsoleOut out;
     out.line(bannerText());
     out.line();
@@ -292,7 +293,7 @@ int runRotorUtility(int slot) {
     if (!readStationFile(settings)) {
         out.line("SAT.DAT nicht gefunden.");
         out.flush();
-        platform::waitForAnyKey();
+        platform::waitForKeyAroundFullScreen();
         return 1;
     }
     if (!settings.interfaceEnabled && !settings.hamlibRotor)

@@ -1,10 +1,10 @@
 #include "platform/screen/keywait.hpp"
 
-#include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
+
+#include "platform/fdio.hpp"
 
 namespace platform {
 
@@ -20,16 +20,10 @@ bool keyWithin(TextScreen& screen, int timeoutMs) {
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
-        pollfd in{STDIN_FILENO, POLLIN, 0};
-        int ready = ::poll(&in, 1, static_cast<int>(left.count()));
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
-            return true;
-        }
-        if (ready == 0)
+        Readiness input = waitReadable(STDIN_FILENO, static_cast<int>(left.count()));
+        if (input == Readiness::TimedOut)
             return false;
-        if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        if (input == Readiness::Gone)
             return true;
         // Bytes that make no key yet (part of a sequence) are kept by curses.
         if (screen.keyPressed())

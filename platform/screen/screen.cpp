@@ -1,7 +1,5 @@
 #include "platform/screen/screen.hpp"
 
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,23 +14,19 @@
 
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
+#include "platform/fdio.hpp"
+#include "platform/terminal.hpp"
 
 namespace platform {
 
 namespace {
 
-// What a signal handler must undo. Full-screen mode and a key wait never
-// overlap, so at most one of the two is set.
+// What a signal handler must undo: full-screen mode is on.
 volatile std::sig_atomic_t cursesActive = 0;
-volatile std::sig_atomic_t keyWaitActive = 0;
-termios keyWaitSaved{};
 
 void restoreAndDie(int sig) {
-    if (cursesActive) {
+    if (cursesActive)
         ::endwin();
-    } else if (keyWaitActive) {
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &keyWaitSaved);
-    }
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -54,20 +48,8 @@ void installRestoringHandlers() {
 
 int writeTerminalByte(int c) {
     auto byte = static_cast<char>(c);
-    ssize_t n;
-    do {
-        n = ::write(STDOUT_FILENO, &byte, 1);
-    } while (n < 0 && errno == EINTR);
+    writeAll(STDOUT_FILENO, &byte, 1);
     return c;
-}
-
-// Reads what is left of a key's byte sequence (the arrow keys send several).
-void discardPendingInput() {
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    char scrap[64];
-    while (::poll(&in, 1, 30) > 0 && (in.revents & POLLIN) != 0) {
-        if (::read(STDIN_FILENO, scrap, sizeof scrap) <= 0) break;
-    }
 }
 
 // DOS scan codes of the extended keys a terminal can deliver.
@@ -106,14 +88,6 @@ int extendedCode(int key) {
     return otherExtendedCode;
 }
 
-}  // namespace
-
-bool standardStreamsAreTerminal() {
-    return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
-}
-
-namespace {
-
 // The terminal's description for use outside full-screen mode, read once
 // and freed at the end of the program.
 struct PlainTerminal {
@@ -140,37 +114,15 @@ PlainTerminal plainTerminal;
 
 bool terminalUsable() { return standardStreamsAreTerminal() && plainTerminal.load(); }
 
-void clearTerminal() {
-    if (::isatty(STDOUT_FILENO) != 1 || !plainTerminal.load()) return;
+void clearTerminalAroundFullScreen() {
+    if (!isTerminal(STDOUT_FILENO) || !plainTerminal.load())
+        return;
     TERMINAL* previous = ::set_curterm(plainTerminal.term);
     char* sequence = ::tigetstr("clear");
     if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1)) {
         ::tputs(sequence, 1, writeTerminalByte);
     }
     ::set_curterm(previous);
-}
-
-void waitForAnyKey() {
-    if (::isatty(STDIN_FILENO) != 1) return;
-    termios saved{};
-    if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
-    keyWaitSaved = saved;
-    installRestoringHandlers();
-    keyWaitActive = 1;
-    termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
-        char key;
-        ssize_t n;
-        do {
-            n = ::read(STDIN_FILENO, &key, 1);
-        } while (n < 0 && errno == EINTR);
-        if (n > 0) discardPendingInput();
-    }
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    keyWaitActive = 0;
 }
 
 TextScreen::~TextScreen() { stop(); }

@@ -1,31 +1,21 @@
 // The text screen and keyboard on a terminal.
 //
 // Outside full-screen mode the program writes lines to standard output as
-// usual (clearTerminal, waitForAnyKey help there). TextScreen is the full
-// screen: cursor positions counted from 1, keys as DOS delivered them (an
-// extended key as 0 followed by its code: 72 up, 75 left, 77 right, 80 down),
-// Esc as 27 after a short escape delay unless ESCDELAY is set. The terminal
-// is restored on every way out, SIGINT, SIGTERM and SIGHUP included.
+// usual (platform/terminal.hpp has the operations for around the full
+// screen). TextScreen is the full screen: cursor positions counted from 1,
+// keys as DOS delivered them (an extended key as 0 followed by its code:
+// 72 up, 75 left, 77 right, 80 down), Esc as 27 after a short escape delay
+// unless ESCDELAY is set. The terminal is restored on every way out, SIGINT,
+// SIGTERM and SIGHUP included.
 #pragma once
 
 #include <string_view>
 
 namespace platform {
 
-// Standard input and standard output are both a terminal.
-bool standardStreamsAreTerminal();
-
-// Both are a terminal, and the terminal's type (TERM) is known, so that the
-// full screen can be used.
+// Standard input and standard output are both a terminal, and the
+// terminal's type (TERM) is known, so that the full screen can be used.
 bool terminalUsable();
-
-// Clears the terminal on standard output (nothing when it is no terminal).
-void clearTerminal();
-
-// On a terminal: waits for one key press and discards the rest of its
-// sequence. When standard input is no terminal nothing can be pressed, so
-// it returns at once.
-void waitForAnyKey();
 
 class TextScreen {
 public:

@@ -40,22 +40,6 @@ TEST(BlankHelpers, TurnOrDropEveryBlank) {
     EXPECT_EQ(converter::removeBlanks("   "), "");
 }
 
-TEST(DirectoryIndex, FindsExactNamesFirstThenAnyLetterCase) {
-    testsupport::TempDir dir;
-    dir.write("oscar13.sat", "a");
-    dir.write("Oscar13.SAT", "b");
-    dir.write("AO40.SAT", "c");
-    converter::DirectoryIndex index(dir.path());
-    EXPECT_EQ(index.find("AO40.SAT"), "AO40.SAT");
-    EXPECT_EQ(index.find("ao40.sat"), "AO40.SAT");
-    EXPECT_EQ(index.find("Oscar13.SAT"), "Oscar13.SAT");
-    std::string other = index.find("OSCAR13.SAT");
-    EXPECT_TRUE(other == "oscar13.sat" || other == "Oscar13.SAT") << other;
-    EXPECT_EQ(index.find("UO11.SAT"), "");
-    index.add("UO11.SAT");
-    EXPECT_EQ(index.find("uo11.sat"), "UO11.SAT");
-}
-
 TEST(Checksum, IsTheLastDigitOfARealSet) {
     // ISS (ZARYA), as published: the checksums are 2 and 4.
     EXPECT_EQ(converter::checksum(

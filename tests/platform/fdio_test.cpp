@@ -140,4 +140,39 @@ TEST(DescriptorIo, TemporaryFileIsCreatedBesideItsTarget) {
     EXPECT_FALSE(platform::createTemporaryBeside(dir.file("missing/AO-13.SAT")).has_value());
 }
 
+TEST(DescriptorIo, WaitReadableTellsDataSilenceAndAHangUpApart) {
+    using platform::Readiness;
+    Pipe data;
+    ASSERT_EQ(::write(data.fds[1], "k", 1), 1);
+    EXPECT_EQ(platform::waitReadable(data.fds[0], 0), Readiness::Readable);
+
+    Pipe silent;
+    EXPECT_EQ(platform::waitReadable(silent.fds[0], 20), Readiness::TimedOut);
+
+    Pipe hungUp;
+    hungUp.closeWrite();
+    EXPECT_EQ(platform::waitReadable(hungUp.fds[0], 1000), Readiness::Gone);
+
+    int notOpen = ::dup(silent.fds[0]);
+    ASSERT_GE(notOpen, 0);
+    ::close(notOpen);
+    EXPECT_EQ(platform::waitReadable(notOpen, 1000), Readiness::Gone);
+}
+
+TEST(DescriptorIo, WaitReadableWaitsItsTimeThroughASignal) {
+    InterruptingSignal handler;
+    Pipe pipe;
+    const pthread_t waiter = ::pthread_self();
+    std::thread signaller([&] {
+        std::this_thread::sleep_for(30ms);
+        ::pthread_kill(waiter, SIGUSR1);
+    });
+    auto start = std::chrono::steady_clock::now();
+    platform::Readiness got = platform::waitReadable(pipe.fds[0], 200);
+    auto waited = std::chrono::steady_clock::now() - start;
+    signaller.join();
+    EXPECT_EQ(got, platform::Readiness::TimedOut);  // the signal is neither input nor an error
+    EXPECT_GE(waited, 190ms);                       // and did not cut the wait short
+}
+
 }  // namespace

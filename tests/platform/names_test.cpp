@@ -1,10 +1,13 @@
 #include "platform/names.hpp"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/dirsearch.hpp"
 #include "tests/support/program_runner.hpp"
@@ -39,6 +42,74 @@ TEST(Names, CaseFoldingIsAsciiOnly) {
     EXPECT_TRUE(platform::equalsIgnoringCase("Oscar13.SAT", "OSCAR13.sat"));
     EXPECT_FALSE(platform::equalsIgnoringCase("\x84", "\x8e"));  // CP437 ä and Ä stay distinct
     EXPECT_FALSE(platform::equalsIgnoringCase("ab", "abc"));
+}
+
+TEST(Names, LowerAsciiTurnsOnlyTheAsciiLetters) {
+    EXPECT_EQ(platform::lowerAscii("OSCAR-13.Sat"), "oscar-13.sat");
+    EXPECT_EQ(platform::lowerAscii("\x8e@[Z]"), "\x8e@[z]");  // CP437 Ä, and the neighbours of A-Z
+    EXPECT_EQ(platform::lowerAscii(""), "");
+}
+
+TEST(DirectoryIndex, FindsExactNamesFirstThenAnyLetterCase) {
+    TempDir dir;
+    dir.write("oscar13.sat", "a");
+    dir.write("Oscar13.SAT", "b");
+    dir.write("AO40.SAT", "c");
+    platform::DirectoryIndex index(dir.path());
+    EXPECT_TRUE(index.listed());
+    struct Case {
+        const char* name;
+        const char* found;
+    } cases[] = {
+        {"AO40.SAT", "AO40.SAT"},
+        {"ao40.sat", "AO40.SAT"},
+        {"Oscar13.SAT", "Oscar13.SAT"},  // exact, though another case may come first
+        {"oscar13.sat", "oscar13.sat"},
+        {"UO11.SAT", ""},
+        {"AO40.SA", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(index.find(c.name), c.found) << c.name;
+    index.add("UO11.SAT");
+    EXPECT_EQ(index.find("uo11.sat"), "UO11.SAT");
+    index.add("ao40.sat");  // a name the program created beside an old one
+    EXPECT_EQ(index.find("ao40.sat"), "ao40.sat");
+    EXPECT_EQ(index.find("Ao40.Sat"), "AO40.SAT");  // the entry that was there first
+}
+
+// The names of `dir` in the order the directory delivers them.
+std::vector<std::string> directoryOrder(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.c_str());
+    while (dirent* entry = d != nullptr ? ::readdir(d) : nullptr) names.emplace_back(entry->d_name);
+    if (d != nullptr)
+        ::closedir(d);
+    return names;
+}
+
+TEST(DirectoryIndex, TheFirstEntryInDirectoryOrderWins) {
+    TempDir dir;
+    const std::set<std::string> spellings = {"oscar13.sat", "Oscar13.SAT", "OSCAR13.sat",
+                                             "osCAR13.SAT", "OSCAR13.SAt"};
+    for (const auto& name : spellings) dir.write(name, "x");
+    std::string first;
+    for (const auto& name : directoryOrder(dir.path())) {
+        if (spellings.count(name) != 0) {
+            first = name;
+            break;
+        }
+    }
+    ASSERT_FALSE(first.empty());
+    platform::DirectoryIndex index(dir.path());
+    EXPECT_EQ(index.find("Oscar13.Sat"), first);  // a spelling that is not on disk
+}
+
+TEST(DirectoryIndex, AMissingDirectoryLooksEachNameUpOnDisk) {
+    TempDir dir;
+    dir.write("A.SAT", "x");
+    platform::DirectoryIndex index(dir.file("missing"));
+    EXPECT_FALSE(index.listed());
+    EXPECT_EQ(index.find(dir.path() + "/a.sat"), dir.file("A.SAT"));
+    EXPECT_EQ(index.find(dir.path() + "/b.sat"), "");
 }
 
 TEST(SatFileSearch, DeliversRegularVisibleSatFilesOnly) {
