@@ -25,25 +25,20 @@ bool within(long double x, long double low, long double high) {
 }
 
 ClockReading clockAt(int year, int month, int day, int hour, int minute) {
-    ClockReading c;
-    c.year = year;
-    c.month = month;
-    c.day = day;
-    c.hour = hour;
-    c.minute = minute;
-    c.dayFraction = static_cast<long double>(hour) / 24 + static_cast<long double>(minute) / 1440;
-    return c;
+    return clockReadingFrom(
+        {.year = year, .month = month, .day = day, .hour = hour, .minute = minute});
 }
 
-void checkObservation(const Observation& obs) {
+void checkObservation(const Observation& obs, const Sunlight& sunlight) {
     for (long double x : {obs.azimuthDeg, obs.elevationDeg, obs.phaseMa, obs.subLongitudeDeg,
-                          obs.subLatitudeDeg, obs.radiusEr, obs.squintDeg, obs.sunRaDeg,
-                          obs.sunDecDeg, obs.sunSiderealDeg, obs.illumination}) {
+                          obs.subLatitudeDeg, obs.radiusEr}) {
         FUZZ_CHECK(std::isfinite(x));
     }
     FUZZ_CHECK(within(obs.elevationDeg, -90, 90));
     FUZZ_CHECK(within(obs.subLatitudeDeg, -90, 90));
-    FUZZ_CHECK(within(obs.illumination, 0, 1));
+    FUZZ_CHECK(!sunlight.illumination || within(*sunlight.illumination, 0, 1));
+    FUZZ_CHECK(!sunlight.squintDeg || within(*sunlight.squintDeg, 0, 180));
+    FUZZ_CHECK(!sunlight.squintDeg || sunlight.illumination);
 }
 
 }  // namespace
@@ -89,12 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Station station;
     for (const ClockReading& clock : {clockAt(1991, 2, 22, 3, 0), clockAt(2026, 12, 22, 11, 30),
                                       clockAt(2099, 12, 31, 23, 59)}) {
-        const long double now = dayNumber(clock, station.timeZoneHours);
-        Observation obs = computePosition(set, station, now);
-        computeSun(obs, dayOfYear(clock, station.timeZoneHours), clock.year);
-        if (!isEclipsed(obs))
-            computeIllumination(obs, set);
-        checkObservation(obs);
+        const UtcMoment now = utcMoment(clock, station.timeZoneHours);
+        const Observation obs = computePosition(set, station, now.dayNumber);
+        checkObservation(obs, computeSunlight(set, station, now, obs));
 
         {
             platform::ConsoleOut out(capture.fd(), platform::ConsoleEncoding::Cp437);

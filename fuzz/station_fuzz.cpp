@@ -34,25 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SatelliteTable table;
     installDefaultSet(table);
-    ClockReading clock;
-    clock.year = 2026;
-    clock.month = 12;
-    clock.day = 22;
-    clock.hour = 11;
-    clock.minute = 30;
-    clock.dayFraction = 11.5L / 24;
+    const ClockReading clock =
+        clockReadingFrom({.year = 2026, .month = 12, .day = 22, .hour = 11, .minute = 30});
 
-    const long double now = dayNumber(clock, station.timeZoneHours);
-    FUZZ_CHECK(std::isfinite(now));
-    Observation obs = computePosition(table.slots[1], station, now);
-    computeSun(obs, dayOfYear(clock, station.timeZoneHours), clock.year);
-    if (!isEclipsed(obs))
-        computeIllumination(obs, table.slots[1]);
+    const UtcMoment now = utcMoment(clock, station.timeZoneHours);
+    FUZZ_CHECK(std::isfinite(now.dayNumber) && std::isfinite(now.dayOfYearUtc));
+    const Observation obs = computePosition(table.slots[1], station, now.dayNumber);
+    const Sunlight sunlight = computeSunlight(table.slots[1], station, now, obs);
     for (long double x : {obs.azimuthDeg, obs.elevationDeg, obs.phaseMa, obs.subLongitudeDeg,
-                          obs.subLatitudeDeg, obs.radiusEr, obs.squintDeg, obs.sunRaDeg,
-                          obs.sunDecDeg, obs.sunSiderealDeg, obs.illumination}) {
+                          obs.subLatitudeDeg, obs.radiusEr}) {
         FUZZ_CHECK(std::isfinite(x));
     }
+    FUZZ_CHECK(!sunlight.illumination || std::isfinite(*sunlight.illumination));
+    FUZZ_CHECK(!sunlight.squintDeg || std::isfinite(*sunlight.squintDeg));
     UtcDate utc = utcCalendarDate(clock, station.timeZoneHours);
     FUZZ_CHECK(utc.hour >= 0 && utc.hour <= 23 && utc.month >= 1 && utc.month <= 12 &&
                utc.day >= 1 && utc.day <= 31);
