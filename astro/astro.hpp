@@ -35,7 +35,7 @@ inline constexpr std::array<int, 13> cumulativeDays = {0,   0,   31,  59,  90,  
                                                        181, 212, 243, 273, 304, 334};
 
 // Given a > 0 and any b; returns a to the power b as exp(b * ln a), the
-// program's own form (not powl), kept for identical output. a <= 0 gives nan.
+// program's own form (not powl), kept for identical output. a < 0 gives nan.
 long double power(long double a, long double b);
 
 struct Polar {

@@ -26,7 +26,7 @@ constexpr long double arcCosineHalfPi = 1.570796326794945L;
 constexpr long double nodeRate = -0.01331L;
 // deg/day; perigee advance, times (5 cos^2 i - 1); the program's own, kept for identical output
 constexpr long double perigeeRate = 0.006642L;
-// 1; below this a sine or cosine in a divisor counts as zero; the program's own guard
+// 1; a sine or cosine in a divisor below this counts as zero; the program's own guard
 constexpr long double singularLimit = 1e-7L;
 
 // Subtracting 360 while the angle is 360 or more, without looping.

@@ -12,8 +12,9 @@ using astro::degToRad;
 using astro::siderealOffsetDeg;
 using astro::siderealRateDeg;
 
-// 1; below this a sine or cosine in a divisor counts as zero: the quantity it would divide
-// has no direction to give (an equatorial orbit, a pole); the program's own guard
+// A sine or cosine in a divisor below this counts as zero: the quantity it would divide has no
+// direction to give (an equatorial orbit, a pole).
+// 1; a divisor that counts as zero; the program's own guard
 constexpr long double vanishing = 1e-9L;
 
 }  // namespace

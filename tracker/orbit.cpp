@@ -32,9 +32,13 @@ constexpr long double perigeeRateCoefficient = 5;
 // days; day number of the Velka day count's day 0; the program's own value
 constexpr long double velkaDayOrigin = 28451;
 
+// 0.1 MA per orbit; the phase counts 256 MA to the orbit, printed to 0.1; the program's own unit
+constexpr long double tenthMaPerOrbit = 2560;
+
 // A mean motion that has decayed to zero or below: the orbit has grown without
-// bound, so the satellite is held far out at this mean motion (revolutions per
-// day, about 66000 Earth radii) instead of taking the root of a negative number.
+// bound, so the satellite is held far out at this mean motion (about 66000 Earth
+// radii) instead of taking the root of a negative number.
+// rev/day; the mean motion of a decayed set; the program's own guard
 constexpr long double decayedMeanMotion = 1e-6L;
 
 }  // namespace
@@ -110,7 +114,7 @@ Observation computePosition(const ElementSet& set, const Station& station,
     obs.elevationDeg = astro::roundHalfEvenTo(elevation, 1);
 
     long double orbits = meanAnomaly / twoPiApprox;
-    obs.phaseMa = astro::roundHalfEvenTo(astro::fractionOf(orbits) * 2560, 0) / 10;
+    obs.phaseMa = astro::roundHalfEvenTo(astro::fractionOf(orbits) * tenthMaPerOrbit, 0) / 10;
     long double orbitCount = static_cast<long double>(set.epochRev) + astro::wholePartOf(orbits);
     obs.orbitNumber = astro::toInt32(orbitCount);
     obs.lineOfSight = {azimuth, elevation};

@@ -34,6 +34,7 @@ void printReportLines(const ElementSet& set, const Observation& obs, const UtcDa
 
 // Elements older than this at the moment of the report, or a moment this far
 // before their epoch, give a warning: the position is no longer to be trusted.
+// days; the age of stale elements; the program's own value
 inline constexpr long double staleElementsDays = 14;
 
 // The report for `slot` (1..slotCount) at the moment of `clock`; `warn` hears

@@ -12,21 +12,24 @@ namespace {
 
 using astro::degToRad;
 
-// The sun's daily motions, on the lines of the Astronomical Almanac's
-// low-precision formulae for the sun (section C).
-// deg per day; the sun's mean longitude, and the sidereal angle's daily step at 0:00; the
-// program's own value (the Almanac has 0.9856474), kept for identical output
+// The sun's daily motions follow the Astronomical Almanac's low-precision formulae for the sun
+// (section C), which give 0.9856474 and 0.9856003 degrees a day; the mean longitude's rate also
+// steps the sidereal angle from one 0:00 to the next. 24 hourly rotations make 360.98568
+// degrees a day, a hair more than siderealRateDeg.
+// deg/day; the sun's mean longitude; the program's own value, kept for identical output
 constexpr long double meanLongitudeRate = 0.9856473L;
-// deg per day; the sun's mean anomaly; the Astronomical Almanac's value
+// deg/day; the sun's mean anomaly; the Astronomical Almanac's value
 constexpr long double meanAnomalyRate = 0.9856003L;
-// deg per hour; the Earth's rotation against the stars; the program's own value (24 of them are
-// 360.98568 deg a day, a hair more than siderealRateDeg), kept for identical output
+// deg/hour; the Earth's rotation against the stars; the program's own, for identical output
 constexpr long double earthRotationPerHour = 15.04107L;
-// 1; the second-order term of the equation of the centre, 5/4 e^2 sin 2M, textbook (Smart,
-// Textbook on Spherical Astronomy)
+// 1; the equation of the centre's 5/4 e^2 sin 2M; textbook (Smart, Spherical Astronomy)
 constexpr long double centreSecondOrder = 1.25L;
+// days; J2000.0, 1 January 2000 12:00, on the day-number scale; textbook (Meeus, as below)
+constexpr long double j2000DayNumber = 36526.5L;
+// days; the Julian century the solar theory counts in; textbook (Meeus, as below)
+constexpr long double daysPerJulianCentury = 36525;
 
-// The program's own yearly table for 1987..2000, kept for identical output.
+// year; the first row of the program's own yearly table, kept for identical output
 constexpr int firstTableYear = 1987;
 constexpr std::array<YearConstants, 14> tableRows = {{
     {279.1282L, 356.41766L, 0.0167146L, 23.4435L, 99.12766L},
@@ -76,13 +79,13 @@ long double reduce360(long double x) {
 
 YearConstants computedYearConstants(int year) {
     YearConstants c;
-    // Low-precision solar theory referred to J2000.0 (1 January 2000 12:00,
-    // day number 36526.5), taken at day 0.0 of the year; the coefficients are
+    // Low-precision solar theory referred to J2000.0, taken at day 0.0 of the
+    // year; the coefficients are
     // textbook (Meeus, Astronomical Algorithms, 2nd ed.: the sun's mean longitude,
     // mean anomaly and the eccentricity of the Earth's orbit from chapter 25, the
     // obliquity from chapter 22, the sidereal angle at 0:00 UT from chapter 12).
-    long double days = static_cast<long double>(wholeDaysBeforeYear(year)) - 36526.5L;
-    long double centuries = days / 36525;
+    long double days = static_cast<long double>(wholeDaysBeforeYear(year)) - j2000DayNumber;
+    long double centuries = days / daysPerJulianCentury;
     long double t2 = centuries * centuries;
     long double t3 = t2 * centuries;
     c.sunMeanLongitudeDeg = reduce360(280.46646L + 36000.76983L * centuries + 0.0003032L * t2);

@@ -202,15 +202,15 @@ TEST(ComputePosition, EveryLoadableElementSetGivesFiniteResults) {
                             station.latitudeDeg = lat;
                             station.longitudeDeg = -angle / 2;
                             Observation o = tracker::computePosition(set, station, d);
-                            const tracker::SunPosition sun = tracker::computeSun(
-                                angle + 1, 1980 + static_cast<int>(angle) / 3);
+                            const tracker::SunPosition sun =
+                                tracker::computeSun(angle + 1, 1980 + static_cast<int>(angle) / 3);
                             tracker::isEclipsed(o, sun);
                             ASSERT_TRUE(std::isfinite(sun.raDeg) && std::isfinite(sun.decDeg) &&
                                         std::isfinite(sun.siderealDeg) &&
                                         std::isfinite(tracker::computeIllumination(sun, set)));
-                            const std::optional<long double> squint = tracker::computeSquint(
-                                o.lineOfSight.azimuthDeg, o.lineOfSight.elevationDeg, station, d,
-                                set);
+                            const std::optional<long double> squint =
+                                tracker::computeSquint(o.lineOfSight.azimuthDeg,
+                                                       o.lineOfSight.elevationDeg, station, d, set);
                             ASSERT_TRUE(!squint || std::isfinite(*squint));
                             ASSERT_TRUE(allFinite(o))
                                 << "e " << static_cast<double>(e) << " n " << static_cast<double>(n)

@@ -80,7 +80,9 @@ TEST(ReportLines, SunlightLines) {
         {"lit, no attitude", {false, std::nullopt, std::nullopt}, "\n"},
         {"lit", {false, 0.375L, 7}, "Illumination = 38%\nSquint       = 7.0 Grad\n\n"},
         {"lit, fully", {false, 1.0L, 7}, "Illumination = 100%\nSquint       = 7.0 Grad\n\n"},
-        {"lit, axis at the sun", {false, 0.0L, 7}, "Illumination = 0%\nSquint       = 7.0 Grad\n\n"},
+        {"lit, axis at the sun",
+         {false, 0.0L, 7},
+         "Illumination = 0%\nSquint       = 7.0 Grad\n\n"},
         // At a pole the line of sight has no hour angle: no squint to print.
         {"lit, squint not computable", {false, 0.5L, std::nullopt}, "Illumination = 50%\n\n"},
     };
