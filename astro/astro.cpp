@@ -147,18 +147,4 @@ long double solveKepler(long double meanAnomalyRad, long double e) {
     return solveKeplerBracketed(meanAnomalyRad, e);
 }
 
-std::int32_t toInt32(long double x) {
-    if (!std::isfinite(x))
-        return 0;
-    if (x >= 2147483647.0L)
-        return INT32_MAX;
-    if (x <= -2147483648.0L)
-        return INT32_MIN;
-    return static_cast<std::int32_t>(x);
-}
-
-long double finiteOr(long double x, long double fallback) {
-    return std::isfinite(x) ? x : fallback;
-}
-
 }  // namespace astro

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace astro {
@@ -113,10 +114,20 @@ long double solveKepler(long double meanAnomalyRad, long double eccentricity);
 
 // Given any x; returns it truncated toward zero to a signed 32-bit whole
 // number, held at INT32_MIN or INT32_MAX beyond them; nan and inf give 0.
-std::int32_t toInt32(long double x);
+inline std::int32_t toInt32(long double x) {
+    if (!std::isfinite(x))
+        return 0;
+    if (x >= 2147483647.0L)
+        return INT32_MAX;
+    if (x <= -2147483648.0L)
+        return INT32_MIN;
+    return static_cast<std::int32_t>(x);
+}
 
 // Given any x and a finite fallback; returns x when it is finite, else the
 // fallback: nothing that would print as nan or inf goes on.
-long double finiteOr(long double x, long double fallback);
+inline long double finiteOr(long double x, long double fallback) {
+    return std::isfinite(x) ? x : fallback;
+}
 
 }  // namespace astro
