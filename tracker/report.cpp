@@ -1,5 +1,6 @@
 #include "tracker/report.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "astro/astro.hpp"
@@ -28,7 +29,7 @@ void warnIfStale(const ElementSet& set, long double dayNumberNow, const Diagnost
     if (!warn)
         return;
     const long double ageDays = dayNumberNow - epochDayNumber(set);
-    if (!(ageDays > staleElementsDays || ageDays < -staleElementsDays))
+    if (!(std::fabs(ageDays) > staleElementsDays))
         return;
     const std::string name = printable(set.name);
     if (ageDays > 0) {
