@@ -8,37 +8,21 @@
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
+#include "fuzz/tracker_checks.hpp"
 #include "platform/console.hpp"
 #include "tracker/calendar.hpp"
 #include "tracker/info.hpp"
 #include "tracker/loading.hpp"
-#include "tracker/orbit.hpp"
-#include "tracker/report.hpp"
-#include "tracker/sun.hpp"
 
 namespace {
 
 using namespace tracker;
 
-bool within(long double x, long double low, long double high) {
-    return std::isfinite(x) && x >= low && x <= high;
-}
+using fuzztracker::within;
 
 ClockReading clockAt(int year, int month, int day, int hour, int minute) {
     return clockReadingFrom(
         {.year = year, .month = month, .day = day, .hour = hour, .minute = minute});
-}
-
-void checkObservation(const Observation& obs, const Sunlight& sunlight) {
-    for (long double x : {obs.azimuthDeg, obs.elevationDeg, obs.phaseMa, obs.subLongitudeDeg,
-                          obs.subLatitudeDeg, obs.radiusEr}) {
-        FUZZ_CHECK(std::isfinite(x));
-    }
-    FUZZ_CHECK(within(obs.elevationDeg, -90, 90));
-    FUZZ_CHECK(within(obs.subLatitudeDeg, -90, 90));
-    FUZZ_CHECK(!sunlight.illumination || within(*sunlight.illumination, 0, 1));
-    FUZZ_CHECK(!sunlight.squintDeg || within(*sunlight.squintDeg, 0, 180));
-    FUZZ_CHECK(!sunlight.squintDeg || sunlight.illumination);
 }
 
 }  // namespace
@@ -84,18 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Station station;
     for (const ClockReading& clock : {clockAt(1991, 2, 22, 3, 0), clockAt(2026, 12, 22, 11, 30),
                                       clockAt(2099, 12, 31, 23, 59)}) {
-        const UtcMoment now = utcMoment(clock, station.timeZoneHours);
-        const Observation obs = computePosition(set, station, now.dayNumber);
-        checkObservation(obs, computeSunlight(set, station, now, obs));
-
-        {
-            platform::ConsoleOut out(capture.fd(), platform::ConsoleEncoding::Cp437);
-            printReportAt(table, 1, station, clock, out);
-            FUZZ_CHECK(out.flush());
-        }
-        std::string report = capture.take();
-        FUZZ_CHECK(!report.empty() && report.size() < 4096);
-        FUZZ_CHECK(!fuzzsupport::printsNonNumber(report));
+        fuzztracker::checkMoment(table, station, clock, capture);
     }
     return 0;
 }
