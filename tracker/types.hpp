@@ -69,16 +69,16 @@ struct LineOfSight {
 // Where the satellite is at one moment, seen from the station
 // (computePosition, tracker/orbit.hpp). Every field but lineOfSight is finite.
 struct Observation {
-    std::int32_t velkaDay = 0;
+    std::int32_t velkaDay = 0;     // whole days of the Velka day count
     long double azimuthDeg = 0;    // rounded to 0.1
     long double elevationDeg = 0;  // rounded to 0.1
     long double phaseMa = 0;       // rounded to 0.1, 256 MA per orbit
-    std::int32_t orbitNumber = 0;
+    std::int32_t orbitNumber = 0;  // epoch revolution plus whole orbits since its perigee
     long double subLongitudeDeg = 0;  // rounded to 0.01, east positive
     long double subLatitudeDeg = 0;   // rounded to 0.01, north positive
     long double radiusEr = 0;         // Earth radii, not rounded
-    std::int32_t heightKm = 0;
-    std::int32_t rangeKm = 0;
+    std::int32_t heightKm = 0;        // above the equatorial radius, rounded
+    std::int32_t rangeKm = 0;         // from the station, rounded
     LineOfSight lineOfSight;  // unrounded, for the squint
 };
 
