@@ -1,8 +1,56 @@
 #include "astro/astro.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 namespace astro {
+
+namespace {
+
+// rad; a Newton correction of Kepler's equation below this ends it; the program's own value
+constexpr long double keplerTolerance = 1e-10L;
+
+// Newton's method is left alone for this many steps before the bracketing
+// solver takes over; where it converges it needs far fewer.
+constexpr int newtonStepLimit = 200;
+
+// Bisection guarded Newton steps on one orbit: f(E) = E - e sin E - M rises
+// monotonically on [0, 2 pi], so the bracket always holds the root.
+long double solveKeplerBracketed(long double meanAnomalyRad, long double e) {
+    const long double twoPi = 2 * pi;
+    if (!std::isfinite(meanAnomalyRad))
+        return meanAnomalyRad;
+    long double m = std::fmod(meanAnomalyRad, twoPi);
+    if (m < 0)
+        m += twoPi;
+    long double shift = meanAnomalyRad - m;
+    long double lo = 0;
+    long double hi = twoPi;
+    long double ecc = e;
+    long double ev = m;
+    for (int i = 0; i < 400; ++i) {
+        SineCosine sc = fsincos(ev);
+        long double f = ev - ecc * sc.sine - m;
+        if (f == 0)
+            break;
+        if (f < 0) {
+            lo = ev;
+        } else {
+            hi = ev;
+        }
+        long double slope = 1 - ecc * sc.cosine;
+        long double next = slope > 0 ? ev - f / slope : lo - 1;
+        if (!(next > lo && next < hi))
+            next = (lo + hi) / 2;
+        long double step = next - ev;
+        ev = next;
+        if (std::fabs(step) < keplerTolerance || hi - lo < keplerTolerance)
+            break;
+    }
+    return ev + shift;
+}
+
+}  // namespace
 
 long double power(long double a, long double b) {
     return std::exp(b * std::log(a));
@@ -85,6 +133,18 @@ long double wholePartOf(long double x) {
         r += 1;
     // Truncation keeps the sign of a zero result (-0.7 gives -0).
     return r == 0 ? std::copysign(0.0L, x) : r;
+}
+
+long double solveKepler(long double meanAnomalyRad, long double e) {
+    long double ev = meanAnomalyRad;
+    for (int i = 0; i < newtonStepLimit; ++i) {
+        SineCosine sc = fsincos(ev);
+        long double delta = (meanAnomalyRad - ev + e * sc.sine) / (1 - e * sc.cosine);
+        ev = ev + delta;
+        if (std::fabs(delta) < keplerTolerance)
+            return ev;
+    }
+    return solveKeplerBracketed(meanAnomalyRad, e);
 }
 
 }  // namespace astro

@@ -11,19 +11,23 @@ namespace attitude {
 
 namespace {
 
+// rad per degree; the tracker's short value (astro::degToRad), as this program has always used it
 constexpr long double d = astro::degToRad;
 // The C library's sine and cosine, as this program has always taken them.
 using astro::libCosDeg;
 using astro::libSinDeg;
-// The value this program has always used for pi/2 in the arccosine.
+// rad; pi/2 in the arccosine; the program's own value (short of pi/2), kept for identical output
 constexpr long double arcCosineHalfPi = 1.570796326794945L;
+// The drift of node and perigee from the Earth's oblateness, on the mean-motion scale: times
+// n^(7/3) (n in revolutions per day) and divided by (1 - e^2)^2. For comparison, the oblateness
+// J2 gives 0.01335 and 0.006676 there (Wertz, Space Mission Analysis and Design, with the
+// tracker's 42220 km for one revolution a day).
+// deg/day; node regression, times cos i; the program's own value, kept for identical output
 constexpr long double nodeRate = -0.01331L;
+// deg/day; perigee advance, times (5 cos^2 i - 1); the program's own, kept for identical output
 constexpr long double perigeeRate = 0.006642L;
-// Below this a sine or cosine in a divisor counts as zero.
+// 1; a sine or cosine in a divisor below this counts as zero; the program's own guard
 constexpr long double singularLimit = 1e-7L;
-
-constexpr std::array<int, 12> daysBeforeMonth = {0,   31,  59,  90,  120, 151,
-                                                 181, 212, 243, 273, 304, 334};
 
 // Subtracting 360 while the angle is 360 or more, without looping.
 long double dropWholeTurns(long double x) { return x >= 360 ? std::fmod(x, 360.0L) : x; }
@@ -125,7 +129,7 @@ long double daysFromEpoch(long double epoch, const AttitudeInput& in) {
     // Day of the year of the attitude date.
     long double dq = 0;
     if (in.month >= 1 && in.month <= 12) {
-        dq = daysBeforeMonth[static_cast<std::size_t>(in.month - 1)] + in.day;
+        dq = astro::cumulativeDays[static_cast<std::size_t>(in.month)] + in.day;
     } else if (in.month < 1) {
         dq = in.day;  // month 0 (and below) counts like January
     }

@@ -58,19 +58,22 @@ bool loadDataSetLines(const std::string& fileName, DataSetLines& lines, std::str
 // The number after label k (1..14): on line k when it holds the label,
 // else on the first line that does.
 std::optional<long double> findFieldValue(const DataSetLines& lines, int label);
+// The epoch elements from their labelled lines; nothing when one is missing or no number.
 std::optional<EpochElements> readElements(const DataSetLines& lines);
 
-// Radians. arcSine(+-1) is +-pi/2; arguments a rounding step beyond +-1 count as +-1.
+// Given x in -1..1 (a rounding step beyond +-1 counts as +-1); return radians:
+// arcSine in -pi/2..pi/2 (+-1 gives +-pi/2), arcCosine in 0..pi.
 // This program's own pair: the two-argument arctangent, and 1.570796326794945 for pi/2
 // in the arccosine. They differ from the tracker's astro::arcSin and astro::arcCos in
 // the last bits, and the files this program writes depend on them.
 long double arcSine(long double x);
 long double arcCosine(long double x);
-// Into 0..360; exactly 360 stays 360.
+// Given an angle in degrees; returns it brought into 0..360; exactly 360 stays 360.
 long double normalize360(long double x);
 
-// Days from the epoch (YYDDD.ddd) to the attitude date, negative when the
-// attitude is older.
+// Given the epoch (YYDDD.ddd, YY below 80 for 2000 on) and the attitude's date
+// (year minus 1900, month, day and UTC hours); returns the days from the epoch
+// to that date, negative when the attitude is older.
 long double daysFromEpoch(long double epoch, const AttitudeInput& input);
 
 enum class TransformStatus {
@@ -82,6 +85,11 @@ enum class TransformStatus {
     Invalid,
 };
 
+// Given the epoch elements (degrees, revolutions per day) and the attitude as
+// ALON and ALAT (degrees) for its date: carries the orbit's node and perigee
+// to that date, turns ALON and ALAT into AA and DA there, and back into ALON
+// and ALAT of the epoch orbit. Sets `result` (degrees: ALON and AA in 0..360,
+// ALAT and DA within a hair of -90..90) only for Ok.
 TransformStatus transformAttitude(const EpochElements& elements, const AttitudeInput& input,
                                   TransformResult& result);
 

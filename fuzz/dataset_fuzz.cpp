@@ -8,42 +8,21 @@
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
+#include "fuzz/tracker_checks.hpp"
 #include "platform/console.hpp"
 #include "tracker/calendar.hpp"
 #include "tracker/info.hpp"
 #include "tracker/loading.hpp"
-#include "tracker/orbit.hpp"
-#include "tracker/report.hpp"
-#include "tracker/sun.hpp"
 
 namespace {
 
 using namespace tracker;
 
-bool within(long double x, long double low, long double high) {
-    return std::isfinite(x) && x >= low && x <= high;
-}
+using fuzztracker::within;
 
 ClockReading clockAt(int year, int month, int day, int hour, int minute) {
-    ClockReading c;
-    c.year = year;
-    c.month = month;
-    c.day = day;
-    c.hour = hour;
-    c.minute = minute;
-    c.dayFraction = static_cast<long double>(hour) / 24 + static_cast<long double>(minute) / 1440;
-    return c;
-}
-
-void checkObservation(const Observation& obs) {
-    for (long double x : {obs.azimuthDeg, obs.elevationDeg, obs.phaseMa, obs.subLongitudeDeg,
-                          obs.subLatitudeDeg, obs.radiusEr, obs.squintDeg, obs.sunRaDeg,
-                          obs.sunDecDeg, obs.sunSiderealDeg, obs.illumination}) {
-        FUZZ_CHECK(std::isfinite(x));
-    }
-    FUZZ_CHECK(within(obs.elevationDeg, -90, 90));
-    FUZZ_CHECK(within(obs.subLatitudeDeg, -90, 90));
-    FUZZ_CHECK(within(obs.illumination, 0, 1));
+    return clockReadingFrom(
+        {.year = year, .month = month, .day = day, .hour = hour, .minute = minute});
 }
 
 }  // namespace
@@ -89,21 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Station station;
     for (const ClockReading& clock : {clockAt(1991, 2, 22, 3, 0), clockAt(2026, 12, 22, 11, 30),
                                       clockAt(2099, 12, 31, 23, 59)}) {
-        const long double now = dayNumber(clock, station.timeZoneHours);
-        Observation obs = computePosition(set, station, now);
-        computeSun(obs, dayOfYear(clock, station.timeZoneHours), clock.year);
-        if (!isEclipsed(obs))
-            computeIllumination(obs, set);
-        checkObservation(obs);
-
-        {
-            platform::ConsoleOut out(capture.fd(), platform::ConsoleEncoding::Cp437);
-            printReportAt(table, 1, station, clock, out);
-            FUZZ_CHECK(out.flush());
-        }
-        std::string report = capture.take();
-        FUZZ_CHECK(!report.empty() && report.size() < 4096);
-        FUZZ_CHECK(!fuzzsupport::printsNonNumber(report));
+        fuzztracker::checkMoment(table, station, clock, capture);
     }
     return 0;
 }

@@ -12,10 +12,9 @@ using astro::degToRad;
 using astro::siderealOffsetDeg;
 using astro::siderealRateDeg;
 
-constexpr long double squintNotComputed = 361;
-
-// Below this a sine or cosine in a divisor counts as zero: the quantity it
-// would divide has no direction to give (an equatorial orbit, a pole).
+// A sine or cosine in a divisor below this counts as zero: the quantity it would divide has no
+// direction to give (an equatorial orbit, a pole).
+// 1; the least sine or cosine a divisor may be; the program's own guard
 constexpr long double vanishing = 1e-9L;
 
 }  // namespace
@@ -48,17 +47,18 @@ void deriveAttitude(long double alonDeg, long double alatDeg, ElementSet& set) {
     set.attitudeDa = da;
 }
 
-long double computeSquint(long double azimuthDeg, long double elevationDeg, const Station& station,
-                          long double dayNumberNow, const ElementSet& set) {
-    if (set.attitudeAa == 0 && set.attitudeDa == 0)
-        return squintNotComputed;
+std::optional<long double> computeSquint(long double azimuthDeg, long double elevationDeg,
+                                         const Station& station, long double dayNumberNow,
+                                         const ElementSet& set) {
+    if (!hasAttitude(set))
+        return std::nullopt;
     const long double lat = station.latitudeDeg;
     const astro::SineCosine latSc = astro::fsincosDeg(lat);
     long double sinLat = latSc.sine;
     long double cosLat = latSc.cosine;
     // At a pole the hour angle of the line of sight has no meaning.
     if (!(std::fabs(cosLat) >= vanishing))
-        return squintNotComputed;
+        return std::nullopt;
 
     const astro::SineCosine elSc = astro::fsincosDeg(elevationDeg);
     long double sinEl = elSc.sine;
@@ -89,7 +89,9 @@ long double computeSquint(long double azimuthDeg, long double elevationDeg, cons
                                            astro::fsincosDeg(set.attitudeAa - ra).cosine)) /
         degToRad;
     long double rounded = astro::roundHalfEvenTo(squint, 0);
-    return std::isfinite(rounded) ? rounded : squintNotComputed;
+    if (!std::isfinite(rounded))
+        return std::nullopt;
+    return rounded;
 }
 
 }  // namespace tracker

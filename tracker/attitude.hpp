@@ -1,17 +1,30 @@
 // Spin-axis attitude and squint.
 #pragma once
 
+#include <optional>
+
 #include "tracker/types.hpp"
 
 namespace tracker {
 
-// AA and DA of the set from ALON and ALAT (degrees) and the set's epoch elements.
-// An attitude that cannot be derived (an equatorial orbit) leaves AA = DA = 0.
+// Given ALON and ALAT (degrees: the spin axis in the frame of the orbit, ALON from
+// the perigee in the direction of motion, ALAT from the orbit plane towards its
+// north pole) and the set's epoch elements (inclination, RA of node, argument
+// of perigee, degrees); sets the set's AA and DA (degrees, the same direction
+// in the equatorial frame: AA between -90 and 630, not brought into 0..360;
+// DA -90..90). An attitude that cannot be derived (an equatorial orbit) leaves
+// AA = DA = 0, no attitude.
 void deriveAttitude(long double alonDeg, long double alatDeg, ElementSet& set);
 
-// The squint angle in whole degrees for the unrounded azimuth and elevation of
-// one moment; 361 when the set has no attitude.
-long double computeSquint(long double azimuthDeg, long double elevationDeg, const Station& station,
-                          long double dayNumberNow, const ElementSet& set);
+// Given the unrounded azimuth and elevation of one moment (degrees, as
+// computePosition gives them in Observation::lineOfSight), the station (degrees),
+// that moment's day number (days) and a set; returns the squint angle, the angle
+// between the spin axis and the line of sight from the station to the
+// satellite, rounded to whole degrees (0..180). Nothing when the set has no
+// attitude or the line of sight has no direction to measure it against (a
+// station at a pole, a set that cannot be propagated).
+std::optional<long double> computeSquint(long double azimuthDeg, long double elevationDeg,
+                                         const Station& station, long double dayNumberNow,
+                                         const ElementSet& set);
 
 }  // namespace tracker

@@ -71,17 +71,16 @@ std::int64_t wholeDaysBeforeYear(std::int64_t year) {
     return days;
 }
 
-ClockReading readClock() {
-    platform::LocalTime now = platform::readLocalTime();
+ClockReading clockReadingFrom(const platform::LocalTime& time) {
     ClockReading c;
-    c.year = now.year;
-    c.month = now.month;
-    c.day = now.day;
-    c.dayOfWeek = now.dayOfWeek;
-    c.hour = now.hour;
-    c.minute = now.minute;
-    c.second = now.second;
-    c.hundredths = now.hundredths;
+    c.year = time.year;
+    c.month = time.month;
+    c.day = time.day;
+    c.dayOfWeek = time.dayOfWeek;
+    c.hour = time.hour;
+    c.minute = time.minute;
+    c.second = time.second;
+    c.hundredths = time.hundredths;
     c.dayFraction = static_cast<long double>(c.hour) / 24 +
                     static_cast<long double>(c.minute) / 1440 +
                     static_cast<long double>(c.second) / 86400 +
@@ -89,18 +88,30 @@ ClockReading readClock() {
     return c;
 }
 
+ClockReading readClock() {
+    return clockReadingFrom(platform::readLocalTime());
+}
+
 long double dayOfYear(const ClockReading& clock, int timeZoneHours) {
     int month = clock.month < 1 ? 1 : (clock.month > 12 ? 12 : clock.month);
-    long double d = static_cast<long double>(cumulativeDays[month] + clock.day) +
+    long double d = static_cast<long double>(astro::cumulativeDays[month] + clock.day) +
                     clock.dayFraction + static_cast<long double>(timeZoneHours) / 24;
     if (month > 2 && isLeapYear(clock.year))
         d += 1;
     return d;
 }
 
+UtcMoment utcMoment(const ClockReading& clock, int timeZoneHours) {
+    UtcMoment moment;
+    moment.year = clock.year;
+    moment.dayOfYearUtc = dayOfYear(clock, timeZoneHours);
+    moment.dayNumber =
+        static_cast<long double>(wholeDaysBeforeYear(clock.year)) + moment.dayOfYearUtc;
+    return moment;
+}
+
 long double dayNumber(const ClockReading& clock, int timeZoneHours) {
-    return static_cast<long double>(wholeDaysBeforeYear(clock.year)) +
-           dayOfYear(clock, timeZoneHours);
+    return utcMoment(clock, timeZoneHours).dayNumber;
 }
 
 long double epochDayNumber(const ElementSet& set) {

@@ -240,7 +240,7 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
         set.attitudeAa = 0;
         set.attitudeDa = 0;
     }
-    if (set.attitudeAa == 0 && set.attitudeDa == 0 && (alon != 0 || alat != 0)) {
+    if (!hasAttitude(set) && (alon != 0 || alat != 0)) {
         deriveAttitude(alon, alat, set);
     }
     return DataSetResult::Loaded;

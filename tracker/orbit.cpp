@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "astro/astro.hpp"
-#include "tracker/attitude.hpp"
 #include "tracker/calendar.hpp"
 
 namespace tracker {
@@ -15,92 +14,34 @@ using astro::degToRad;
 using astro::siderealOffsetDeg;
 using astro::siderealRateDeg;
 
-// The orbit model's constants; all are the program's own values, kept for identical output.
-// km; the Earth's equatorial radius, the unit of distance
+// The orbit model's constants. For comparison with the textbooks: WGS 84 gives the Earth's
+// radius as 6378.137 km; Kepler's third law gives 42241 km for one revolution per solar day;
+// the oblateness J2 gives a node regression of 9.964 and a perigee advance of
+// 4.982 (5 cos^2 i - 1) degrees per day at one Earth radius (Wertz, Space Mission Analysis
+// and Design).
+// km; the Earth's equatorial radius; the program's own value, kept for identical output
 constexpr long double earthRadiusKm = 6378.145L;
-// rad; two pi as the mean anomaly and the phase use it
+// rad; two pi to nine digits for mean anomaly and phase; the program's own, for identical output
 constexpr long double twoPiApprox = 6.28318531L;
-// km; semi-major axis of an orbit of one revolution a day
+// km; semi-major axis at 1 rev/day; the program's own value, kept for identical output
 constexpr long double semiMajorAxisScaleKm = 42220;
-// deg per day; node regression, divided by a^3.5 (1 - e^2)^2
+// deg/day; node regression at 1 Earth radius; the program's own value, kept for identical output
 constexpr long double nodeRateCoefficient = -9.9999999999L;
-// rad; the last Newton correction of Kepler's equation is below this
-constexpr long double keplerTolerance = 1e-10L;
-// day number of the Velka day count's day 0
+// deg/day; perigee advance at 1 Earth radius, 5 (5 cos^2 i - 1); the program's own, as above
+constexpr long double perigeeRateCoefficient = 5;
+// days; day number of the Velka day count's day 0; the program's own value
 constexpr long double velkaDayOrigin = 28451;
 
-// Newton's method is left alone for this many steps before the bracketing
-// solver takes over; where it converges it needs far fewer.
-constexpr int newtonStepLimit = 200;
+// 0.1 MA per orbit; the phase counts 256 MA to the orbit, printed to 0.1; the program's own unit
+constexpr long double tenthMaPerOrbit = 2560;
 
 // A mean motion that has decayed to zero or below: the orbit has grown without
-// bound, so the satellite is held far out at this mean motion (revolutions per
-// day, about 66000 Earth radii) instead of taking the root of a negative number.
+// bound, so the satellite is held far out at this mean motion (about 66000 Earth
+// radii) instead of taking the root of a negative number.
+// rev/day; the mean motion of a decayed set; the program's own guard
 constexpr long double decayedMeanMotion = 1e-6L;
 
-std::int32_t toInt32(long double x) {
-    if (!std::isfinite(x))
-        return 0;
-    if (x >= 2147483647.0L)
-        return INT32_MAX;
-    if (x <= -2147483648.0L)
-        return INT32_MIN;
-    return static_cast<std::int32_t>(x);
-}
-
-long double finiteOr(long double x, long double fallback) {
-    return std::isfinite(x) ? x : fallback;
-}
-
-// Bisection guarded Newton steps on one orbit: f(E) = E - e sin E - M rises
-// monotonically on [0, 2 pi], so the bracket always holds the root.
-long double solveKeplerBracketed(long double meanAnomalyRad, long double e) {
-    const long double twoPi = 2 * 3.14159265358979323846264338327950288L;
-    if (!std::isfinite(meanAnomalyRad))
-        return meanAnomalyRad;
-    long double m = std::fmod(meanAnomalyRad, twoPi);
-    if (m < 0)
-        m += twoPi;
-    long double shift = meanAnomalyRad - m;
-    long double lo = 0;
-    long double hi = twoPi;
-    long double ecc = e;
-    long double ev = m;
-    for (int i = 0; i < 400; ++i) {
-        astro::SineCosine sc = astro::fsincos(ev);
-        long double f = ev - ecc * sc.sine - m;
-        if (f == 0)
-            break;
-        if (f < 0) {
-            lo = ev;
-        } else {
-            hi = ev;
-        }
-        long double slope = 1 - ecc * sc.cosine;
-        long double next = slope > 0 ? ev - f / slope : lo - 1;
-        if (!(next > lo && next < hi))
-            next = (lo + hi) / 2;
-        long double step = next - ev;
-        ev = next;
-        if (std::fabs(step) < keplerTolerance || hi - lo < keplerTolerance)
-            break;
-    }
-    return ev + shift;
-}
-
 }  // namespace
-
-long double solveKepler(long double meanAnomalyRad, long double e) {
-    long double ev = meanAnomalyRad;
-    for (int i = 0; i < newtonStepLimit; ++i) {
-        astro::SineCosine sc = astro::fsincos(ev);
-        long double delta = (meanAnomalyRad - ev + e * sc.sine) / (1 - e * sc.cosine);
-        ev = ev + delta;
-        if (std::fabs(delta) < keplerTolerance)
-            return ev;
-    }
-    return solveKeplerBracketed(meanAnomalyRad, e);
-}
 
 Observation computePosition(const ElementSet& set, const Station& station,
                             long double dayNumberNow) {
@@ -113,7 +54,7 @@ Observation computePosition(const ElementSet& set, const Station& station,
 
     // Times since the perigee passage that belongs to the epoch.
     long double t = d - perigeeDayNumber(set);
-    obs.velkaDay = toInt32(astro::wholePartOf(d - velkaDayOrigin));
+    obs.velkaDay = astro::toInt32(astro::wholePartOf(d - velkaDayOrigin));
 
     long double n = set.meanMotion + set.decayRate * t;
     if (!(n > 0))
@@ -125,7 +66,8 @@ Observation computePosition(const ElementSet& set, const Station& station,
     const astro::SineCosine inclSc = astro::fsincos(incl);
     long double cosI = inclSc.cosine;
     long double nodeRate = nodeRateCoefficient * cosI / q;
-    long double perigeeRate = (25 * cosI * cosI - 5) / q;
+    long double perigeeRate =
+        (perigeeRateCoefficient * 5 * cosI * cosI - perigeeRateCoefficient) / q;
     long double raan = set.raanDeg + nodeRate * t;
     long double argp = set.argPerigeeDeg + perigeeRate * t;
 
@@ -133,7 +75,7 @@ Observation computePosition(const ElementSet& set, const Station& station,
     long double nodeLon = raan - siderealOffsetDeg - d * siderealRateDeg - lonStation;
 
     long double meanAnomaly = n * twoPiApprox * t;
-    long double ecc = solveKepler(meanAnomaly, e);
+    long double ecc = astro::solveKepler(meanAnomaly, e);
 
     astro::SineCosine eSc = astro::fsincos(ecc);
     astro::Polar anomaly = astro::rectToPolar(eSc.cosine - e, std::sqrt(1 - e * e) * eSc.sine);
@@ -172,11 +114,10 @@ Observation computePosition(const ElementSet& set, const Station& station,
     obs.elevationDeg = astro::roundHalfEvenTo(elevation, 1);
 
     long double orbits = meanAnomaly / twoPiApprox;
-    obs.phaseMa = astro::roundHalfEvenTo(astro::fractionOf(orbits) * 2560, 0) / 10;
+    obs.phaseMa = astro::roundHalfEvenTo(astro::fractionOf(orbits) * tenthMaPerOrbit, 0) / 10;
     long double orbitCount = static_cast<long double>(set.epochRev) + astro::wholePartOf(orbits);
-    obs.orbitNumber = toInt32(orbitCount);
-
-    obs.squintDeg = computeSquint(azimuth, elevation, station, d, set);
+    obs.orbitNumber = astro::toInt32(orbitCount);
+    obs.lineOfSight = {azimuth, elevation};
 
     subLon = 360 * astro::fractionOf(subLon / 360);
     if (subLon < -180)
@@ -187,7 +128,7 @@ Observation computePosition(const ElementSet& set, const Station& station,
     astro::Polar latitude = astro::rectToPolar(rho, z);
     obs.subLatitudeDeg = astro::roundHalfEvenTo(latitude.angleDeg, 2);
     long double r2 = latitude.radius;
-    obs.heightKm = toInt32(astro::roundHalfEvenTo((r2 - 1) * earthRadiusKm, 0));
+    obs.heightKm = astro::toInt32(astro::roundHalfEvenTo((r2 - 1) * earthRadiusKm, 0));
     obs.radiusEr = r2;
     long double elRad = elevation * degToRad;
     astro::SineCosine elSc = astro::fsincos(elRad);
@@ -196,16 +137,16 @@ Observation computePosition(const ElementSet& set, const Station& station,
     long double root = r2 * r2 - cosEl * cosEl;
     if (root < 0)
         root = 0;
-    obs.rangeKm = toInt32(astro::roundHalfEvenTo((std::sqrt(root) - elSc.sine) * earthRadiusKm, 0));
+    obs.rangeKm =
+        astro::toInt32(astro::roundHalfEvenTo((std::sqrt(root) - elSc.sine) * earthRadiusKm, 0));
 
     // Whatever the element set, nothing leaves here that would print as nan or inf.
-    obs.azimuthDeg = finiteOr(obs.azimuthDeg, 0);
-    obs.elevationDeg = finiteOr(obs.elevationDeg, 0);
-    obs.phaseMa = finiteOr(obs.phaseMa, 0);
-    obs.subLongitudeDeg = finiteOr(obs.subLongitudeDeg, 0);
-    obs.subLatitudeDeg = finiteOr(obs.subLatitudeDeg, 0);
-    obs.radiusEr = finiteOr(obs.radiusEr, 1);
-    obs.squintDeg = finiteOr(obs.squintDeg, 361);
+    obs.azimuthDeg = astro::finiteOr(obs.azimuthDeg, 0);
+    obs.elevationDeg = astro::finiteOr(obs.elevationDeg, 0);
+    obs.phaseMa = astro::finiteOr(obs.phaseMa, 0);
+    obs.subLongitudeDeg = astro::finiteOr(obs.subLongitudeDeg, 0);
+    obs.subLatitudeDeg = astro::finiteOr(obs.subLatitudeDeg, 0);
+    obs.radiusEr = astro::finiteOr(obs.radiusEr, 1);
     return obs;
 }
 

@@ -1,20 +1,17 @@
 // Orbit propagation and look angles.
 #pragma once
 
-#include "astro/astro.hpp"
 #include "tracker/types.hpp"
 
 namespace tracker {
 
-// Eccentric anomaly E (radians) with M = E - e sin E, for 0 <= e < 1: Newton's
-// method from E = M until a correction falls below 1e-10; should it fail to
-// settle (eccentricities close to 1), a bracketing solver on M reduced into one
-// orbit finds the same root to the same tolerance. M may be any number of orbits.
-long double solveKepler(long double meanAnomalyRad, long double eccentricity);
-
-// Where the satellite of `set` is at day number `dayNumberNow`, seen from
-// `station`: fills the position fields of the Observation and its squintDeg.
-// The sun fields stay 0 (they are the sun step's).
+// Given a set as loading keeps it (angles in degrees, mean motion in revolutions
+// per day, decay in revolutions per day per day), the station (degrees) and the
+// moment as a day number (days, UTC); returns where the satellite is then: look
+// angles, phase, orbit number, sub-satellite point, height and range, every
+// field finite and rounded as Observation says, and the unrounded line of sight
+// for the squint. The propagation keeps the oblateness's drift of node and
+// perigee and the decay of the mean motion; it knows no other perturbation.
 Observation computePosition(const ElementSet& set, const Station& station,
                             long double dayNumberNow);
 

@@ -1,10 +1,12 @@
 #include "tracker/report.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "astro/astro.hpp"
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
+#include "tracker/attitude.hpp"
 #include "tracker/info.hpp"
 #include "tracker/orbit.hpp"
 #include "tracker/sun.hpp"
@@ -23,28 +25,40 @@ std::string fixed(long double value, int decimals) {
     return common::formatFixed(value, decimals);
 }
 
-bool hasAttitude(const ElementSet& set) {
-    return set.attitudeAa != 0 || set.attitudeDa != 0;
-}
-
 void warnIfStale(const ElementSet& set, long double dayNumberNow, const Diagnostics& warn) {
     if (!warn)
         return;
     const long double ageDays = dayNumberNow - epochDayNumber(set);
-    if (ageDays > staleElementsDays) {
-        warn("Die Bahndaten von " + printable(set.name) + " sind " + fixed(ageDays, 1) +
+    if (!(std::fabs(ageDays) > staleElementsDays))
+        return;
+    const std::string name = printable(set.name);
+    if (ageDays > 0) {
+        warn("Die Bahndaten von " + name + " sind " + fixed(ageDays, 1) +
              std::string(" Tage alt (mehr als 14): die Position ist ungenau."_cp437));
-    } else if (ageDays < -staleElementsDays) {
+    } else {
         warn("Der Zeitpunkt liegt " + fixed(-ageDays, 1) +
-             " Tage vor der Epoche der Bahndaten von " + printable(set.name) +
+             " Tage vor der Epoche der Bahndaten von " + name +
              std::string(" (mehr als 14): die Position ist ungenau."_cp437));
     }
 }
 
 }  // namespace
 
+Sunlight computeSunlight(const ElementSet& set, const Station& station, const UtcMoment& moment,
+                         const Observation& obs) {
+    const SunPosition sun = computeSun(moment.dayOfYearUtc, moment.year);
+    Sunlight light;
+    light.eclipsed = isEclipsed(obs, sun);
+    if (!light.eclipsed && hasAttitude(set)) {
+        light.illumination = computeIllumination(sun, set);
+        light.squintDeg = computeSquint(obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg,
+                                        station, moment.dayNumber, set);
+    }
+    return light;
+}
+
 void printReportLines(const ElementSet& set, const Observation& obs, const UtcDate& utc, int minute,
-                      bool eclipsed, platform::ConsoleOut& out) {
+                      const Sunlight& sunlight, platform::ConsoleOut& out) {
     std::string minuteText = whole(minute);
     if (minuteText.size() == 1)
         minuteText.insert(0, "0");
@@ -74,13 +88,13 @@ void printReportLines(const ElementSet& set, const Observation& obs, const UtcDa
         out.write(fixed(-obs.subLatitudeDeg, 2));
         out.line(" Grad Süd"_cp437);
     }
-    if (eclipsed) {
+    if (sunlight.eclipsed) {
         out.line("Illumination = Eklipse");
-    } else if (hasAttitude(set)) {
-        out.line("Illumination = " + fixed(astro::roundHalfEven(obs.illumination * 100), 0) + "%");
-        // 361 marks a squint that has no direction to measure (a station at a pole).
-        if (obs.squintDeg != 361)
-            out.line("Squint       = " + fixed(obs.squintDeg, 1) + " Grad");
+    } else if (sunlight.illumination) {
+        out.line("Illumination = " + fixed(astro::roundHalfEven(*sunlight.illumination * 100), 0) +
+                 "%");
+        if (sunlight.squintDeg)
+            out.line("Squint       = " + fixed(*sunlight.squintDeg, 1) + " Grad");
     }
     out.line();
 }
@@ -88,15 +102,12 @@ void printReportLines(const ElementSet& set, const Observation& obs, const UtcDa
 void printReportAt(const SatelliteTable& table, int slot, const Station& station,
                    const ClockReading& clock, platform::ConsoleOut& out, const Diagnostics& warn) {
     const ElementSet& set = table.slots[static_cast<std::size_t>(slot)];
-    const long double now = dayNumber(clock, station.timeZoneHours);
-    warnIfStale(set, now, warn);
-    Observation obs = computePosition(set, station, now);
-    computeSun(obs, dayOfYear(clock, station.timeZoneHours), clock.year);
-    const bool eclipsed = isEclipsed(obs);
-    if (!eclipsed && hasAttitude(set))
-        computeIllumination(obs, set);
-    printReportLines(set, obs, utcCalendarDate(clock, station.timeZoneHours), clock.minute,
-                     eclipsed, out);
+    const UtcMoment moment = utcMoment(clock, station.timeZoneHours);
+    warnIfStale(set, moment.dayNumber, warn);
+    const Observation obs = computePosition(set, station, moment.dayNumber);
+    const Sunlight sunlight = computeSunlight(set, station, moment, obs);
+    const UtcDate utc = utcCalendarDate(clock, station.timeZoneHours);
+    printReportLines(set, obs, utc, clock.minute, sunlight, out);
 }
 
 void printReport(const SatelliteTable& table, int slot, const Station& station,

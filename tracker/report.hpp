@@ -2,6 +2,8 @@
 // moment, seen from the station.
 #pragma once
 
+#include <optional>
+
 #include "platform/console.hpp"
 #include "tracker/calendar.hpp"
 #include "tracker/diagnostics.hpp"
@@ -9,15 +11,30 @@
 
 namespace tracker {
 
+// What the report's sunlight lines say.
+struct Sunlight {
+    bool eclipsed = false;
+    std::optional<long double> illumination;  // 0..1; only for a lit satellite with an attitude
+    std::optional<long double> squintDeg;     // whole degrees; only with an illumination
+};
+
+// Given the set, the station, a moment and the position computePosition gave
+// for that moment's day number; returns the sunlight: eclipsed or not, and for
+// a lit satellite whose set has an attitude the illumination and, where it
+// can be measured, the squint.
+Sunlight computeSunlight(const ElementSet& set, const Station& station, const UtcMoment& moment,
+                         const Observation& obs);
+
 // The report's lines for what has been computed: the header's UTC date and
-// hour with the clock's minute, the position, and the sunlight lines chosen
-// by `eclipsed` and the set's attitude (obs.illumination and obs.squintDeg
-// are read only for a lit satellite with an attitude).
+// hour with the clock's minute, the position, and the sunlight lines:
+// "Eklipse", or the illumination (in whole percent) followed by the squint
+// where there is one, or none.
 void printReportLines(const ElementSet& set, const Observation& obs, const UtcDate& utc, int minute,
-                      bool eclipsed, platform::ConsoleOut& out);
+                      const Sunlight& sunlight, platform::ConsoleOut& out);
 
 // Elements older than this at the moment of the report, or a moment this far
 // before their epoch, give a warning: the position is no longer to be trusted.
+// days; the age of stale elements; the program's own value
 inline constexpr long double staleElementsDays = 14;
 
 // The report for `slot` (1..slotCount) at the moment of `clock`; `warn` hears

@@ -12,24 +12,26 @@ namespace {
 
 using astro::degToRad;
 
-// The sun table's rates; the program's own values, kept for identical output.
-// deg per day; the sun's mean longitude, and the sidereal angle's daily step at 0:00
+// The sun's daily motions follow the Astronomical Almanac's low-precision formulae for the sun
+// (section C), which give 0.9856474 and 0.9856003 degrees a day; the mean longitude's rate also
+// steps the sidereal angle from one 0:00 to the next. 24 hourly rotations make 360.98568
+// degrees a day, a hair more than siderealRateDeg.
+// deg/day; the sun's mean longitude; the program's own value, kept for identical output
 constexpr long double meanLongitudeRate = 0.9856473L;
-// deg per day; the sun's mean anomaly
+// deg/day; the sun's mean anomaly; the Astronomical Almanac's value
 constexpr long double meanAnomalyRate = 0.9856003L;
-// deg per hour; the Earth's rotation against the stars
+// deg/hour; the Earth's rotation against the stars; the program's own, for identical output
 constexpr long double earthRotationPerHour = 15.04107L;
+// 1; the equation of the centre's 5/4 e^2 sin 2M; textbook (Smart, Spherical Astronomy)
+constexpr long double centreSecondOrder = 1.25L;
+// days; J2000.0, 1 January 2000 12:00, on the day-number scale; textbook (Meeus, as below)
+constexpr long double j2000DayNumber = 36526.5L;
+// days; the Julian century the solar theory counts in; textbook (Meeus, as below)
+constexpr long double daysPerJulianCentury = 36525;
 
-struct YearRow {
-    long double sunMeanLongitudeDeg;
-    long double sunMeanAnomalyDeg;
-    long double earthOrbitEccentricity;
-    long double obliquityDeg;
-    long double siderealAngleDeg;
-};
-
+// year; the first row of the program's own yearly table, kept for identical output
 constexpr int firstTableYear = 1987;
-constexpr std::array<YearRow, 14> tableRows = {{
+constexpr std::array<YearConstants, 14> tableRows = {{
     {279.1282L, 356.41766L, 0.0167146L, 23.4435L, 99.12766L},
     {278.8911L, 356.16176L, 0.0167142L, 23.44333L, 98.89041L},
     {279.63952L, 356.89147L, 0.0167137L, 23.44288L, 99.6387L},
@@ -53,10 +55,10 @@ long double toSixByteReal(long double x) {
     return std::ldexp(std::nearbyint(std::ldexp(mantissa, 40)), exponent - 40);
 }
 
-const std::array<YearRow, 14>& storedRows() {
-    static const std::array<YearRow, 14> rows = [] {
-        std::array<YearRow, 14> r = tableRows;
-        for (YearRow& row : r) {
+const std::array<YearConstants, 14>& storedRows() {
+    static const std::array<YearConstants, 14> rows = [] {
+        std::array<YearConstants, 14> r = tableRows;
+        for (YearConstants& row : r) {
             row.sunMeanLongitudeDeg = toSixByteReal(row.sunMeanLongitudeDeg);
             row.sunMeanAnomalyDeg = toSixByteReal(row.sunMeanAnomalyDeg);
             row.earthOrbitEccentricity = toSixByteReal(row.earthOrbitEccentricity);
@@ -77,10 +79,13 @@ long double reduce360(long double x) {
 
 YearConstants computedYearConstants(int year) {
     YearConstants c;
-    // Low-precision solar theory referred to J2000.0 (1 January 2000 12:00,
-    // day number 36526.5), taken at day 0.0 of the year.
-    long double days = static_cast<long double>(wholeDaysBeforeYear(year)) - 36526.5L;
-    long double centuries = days / 36525;
+    // Low-precision solar theory referred to J2000.0, taken at day 0.0 of the
+    // year; the coefficients are
+    // textbook (Meeus, Astronomical Algorithms, 2nd ed.: the sun's mean longitude,
+    // mean anomaly and the eccentricity of the Earth's orbit from chapter 25, the
+    // obliquity from chapter 22, the sidereal angle at 0:00 UT from chapter 12).
+    long double days = static_cast<long double>(wholeDaysBeforeYear(year)) - j2000DayNumber;
+    long double centuries = days / daysPerJulianCentury;
     long double t2 = centuries * centuries;
     long double t3 = t2 * centuries;
     c.sunMeanLongitudeDeg = reduce360(280.46646L + 36000.76983L * centuries + 0.0003032L * t2);
@@ -97,17 +102,10 @@ YearConstants yearConstants(int year) {
     if (year < firstTableYear || year >= firstTableYear + static_cast<int>(tableRows.size())) {
         return computedYearConstants(year);
     }
-    const YearRow& row = storedRows()[static_cast<std::size_t>(year - firstTableYear)];
-    YearConstants c;
-    c.sunMeanLongitudeDeg = row.sunMeanLongitudeDeg;
-    c.sunMeanAnomalyDeg = row.sunMeanAnomalyDeg;
-    c.earthOrbitEccentricity = row.earthOrbitEccentricity;
-    c.obliquityDeg = row.obliquityDeg;
-    c.siderealAngleDeg = row.siderealAngleDeg;
-    return c;
+    return storedRows()[static_cast<std::size_t>(year - firstTableYear)];
 }
 
-void computeSun(Observation& obs, long double dayOfYearUtc, int year) {
+SunPosition computeSun(long double dayOfYearUtc, int year) {
     const YearConstants row = yearConstants(year);
     const long double t = dayOfYearUtc;
     const long double e = row.earthOrbitEccentricity;
@@ -118,7 +116,7 @@ void computeSun(Observation& obs, long double dayOfYearUtc, int year) {
         ms -= 360;
     long double ls = row.sunMeanLongitudeDeg + meanLongitudeRate * t;
     long double lambda = ls + (2 * e * astro::fsincos(ms * degToRad).sine +
-                               1.25L * e * e * astro::fsincos(2 * ms * degToRad).sine) /
+                               centreSecondOrder * e * e * astro::fsincos(2 * ms * degToRad).sine) /
                                   degToRad;
     if (lambda > 360)
         lambda -= 360;
@@ -144,14 +142,16 @@ void computeSun(Observation& obs, long double dayOfYearUtc, int year) {
     if (sidereal > 360)
         sidereal -= 360;
 
-    obs.sunRaDeg = std::isfinite(ra) ? ra : 0;
-    obs.sunDecDeg = std::isfinite(dec) ? dec : 0;
-    obs.sunSiderealDeg = std::isfinite(sidereal) ? sidereal : 0;
+    SunPosition sun;
+    sun.raDeg = astro::finiteOr(ra, 0);
+    sun.decDeg = astro::finiteOr(dec, 0);
+    sun.siderealDeg = astro::finiteOr(sidereal, 0);
+    return sun;
 }
 
-bool isEclipsed(const Observation& obs) {
-    long double hourAngle = obs.sunSiderealDeg + 360 - obs.sunRaDeg;
-    const astro::SineCosine dec = astro::fsincos(obs.sunDecDeg * degToRad);
+bool isEclipsed(const Observation& obs, const SunPosition& sun) {
+    long double hourAngle = sun.siderealDeg + 360 - sun.raDeg;
+    const astro::SineCosine dec = astro::fsincos(sun.decDeg * degToRad);
     const astro::SineCosine lat = astro::fsincos(obs.subLatitudeDeg * degToRad);
     long double w = dec.sine * lat.sine +
                     dec.cosine * lat.cosine *
@@ -161,14 +161,14 @@ bool isEclipsed(const Observation& obs) {
     return psi > limit;
 }
 
-void computeIllumination(Observation& obs, const ElementSet& set) {
-    const astro::SineCosine sunDec = astro::fsincos(obs.sunDecDeg * degToRad);
+long double computeIllumination(const SunPosition& sun, const ElementSet& set) {
+    const astro::SineCosine sunDec = astro::fsincos(sun.decDeg * degToRad);
     const astro::SineCosine axisDec = astro::fsincos(set.attitudeDa * degToRad);
     long double w = sunDec.sine * axisDec.sine +
                     sunDec.cosine * axisDec.cosine *
-                        astro::fsincos((obs.sunRaDeg - set.attitudeAa) * degToRad).cosine;
+                        astro::fsincos((sun.raDeg - set.attitudeAa) * degToRad).cosine;
     long double illumination = astro::fsincos(astro::arcSin(astro::clampUnit(w))).cosine;
-    obs.illumination = std::isfinite(illumination) ? illumination : 0;
+    return astro::finiteOr(illumination, 0);
 }
 
 }  // namespace tracker

@@ -1,5 +1,6 @@
 // The tracker's records: the station, the satellite table, the clock reading
-// and the observation of one moment.
+// and the satellite's position at one moment. The sun, the illumination and the
+// squint are records of their own steps (tracker/sun.hpp, tracker/attitude.hpp).
 #pragma once
 
 #include <array>
@@ -32,12 +33,19 @@ struct ElementSet {
     long double attitudeDa = 0;  // spin-axis declination, degrees
 };
 
+// AA = DA = 0 is how a data set says that it gives no spin-axis attitude.
+inline bool hasAttitude(const ElementSet& set) {
+    return set.attitudeAa != 0 || set.attitudeDa != 0;
+}
+
 struct SatelliteTable {
     static constexpr int maxSlots = 9;
     int slotCount = 0;
     std::array<ElementSet, maxSlots + 1> slots{};  // slots[1] .. slots[9]; slots[0] unused
 };
 
+// The local clock time of one moment; build it with clockReadingFrom
+// (tracker/calendar.hpp), which derives the day fraction.
 struct ClockReading {
     int year = 0;
     int month = 0;
@@ -50,22 +58,28 @@ struct ClockReading {
     long double dayFraction = 0;  // hour/24 + minute/1440 + second/86400 + hundredths/8640000
 };
 
+// The look angles as propagated, before rounding: what the squint is measured
+// against. Degrees; azimuth 0..360 from north through east, elevation -90..90.
+// Not finite only for a set that cannot be propagated at all.
+struct LineOfSight {
+    long double azimuthDeg = 0;
+    long double elevationDeg = 0;
+};
+
+// Where the satellite is at one moment, seen from the station
+// (computePosition, tracker/orbit.hpp). Every field but lineOfSight is finite.
 struct Observation {
-    std::int32_t velkaDay = 0;
+    std::int32_t velkaDay = 0;     // whole days of the Velka day count
     long double azimuthDeg = 0;    // rounded to 0.1
     long double elevationDeg = 0;  // rounded to 0.1
     long double phaseMa = 0;       // rounded to 0.1, 256 MA per orbit
-    std::int32_t orbitNumber = 0;
+    std::int32_t orbitNumber = 0;  // epoch revolution plus whole orbits since its perigee
     long double subLongitudeDeg = 0;  // rounded to 0.01, east positive
     long double subLatitudeDeg = 0;   // rounded to 0.01, north positive
     long double radiusEr = 0;         // Earth radii, not rounded
-    std::int32_t heightKm = 0;
-    std::int32_t rangeKm = 0;
-    long double squintDeg = 361;  // whole degrees; 361: not computed
-    long double sunRaDeg = 0;
-    long double sunDecDeg = 0;
-    long double sunSiderealDeg = 0;
-    long double illumination = 0;  // 0..1
+    std::int32_t heightKm = 0;        // above the equatorial radius, rounded
+    std::int32_t rangeKm = 0;         // from the station, rounded
+    LineOfSight lineOfSight;  // unrounded, for the squint
 };
 
 }  // namespace tracker

@@ -1,9 +1,10 @@
-// One report's computations: position with squint, sun, eclipse and illumination.
+// One report's computations: position, sun, eclipse, illumination and squint.
 #include <benchmark/benchmark.h>
 
+#include "tracker/calendar.hpp"
 #include "tracker/loading.hpp"
 #include "tracker/orbit.hpp"
-#include "tracker/sun.hpp"
+#include "tracker/report.hpp"
 
 namespace {
 
@@ -14,29 +15,29 @@ tracker::ElementSet builtInSet() {
     return table.slots[1];
 }
 
-void reportComputations(benchmark::State& state, int year, long double dayNumber,
-                        long double dayOfYear) {
+// `localTime` on the default station's clock (UTC+1).
+void reportComputations(benchmark::State& state, const platform::LocalTime& localTime) {
     const tracker::ElementSet set = builtInSet();
     const tracker::Station station;
-    long double d = dayNumber;
+    const tracker::ClockReading clock = tracker::clockReadingFrom(localTime);
+    tracker::UtcMoment moment = tracker::utcMoment(clock, station.timeZoneHours);
     for (auto _ : state) {
-        tracker::Observation obs = tracker::computePosition(set, station, d);
-        tracker::computeSun(obs, dayOfYear, year);
-        if (!tracker::isEclipsed(obs))
-            tracker::computeIllumination(obs, set);
+        const tracker::Observation obs = tracker::computePosition(set, station, moment.dayNumber);
+        tracker::Sunlight sunlight = tracker::computeSunlight(set, station, moment, obs);
         benchmark::DoNotOptimize(obs);
+        benchmark::DoNotOptimize(sunlight);
         // A slightly different moment each time, so nothing is computed once only.
-        d += 1e-7L;
+        moment.dayNumber += 1e-7L;
     }
 }
 
 // 1 March 1991 12:00 UTC: a year of the stored sun table.
 void BM_Report1991(benchmark::State& state) {
-    reportComputations(state, 1991, 33298.5L, 60.5L);
+    reportComputations(state, {.year = 1991, .month = 3, .day = 1, .hour = 13});
 }
 // 22 December 2026 12:00 UTC: a year whose sun row is computed.
 void BM_Report2026(benchmark::State& state) {
-    reportComputations(state, 2026, 46378.5L, 356.5L);
+    reportComputations(state, {.year = 2026, .month = 12, .day = 22, .hour = 13});
 }
 
 BENCHMARK(BM_Report1991);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "tests/astro/iau_sidereal.hpp"
 
@@ -107,6 +108,60 @@ TEST(SiderealConstants, FollowTheIau1982MeanSiderealTime) {
         long double kit = astro::siderealOffsetDeg + astro::siderealRateDeg * day;
         ASSERT_LT(turnDifferenceDeg(kit, testsupport::iau1982GreenwichDeg(day)), 0.001L)
             << static_cast<double>(day);
+    }
+}
+
+TEST(Kepler, SatisfiesTheEquationCloseToParabolic) {
+    const long double eccentricities[] = {0,     0.5L,   0.7128L,   0.9L,
+                                          0.99L, 0.999L, 0.999999L, 0.9999999999L};
+    for (long double e : eccentricities) {
+        for (int k = -300; k <= 2300; ++k) {
+            long double m = k * 0.0031416L;
+            long double ev = astro::solveKepler(m, e);
+            ASSERT_TRUE(std::isfinite(ev));
+            EXPECT_NEAR(ev - e * std::sin(ev) - m, 0, 1e-9L)
+                << "e " << static_cast<double>(e) << " M " << k;
+        }
+        // Many orbits away from the perigee passage.
+        for (long double m : {1000.123L, -4321.5L, 123456.789L}) {
+            long double ev = astro::solveKepler(m, e);
+            EXPECT_NEAR(ev - e * std::sin(ev) - m, 0, 1e-8L) << "e " << static_cast<double>(e);
+        }
+    }
+}
+
+TEST(Kepler, KnownRootsAndTheCircularOrbit) {
+    // Newton iterated to convergence in Python (double precision).
+    EXPECT_NEAR(astro::solveKepler(0.5L, 0.7128L), 1.150871703034004L, 1e-12L);
+    EXPECT_EQ(astro::solveKepler(1.25L, 0), 1.25L);
+    EXPECT_EQ(astro::solveKepler(0, 0.999999L), 0);
+}
+
+TEST(Kepler, NonFiniteAnomalyReturns) {
+    long double ev = astro::solveKepler(INFINITY, 0.5L);
+    EXPECT_FALSE(std::isfinite(ev));  // and, above all, it returned
+}
+
+TEST(ToInt32, TruncatesAndHoldsAtTheEnds) {
+    struct Case {
+        long double x;
+        std::int32_t expected;
+    } cases[] = {
+        {2.9L, 2},
+        {-2.9L, -2},
+        {-0.5L, 0},
+        {2147483646.9L, 2147483646},
+        {2147483647.5L, INT32_MAX},
+        {3e9L, INT32_MAX},
+        {-2147483647.9L, -2147483647},
+        {-2147483648.5L, INT32_MIN},
+        {-3e9L, INT32_MIN},
+        {NAN, 0},
+        {INFINITY, 0},
+        {-INFINITY, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(astro::toInt32(c.x), c.expected) << static_cast<double>(c.x);
     }
 }
 

@@ -11,15 +11,12 @@
 namespace {
 
 tracker::ClockReading clockAt(int year, int month, int day, int hour, int minute, int second) {
-    tracker::ClockReading c;
-    c.year = year;
-    c.month = month;
-    c.day = day;
-    c.hour = hour;
-    c.minute = minute;
-    c.second = second;
-    c.dayFraction = hour / 24.0L + minute / 1440.0L + second / 86400.0L;
-    return c;
+    return tracker::clockReadingFrom({.year = year,
+                                      .month = month,
+                                      .day = day,
+                                      .hour = hour,
+                                      .minute = minute,
+                                      .second = second});
 }
 
 tracker::ElementSet builtInSet() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "tests/astro/iau_sidereal.hpp"
 
@@ -152,19 +153,21 @@ TEST(ComputeSquint, AxisAlongAndAgainstTheLineOfSight) {
 TEST(ComputeSquint, NotComputedWithoutAttitudeOrAtAPole) {
     tracker::Station station;
     ElementSet none;
-    EXPECT_EQ(tracker::computeSquint(120, 30, station, 46381.5L, none), 361);
+    EXPECT_FALSE(tracker::computeSquint(120, 30, station, 46381.5L, none).has_value());
 
     ElementSet withAttitude;
     withAttitude.attitudeAa = -18.57L;  // negative AA with DA 0 still counts as an attitude
     withAttitude.attitudeDa = 0;
-    long double squint = tracker::computeSquint(120, 30, station, 46381.5L, withAttitude);
-    EXPECT_GE(squint, 0);
-    EXPECT_LE(squint, 180);
+    std::optional<long double> squint =
+        tracker::computeSquint(120, 30, station, 46381.5L, withAttitude);
+    ASSERT_TRUE(squint.has_value());
+    EXPECT_GE(*squint, 0);
+    EXPECT_LE(*squint, 180);
 
     for (long double lat : {90.0L, -90.0L}) {
         tracker::Station pole;
         pole.latitudeDeg = lat;
-        EXPECT_EQ(tracker::computeSquint(120, 30, pole, 46381.5L, withAttitude), 361)
+        EXPECT_FALSE(tracker::computeSquint(120, 30, pole, 46381.5L, withAttitude).has_value())
             << static_cast<double>(lat);
     }
 }

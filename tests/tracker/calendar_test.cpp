@@ -7,14 +7,8 @@ namespace {
 using tracker::ClockReading;
 
 ClockReading clockAt(int year, int month, int day, int hour = 0, int minute = 0) {
-    ClockReading c;
-    c.year = year;
-    c.month = month;
-    c.day = day;
-    c.hour = hour;
-    c.minute = minute;
-    c.dayFraction = hour / 24.0L + minute / 1440.0L;
-    return c;
+    return tracker::clockReadingFrom(
+        {.year = year, .month = month, .day = day, .hour = hour, .minute = minute});
 }
 
 TEST(Calendar, LeapYears) {
@@ -145,6 +139,36 @@ TEST(Calendar, UtcDateRolls) {
             << c.year << "-" << c.month << "-" << c.day << " tz " << c.timeZone;
         EXPECT_EQ(u.hour, c.utcHour)
             << c.year << "-" << c.month << "-" << c.day << " tz " << c.timeZone;
+    }
+}
+
+TEST(Calendar, TheClockReadingCarriesTheDayFraction) {
+    struct Case {
+        platform::LocalTime time;
+        long double dayFraction;  // by hand
+    } cases[] = {
+        {{.hour = 0}, 0},
+        {{.hour = 12}, 0.5L},
+        {{.hour = 18, .minute = 36}, 0.775L},
+        {{.hour = 6, .minute = 0, .second = 54}, 0.250625L},
+        {{.hour = 23, .minute = 59, .second = 59, .hundredths = 99}, 1 - 1 / 8640000.0L},
+    };
+    for (const auto& c : cases) {
+        platform::LocalTime time = c.time;
+        time.year = 2026;
+        time.month = 12;
+        time.day = 24;
+        time.dayOfWeek = 4;
+        ClockReading reading = tracker::clockReadingFrom(time);
+        EXPECT_EQ(reading.year, 2026);
+        EXPECT_EQ(reading.month, 12);
+        EXPECT_EQ(reading.day, 24);
+        EXPECT_EQ(reading.dayOfWeek, 4);
+        EXPECT_EQ(reading.hour, c.time.hour);
+        EXPECT_EQ(reading.minute, c.time.minute);
+        EXPECT_EQ(reading.second, c.time.second);
+        EXPECT_EQ(reading.hundredths, c.time.hundredths);
+        EXPECT_NEAR(reading.dayFraction, c.dayFraction, 1e-15L) << c.time.hour;
     }
 }
 

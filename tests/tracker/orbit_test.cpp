@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "tests/astro/iau_sidereal.hpp"
+#include "tracker/attitude.hpp"
 #include "tracker/calendar.hpp"
 #include "tracker/sun.hpp"
 
@@ -46,37 +48,6 @@ long double greenwichDeg(long double dayNumber) {
 long double wrap360(long double x) {
     x = std::fmod(x, 360.0L);
     return x < 0 ? x + 360 : x;
-}
-
-TEST(Kepler, SatisfiesTheEquationCloseToParabolic) {
-    const long double eccentricities[] = {0,     0.5L,   0.7128L,   0.9L,
-                                          0.99L, 0.999L, 0.999999L, 0.9999999999L};
-    for (long double e : eccentricities) {
-        for (int k = -300; k <= 2300; ++k) {
-            long double m = k * 0.0031416L;
-            long double ev = tracker::solveKepler(m, e);
-            ASSERT_TRUE(std::isfinite(ev));
-            EXPECT_NEAR(ev - e * std::sin(ev) - m, 0, 1e-9L)
-                << "e " << static_cast<double>(e) << " M " << k;
-        }
-        // Many orbits away from the perigee passage.
-        for (long double m : {1000.123L, -4321.5L, 123456.789L}) {
-            long double ev = tracker::solveKepler(m, e);
-            EXPECT_NEAR(ev - e * std::sin(ev) - m, 0, 1e-8L) << "e " << static_cast<double>(e);
-        }
-    }
-}
-
-TEST(Kepler, KnownRootsAndTheCircularOrbit) {
-    // Newton iterated to convergence in Python (double precision).
-    EXPECT_NEAR(tracker::solveKepler(0.5L, 0.7128L), 1.150871703034004L, 1e-12L);
-    EXPECT_EQ(tracker::solveKepler(1.25L, 0), 1.25L);
-    EXPECT_EQ(tracker::solveKepler(0, 0.999999L), 0);
-}
-
-TEST(Kepler, NonFiniteAnomalyReturns) {
-    long double ev = tracker::solveKepler(INFINITY, 0.5L);
-    EXPECT_FALSE(std::isfinite(ev));  // and, above all, it returned
 }
 
 TEST(ComputePosition, PhaseOrbitNumberAndRadiusAlongTheOrbit) {
@@ -196,8 +167,7 @@ TEST(ComputePosition, SubLongitudeStaysWithinHalfATurn) {
 bool allFinite(const Observation& o) {
     return std::isfinite(o.azimuthDeg) && std::isfinite(o.elevationDeg) &&
            std::isfinite(o.phaseMa) && std::isfinite(o.subLongitudeDeg) &&
-           std::isfinite(o.subLatitudeDeg) && std::isfinite(o.radiusEr) &&
-           std::isfinite(o.squintDeg);
+           std::isfinite(o.subLatitudeDeg) && std::isfinite(o.radiusEr);
 }
 
 TEST(ComputePosition, EveryLoadableElementSetGivesFiniteResults) {
@@ -232,12 +202,16 @@ TEST(ComputePosition, EveryLoadableElementSetGivesFiniteResults) {
                             station.latitudeDeg = lat;
                             station.longitudeDeg = -angle / 2;
                             Observation o = tracker::computePosition(set, station, d);
-                            tracker::computeSun(o, angle + 1, 1980 + static_cast<int>(angle) / 3);
-                            tracker::isEclipsed(o);
-                            tracker::computeIllumination(o, set);
-                            ASSERT_TRUE(std::isfinite(o.sunRaDeg) && std::isfinite(o.sunDecDeg) &&
-                                        std::isfinite(o.sunSiderealDeg) &&
-                                        std::isfinite(o.illumination));
+                            const tracker::SunPosition sun =
+                                tracker::computeSun(angle + 1, 1980 + static_cast<int>(angle) / 3);
+                            tracker::isEclipsed(o, sun);
+                            ASSERT_TRUE(std::isfinite(sun.raDeg) && std::isfinite(sun.decDeg) &&
+                                        std::isfinite(sun.siderealDeg) &&
+                                        std::isfinite(tracker::computeIllumination(sun, set)));
+                            const std::optional<long double> squint =
+                                tracker::computeSquint(o.lineOfSight.azimuthDeg,
+                                                       o.lineOfSight.elevationDeg, station, d, set);
+                            ASSERT_TRUE(!squint || std::isfinite(*squint));
                             ASSERT_TRUE(allFinite(o))
                                 << "e " << static_cast<double>(e) << " n " << static_cast<double>(n)
                                 << " decay " << static_cast<double>(decay) << " day "

@@ -9,20 +9,22 @@
 #include <vector>
 
 #include "tests/support/program_runner.hpp"
+#include "tracker/calendar.hpp"
 
 namespace {
 
 using tracker::ElementSet;
 using tracker::Observation;
+using tracker::Sunlight;
 using tracker::UtcDate;
 
 std::string printed(const ElementSet& set, const Observation& obs, const UtcDate& utc, int minute,
-                    bool eclipsed) {
+                    const Sunlight& sunlight) {
     testsupport::TempDir dir;
     int fd = ::open(dir.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     {
         platform::ConsoleOut out(fd, platform::ConsoleEncoding::Cp437);
-        tracker::printReportLines(set, obs, utc, minute, eclipsed, out);
+        tracker::printReportLines(set, obs, utc, minute, sunlight, out);
         EXPECT_TRUE(out.flush());
     }
     ::close(fd);
@@ -40,8 +42,6 @@ Observation sample() {
     obs.heightKm = -12;
     obs.subLongitudeDeg = -12.346L;
     obs.subLatitudeDeg = -0.001L;
-    obs.illumination = 0.125L;
-    obs.squintDeg = 7;
     return obs;
 }
 
@@ -49,7 +49,7 @@ TEST(ReportLines, NumbersSignsAndUnits) {
     ElementSet set;
     set.name = "AO-13";
     set.attitudeAa = 1;
-    std::string out = printed(set, sample(), {1991, 2, 22, 6}, 5, false);
+    std::string out = printed(set, sample(), {1991, 2, 22, 6}, 5, {false, 0.125L, 7});
     EXPECT_EQ(out,
               "Zelkora-Kompakt v1.3  22.2.1991 6:05 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
               "\n"
@@ -72,35 +72,27 @@ TEST(ReportLines, NumbersSignsAndUnits) {
 TEST(ReportLines, SunlightLines) {
     struct Case {
         const char* what;
-        long double aa, da;
-        bool eclipsed;
-        long double illumination;
+        Sunlight sunlight;
         std::string tail;  // after the SSP-Breite line
-        long double squint = 7;
     };
     const std::vector<Case> cases = {
-        {"eclipse, attitude known", 157.869L, 52.896L, true, 0.5L, "Illumination = Eklipse\n\n"},
-        {"eclipse, no attitude", 0, 0, true, 0.5L, "Illumination = Eklipse\n\n"},
-        {"lit, no attitude", 0, 0, false, 0.5L, "\n"},
-        {"lit, DA only", 0, -3, false, 0.375L, "Illumination = 38%\nSquint       = 7.0 Grad\n\n"},
-        {"lit, AA only, fully lit", 280, 0, false, 1.0L,
-         "Illumination = 100%\nSquint       = 7.0 Grad\n\n"},
-        {"lit, axis at the sun", 280, 0, false, 0.0L,
+        {"eclipse", {true, std::nullopt, std::nullopt}, "Illumination = Eklipse\n\n"},
+        {"lit, no attitude", {false, std::nullopt, std::nullopt}, "\n"},
+        {"lit", {false, 0.375L, 7}, "Illumination = 38%\nSquint       = 7.0 Grad\n\n"},
+        {"lit, fully", {false, 1.0L, 7}, "Illumination = 100%\nSquint       = 7.0 Grad\n\n"},
+        {"lit, axis at the sun",
+         {false, 0.0L, 7},
          "Illumination = 0%\nSquint       = 7.0 Grad\n\n"},
         // At a pole the line of sight has no hour angle: no squint to print.
-        {"lit, squint not computable", 280, 0, false, 0.5L, "Illumination = 50%\n\n", 361},
+        {"lit, squint not computable", {false, 0.5L, std::nullopt}, "Illumination = 50%\n\n"},
     };
     for (const auto& c : cases) {
         ElementSet set;
         set.name = "X";
-        set.attitudeAa = c.aa;
-        set.attitudeDa = c.da;
         Observation obs = sample();
         obs.subLongitudeDeg = 0;
         obs.subLatitudeDeg = 47.5L;
-        obs.illumination = c.illumination;
-        obs.squintDeg = c.squint;
-        std::string out = printed(set, obs, {2000, 2, 29, 23}, 30, c.eclipsed);
+        std::string out = printed(set, obs, {2000, 2, 29, 23}, 30, c.sunlight);
         EXPECT_EQ(out.substr(0, out.find('\n')),
                   "Zelkora-Kompakt v1.3  29.2.2000 23:30 UTC     (c) Zelkora-Projekt, MIT-Lizenz")
             << c.what;
@@ -108,6 +100,55 @@ TEST(ReportLines, SunlightLines) {
         ASSERT_NE(out.find("SSP-L\x84nge    = 0.00 Grad Ost\n" + lat), std::string::npos) << c.what;
         EXPECT_EQ(out.substr(out.find(lat) + lat.size()), c.tail) << c.what;
     }
+}
+
+// Which sunlight lines the report asks for. At 1 January 1991 0:00 UTC the sun
+// stands at right ascension 280.94, declination -23.06 with the Greenwich
+// sidereal angle at 100.14 (the almanac values of the sun tests), so it is
+// overhead at 179.2 W, 23.06 S, and the point opposite it lies at 0.8 E, 23.06 N.
+TEST(Sunlight, EclipseAttitudeAndSquintDecideTheLines) {
+    const tracker::Station station;  // 53.5 N, clock on UTC+1
+    const tracker::ClockReading clock =
+        tracker::clockReadingFrom({.year = 1991, .month = 1, .day = 1, .hour = 1});
+    const tracker::UtcMoment now = tracker::utcMoment(clock, station.timeZoneHours);
+    Observation obs = sample();
+    obs.radiusEr = 2;
+    // A line of sight 30 degrees up in the south-east: 8.30 degrees north of the equator.
+    obs.lineOfSight = {120, 30};
+    ElementSet none;
+    ElementSet towardsPole;  // the spin axis on the celestial north pole
+    towardsPole.attitudeAa = 77;
+    towardsPole.attitudeDa = 90;
+
+    obs.subLongitudeDeg = 0.8L;
+    obs.subLatitudeDeg = 23.06L;
+    for (const ElementSet& set : {none, towardsPole}) {
+        Sunlight light = tracker::computeSunlight(set, station, now, obs);
+        EXPECT_TRUE(light.eclipsed);
+        EXPECT_FALSE(light.illumination.has_value());
+        EXPECT_FALSE(light.squintDeg.has_value());
+    }
+
+    obs.subLongitudeDeg = -179.2L;
+    obs.subLatitudeDeg = -23.06L;
+    Sunlight unlit = tracker::computeSunlight(none, station, now, obs);
+    EXPECT_FALSE(unlit.eclipsed);
+    EXPECT_FALSE(unlit.illumination.has_value());
+    EXPECT_FALSE(unlit.squintDeg.has_value());
+
+    Sunlight lit = tracker::computeSunlight(towardsPole, station, now, obs);
+    EXPECT_FALSE(lit.eclipsed);
+    // The sun 113.06 degrees from the pole: sin 113.06 = 0.9201.
+    ASSERT_TRUE(lit.illumination.has_value());
+    EXPECT_NEAR(*lit.illumination, 0.9201L, 1e-3L);
+    // The squint is the line of sight's polar distance, 81.70, in whole degrees.
+    EXPECT_EQ(lit.squintDeg, 82);
+
+    tracker::Station pole;
+    pole.latitudeDeg = 90;
+    Sunlight atPole = tracker::computeSunlight(towardsPole, pole, now, obs);
+    EXPECT_TRUE(atPole.illumination.has_value());
+    EXPECT_FALSE(atPole.squintDeg.has_value());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 namespace {
 
 using tracker::Observation;
+using tracker::SunPosition;
 
 long double angleBetween(long double a, long double b) {
     long double d = std::fmod(std::fabs(a - b), 360.0L);
@@ -49,9 +50,7 @@ TEST(SunYearConstants, FormulasReproduceTheStoredTable) {
 }
 
 TEST(ComputeSun, SiderealAngleOnNewYear1991) {
-    Observation obs;
-    tracker::computeSun(obs, 1.0L, 1991);
-    EXPECT_NEAR(obs.sunSiderealDeg, 100.1487373L, 1e-9L);
+    EXPECT_NEAR(tracker::computeSun(1.0L, 1991).siderealDeg, 100.1487373L, 1e-9L);
 }
 
 TEST(ComputeSun, AgreesWithAnIndependentAlmanacAlgorithm) {
@@ -79,31 +78,29 @@ TEST(ComputeSun, AgreesWithAnIndependentAlmanacAlgorithm) {
         {1996, 186.5000L, 103.8836L, 22.8258L, 102.7746L},   // 1996-07-04 12:00
     };
     for (const auto& c : cases) {
-        Observation obs;
-        tracker::computeSun(obs, c.dayOfYear, c.year);
-        EXPECT_LT(angleBetween(obs.sunRaDeg, c.ra), 0.1)
+        const SunPosition sun = tracker::computeSun(c.dayOfYear, c.year);
+        EXPECT_LT(angleBetween(sun.raDeg, c.ra), 0.1)
             << c.year << " day " << static_cast<double>(c.dayOfYear);
-        EXPECT_NEAR(obs.sunDecDeg, c.dec, 0.1)
+        EXPECT_NEAR(sun.decDeg, c.dec, 0.1)
             << c.year << " day " << static_cast<double>(c.dayOfYear);
-        EXPECT_LT(angleBetween(obs.sunSiderealDeg, c.sidereal), 0.1)
+        EXPECT_LT(angleBetween(sun.siderealDeg, c.sidereal), 0.1)
             << c.year << " day " << static_cast<double>(c.dayOfYear);
-        EXPECT_GE(obs.sunRaDeg, 0);
-        EXPECT_LE(obs.sunRaDeg, 360);
+        EXPECT_GE(sun.raDeg, 0);
+        EXPECT_LE(sun.raDeg, 360);
     }
 }
 
-// Sun on the vernal point with Greenwich under it, so the angle between sun and
-// satellite seen from the centre is the satellite's longitude.
 Observation satelliteAt(long double lonDeg, long double latDeg, long double radiusEr) {
     Observation obs;
-    obs.sunRaDeg = 0;
-    obs.sunDecDeg = 0;
-    obs.sunSiderealDeg = 0;
     obs.subLongitudeDeg = lonDeg;
     obs.subLatitudeDeg = latDeg;
     obs.radiusEr = radiusEr;
     return obs;
 }
+
+// Sun on the vernal point with Greenwich under it, so the angle between sun and
+// satellite seen from the centre is the satellite's longitude.
+const SunPosition vernalSun{};
 
 TEST(IsEclipsed, CylindricalShadowLimits) {
     struct Case {
@@ -127,16 +124,17 @@ TEST(IsEclipsed, CylindricalShadowLimits) {
         {0, 0, 1, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(tracker::isEclipsed(satelliteAt(c.lon, c.lat, c.radius)), c.eclipsed)
+        EXPECT_EQ(tracker::isEclipsed(satelliteAt(c.lon, c.lat, c.radius), vernalSun), c.eclipsed)
             << static_cast<double>(c.lon) << " " << static_cast<double>(c.lat) << " r "
             << static_cast<double>(c.radius);
     }
     // Opposite a sun off the equator.
     Observation obs = satelliteAt(180, -23.44L, 1.5L);
-    obs.sunDecDeg = 23.44L;
-    EXPECT_TRUE(tracker::isEclipsed(obs));
+    SunPosition northernSun = vernalSun;
+    northernSun.decDeg = 23.44L;
+    EXPECT_TRUE(tracker::isEclipsed(obs, northernSun));
     obs.subLatitudeDeg = 23.44L;
-    EXPECT_FALSE(tracker::isEclipsed(obs));
+    EXPECT_FALSE(tracker::isEclipsed(obs, northernSun));
 }
 
 TEST(ComputeIllumination, SineOfTheAngleBetweenSunAndAxis) {
@@ -150,14 +148,14 @@ TEST(ComputeIllumination, SineOfTheAngleBetweenSunAndAxis) {
         {100, 20, 100, 50, 0.5L},  // 30 degrees apart
     };
     for (const auto& c : cases) {
-        Observation obs;
-        obs.sunRaDeg = c.sunRa;
-        obs.sunDecDeg = c.sunDec;
+        SunPosition sun;
+        sun.raDeg = c.sunRa;
+        sun.decDeg = c.sunDec;
         tracker::ElementSet set;
         set.attitudeAa = c.axisRa;
         set.attitudeDa = c.axisDec;
-        tracker::computeIllumination(obs, set);
-        EXPECT_NEAR(obs.illumination, c.illumination, 1e-7L) << static_cast<double>(c.axisRa);
+        EXPECT_NEAR(tracker::computeIllumination(sun, set), c.illumination, 1e-7L)
+            << static_cast<double>(c.axisRa);
     }
 }
 
