@@ -12,6 +12,8 @@ namespace {
 constexpr const char* banner =
     "PAKKER version 1.3 - Zelkora kit, free software under the MIT licence";
 constexpr std::size_t bannerRuleWidth = 70;
+// A switch is '/' and its letter; a value follows in the same argument.
+constexpr std::size_t switchLength = 2;
 
 // "/N": an optional sign and decimal digits, taken modulo 2^32 as two's complement.
 std::uint32_t parseNumberSwitch(const std::string& text) {
@@ -42,12 +44,12 @@ ToolOptions parseArguments(const std::vector<std::string>& args) {
             options.resourcePath = arg;
             continue;
         }
-        if (arg.size() < 2)
+        if (arg.size() < switchLength)
             continue;
-        char letter = arg[1];
+        char letter = arg[switchLength - 1];
         if (letter >= 'a' && letter <= 'z')
             letter = static_cast<char>(letter - 'a' + 'A');
-        std::string rest = arg.substr(2);
+        std::string rest = arg.substr(switchLength);
         switch (letter) {
             case 'A':
                 options.add = true;

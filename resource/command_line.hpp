@@ -12,14 +12,14 @@ namespace resource {
 
 // What the command line asks for; filled once, before any file is touched.
 struct ToolOptions {
-    std::string resourcePath;  // the last argument that is no switch
-    std::string secondPath;    // /F: add's source, extract's destination
-    ResourceType type{};       // /T; all zero: no type given
+    std::string resourcePath;         // the last argument that is no switch
+    std::string secondPath;           // /F: add's source, extract's destination
+    ResourceType type{};              // /T; all zero: no type given
     std::uint32_t number = noNumber;  // /N; 0xFFFFFFFF: no number given
-    bool list = false;         // /L
-    bool add = false;          // /A
-    bool remove = false;       // /D
-    bool extract = false;      // /E
+    bool list = false;                // /L
+    bool add = false;                 // /A
+    bool remove = false;              // /D
+    bool extract = false;             // /E
 
     bool typeGiven() const { return type != ResourceType{}; }
     bool numberGiven() const { return number != noNumber; }

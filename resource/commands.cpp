@@ -34,8 +34,8 @@ OwnedFile openOrReport(const std::string& path, ConsoleOut& out) {
 // after "Error creating" or "Error opening". When the name leads to the file
 // the command reads (`namesItsSource`), creating it would empty that file:
 // it counts as a file that cannot be created.
-OwnedFile createOrReport(const std::string& path, std::string_view description,
-                         bool namesItsSource, ConsoleOut& out) {
+OwnedFile createOrReport(const std::string& path, std::string_view description, bool namesItsSource,
+                         ConsoleOut& out) {
     if (namesItsSource || !createResourceFile(path, description)) {
         print(out, "Error creating %s\n", path.c_str());
         return {};
@@ -66,8 +66,7 @@ class ResourceCopy {
     }
     // Appends the entry with the data read last; false after the write error.
     bool append(const ResourceEntryHeader& entry) {
-        return appendResource(target_.get(), entry.type, entry.number, entry.size,
-                              data_.data()) ||
+        return appendResource(target_.get(), entry.type, entry.number, entry.size, data_.data()) ||
                fail(writeError);
     }
     bool failed() const { return failed_; }

@@ -15,9 +15,9 @@ namespace resource {
 // and shows three fields.
 inline constexpr std::string_view fontType = "FONT";
 inline constexpr std::size_t fontHeadSize = 815;
-inline constexpr std::size_t fontNameOffset = 0;       // the name, zero-terminated
-inline constexpr std::size_t fontNumberOffset = 33;    // unsigned byte, shown behind '#'
-inline constexpr std::size_t fontPointSizeOffset = 34; // unsigned byte: the size in points
+inline constexpr std::size_t fontNameOffset = 0;        // the name, zero-terminated
+inline constexpr std::size_t fontNumberOffset = 33;     // unsigned byte, shown behind '#'
+inline constexpr std::size_t fontPointSizeOffset = 34;  // unsigned byte: the size in points
 
 // The other four known types begin with 8 bytes the list passes over, then a
 // block of a fixed size that holds a zero-terminated name.

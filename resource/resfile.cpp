@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <concepts>
 #include <cstring>
-#include <tuple>
-#include <utility>
 #include <memory>
 #include <new>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace resource {

@@ -55,8 +55,9 @@ using ResourceVisitor = std::function<bool(ResourceEntryHeader&, FileHandle, std
 // cannot tell these apart).
 platform::OwnedFile openResourceFile(const std::string& path);
 // Writes a new, empty resource file `path` with the description (cut to the
-// field's 65 bytes; 64 characters leave room for its zero byte), replacing any file of that name. Gives true when the new file
-// is whole in its place; on false a file of that name is as it was.
+// field's 65 bytes; 64 characters leave room for its zero byte), replacing
+// any file of that name. Gives true when the new file is whole in its place;
+// on false a file of that name is as it was.
 bool createResourceFile(const std::string& path, std::string_view description);
 // Reads the header from offset 0 into `header`; false when it cannot all be
 // read. The magic is not checked again.

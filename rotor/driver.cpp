@@ -20,7 +20,8 @@ int roundedInt(long double value) {
 // The value `fraction` of the way from the lower to the higher of two stop
 // values, whichever of the two holds which.
 long double betweenStops(std::uint8_t one, std::uint8_t other, long double fraction) {
-    if (one > other) return other + fraction * (one - other);
+    if (one > other)
+        return other + fraction * (one - other);
     return one + fraction * (other - one);
 }
 
@@ -46,7 +47,8 @@ std::uint8_t clampToByte(int value) {
 void sendByte(const PortWriter& port, std::uint8_t value) {
     // No pause between the writes: the port's own speed sets the bit rate.
     for (int bit = 0; bit < wire::bitsPerValue; ++bit) {
-        std::uint8_t data = (value & wire::mostSignificantBit) ? wire::dataLine : wire::bothLinesLow;
+        std::uint8_t data =
+            (value & wire::mostSignificantBit) ? wire::dataLine : wire::bothLinesLow;
         port(data);
         port(static_cast<std::uint8_t>(data | wire::clockLine));
         port(data);
@@ -56,7 +58,8 @@ void sendByte(const PortWriter& port, std::uint8_t value) {
 
 void sendValues(const RotorSettings& settings, const PortWriter& port, long double elevationDeg,
                 std::uint8_t elevationValue, std::uint8_t azimuthValue) {
-    if (!(elevationDeg > elevationLimitDeg)) return;
+    if (!(elevationDeg > elevationLimitDeg))
+        return;
     if (!settings.interfaceEnabled) return;
     sendByte(port, elevationValue);
     sendByte(port, azimuthValue);

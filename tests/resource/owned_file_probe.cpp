@@ -16,9 +16,7 @@ int main(int argc, char** argv) {
     if (!file || platform::fileWrite(file.get(), "abc", 3) != 3)
         return 3;
     if (std::strcmp(argv[1], "scope") == 0) {
-        {
-            platform::OwnedFile owner = std::move(file);
-        }
+        { platform::OwnedFile owner = std::move(file); }
         std::printf("left the scope\n");
         return 0;
     }

@@ -35,9 +35,7 @@ class LayerTest : public ::testing::Test {
     FileHandle open(const std::string& bytes) {
         return keep(resource::openResourceFile(put(bytes)));
     }
-    FileHandle reopen() {
-        return keep(resource::openResourceFile(dir_.file("TEST.RES")));
-    }
+    FileHandle reopen() { return keep(resource::openResourceFile(dir_.file("TEST.RES"))); }
     // The handle of an opened file, which stays open to the end of the test.
     FileHandle keep(platform::OwnedFile file) {
         EXPECT_TRUE(file);
