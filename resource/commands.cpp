@@ -27,9 +27,6 @@ OwnedFile openOrReport(const std::string& path, ConsoleOut& out) {
     return file;
 }
 
-// What becomes of a resource whose data cannot be held in memory: add and
-// extract leave it out without a message; the copy of the delete must not
-// lose it and fails as on a read error.
 // A new, empty resource file `path` with the description, opened; or none
 // after "Error creating" or "Error opening". When the name leads to the file
 // the command reads (`namesItsSource`), creating it would empty that file:
@@ -43,6 +40,9 @@ OwnedFile createOrReport(const std::string& path, std::string_view description, 
     return openOrReport(path, out);
 }
 
+// What becomes of a resource whose data cannot be held in memory: add and
+// extract leave it out without a message; the copy of the delete must not
+// lose it and fails as on a read error.
 enum class WithoutMemory { leaveOut, fail };
 
 // Resources copied one visitor call at a time into the resource file
