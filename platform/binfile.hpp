@@ -79,7 +79,7 @@ class OwnedFile {
 // A new, empty file beside the file `path` (in the directory where
 // fileCreate(path) would create it), open for reading and writing, and its
 // name. It is made for a content that is to take the place of `path` by
-// fileRename once whole, and gets the permission bits a file new from
+// fileReplace once whole, and gets the permission bits a file new from
 // fileCreate gets. Nothing when the directory is missing or takes no new file
 // there (no write permission, no room for a longer name).
 struct TemporaryBinaryFile {
@@ -90,7 +90,8 @@ std::optional<TemporaryBinaryFile> fileCreateTemporaryBeside(const std::string& 
 
 // True when a file or directory of that name exists.
 bool fileExists(const std::string& path);
-// Removes the file `path`; false when it is missing or read-only.
+// Removes the file `path`; false when it is missing, read-only or cannot be
+// removed.
 bool fileErase(const std::string& path);
 // Renames `from` to `to` in one step; an existing file `to` is replaced.
 // False when `from` is missing or the rename failed; nothing changed then.
