@@ -105,10 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // detail text is at most a font's 815 bytes and its sizes.
     FUZZ_CHECK(listing.size() <= 200 + before.entries.size() * 900);
 
-    FileHandle handle = openResourceFile(path);
-    FUZZ_CHECK((handle != platform::noFileHandle) == before.valid);
-    if (handle == platform::noFileHandle)
+    platform::OwnedFile file = openResourceFile(path);
+    FUZZ_CHECK(bool(file) == before.valid);
+    if (!file)
         return 0;
+    const FileHandle handle = file.get();
 
     ResourceFileHeader header;
     FUZZ_CHECK(readResourceHeader(handle, header));
@@ -153,7 +154,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string now = fuzzsupport::readFile(path);
     if (!before.complete || before.count == maxResourceCount) {
         FUZZ_CHECK(!appended && now == original);
-        platform::fileClose(handle);
         return 0;
     }
     FUZZ_CHECK(appended);
@@ -190,6 +190,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(!removeResource(handle, ResourceType{'\xff', 0, '\xff', 0}, noNumber) ||
                holds(afterRemove, ResourceType{'\xff', 0, '\xff', 0}, noNumber));
-    platform::fileClose(handle);
+    FUZZ_CHECK(file.close() == 0);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/fdio.hpp"
 #include "platform/names.hpp"
 
 namespace platform {
@@ -142,32 +143,13 @@ int fileClose(FileHandle handle) {
 std::uint32_t fileRead(FileHandle handle, void* buffer, std::uint32_t n) {
     if (!known(handle))
         return 0;
-    auto* out = static_cast<char*>(buffer);
-    std::uint32_t done = 0;
-    while (done < n) {
-        ssize_t got = ::read(descriptor(handle), out + done, n - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<std::uint32_t>(got);
-    }
-    return done;
+    return static_cast<std::uint32_t>(readAll(descriptor(handle), buffer, n).count);
 }
 
 std::uint32_t fileWrite(FileHandle handle, const void* buffer, std::uint32_t n) {
     if (!known(handle))
         return 0;
-    const auto* in = static_cast<const char*>(buffer);
-    std::uint32_t done = 0;
-    while (done < n) {
-        ssize_t put = ::write(descriptor(handle), in + done, n - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            break;
-        done += static_cast<std::uint32_t>(put);
-    }
+    auto done = static_cast<std::uint32_t>(writeAll(descriptor(handle), buffer, n).count);
     if (done > 0)
         touch(openFiles()[handle].key);
     return done;
@@ -202,6 +184,49 @@ std::uint32_t fileTell(FileHandle handle) {
     return static_cast<std::uint32_t>(at);
 }
 
+OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.release();
+    }
+    return *this;
+}
+
+int OwnedFile::close() {
+    if (handle_ == noFileHandle)
+        return 0;
+    return fileClose(release());
+}
+
+FileHandle OwnedFile::release() {
+    FileHandle handle = handle_;
+    handle_ = noFileHandle;
+    return handle;
+}
+
+std::optional<TemporaryBinaryFile> fileCreateTemporaryBeside(const std::string& path) {
+    auto host = hostName(path);
+    if (!host)
+        return std::nullopt;
+    auto target = resolveForWriting(*host);
+    if (!target)
+        return std::nullopt;
+    auto temporary = createTemporaryBeside(*target);
+    if (!temporary)
+        return std::nullopt;
+    // Made for this process alone (0600); as the file it is to become, it
+    // gets what the user's umask leaves of 0666, as fileCreate gives.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(temporary->fd, 0666 & ~mask);
+    OwnedFile file(adopt(temporary->fd));
+    if (!file) {
+        ::unlink(temporary->path.c_str());
+        return std::nullopt;
+    }
+    return TemporaryBinaryFile{std::move(file), temporary->path};
+}
+
 bool fileExists(const std::string& path) {
     return existingName(path).has_value();
 }
@@ -231,6 +256,10 @@ bool fileCopyMode(const std::string& from, const std::string& to) {
     struct stat st;
     if (!source || !target || ::stat(source->c_str(), &st) != 0) return false;
     return ::chmod(target->c_str(), st.st_mode & 07777) == 0;
+}
+
+bool fileReplace(const std::string& from, const std::string& to) {
+    return (!fileExists(to) || fileCopyMode(to, from)) && fileRename(from, to);
 }
 
 bool fileIsSame(const std::string& a, const std::string& b) {

@@ -1,12 +1,13 @@
 #include "resource/resfile.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <concepts>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace resource {
@@ -21,49 +22,97 @@ using platform::SeekOrigin;
 namespace {
 
 using HeaderBytes = std::array<unsigned char, fileHeaderSize>;
+using EntryBytes = std::array<unsigned char, entryHeaderSize>;
 
-std::uint16_t get16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+// Where each member of a record lies on disk, in the order of the file: the
+// records as described, from which one pair of functions reads and writes
+// every record.
+constexpr auto headerFields =
+    std::tuple{std::pair{headerMagic, &ResourceFileHeader::magic},
+               std::pair{headerDescription, &ResourceFileHeader::description},
+               std::pair{headerCount, &ResourceFileHeader::count}};
+constexpr auto entryFields = std::tuple{std::pair{entryType, &ResourceEntryHeader::type},
+                                        std::pair{entryNumber, &ResourceEntryHeader::number},
+                                        std::pair{entrySize, &ResourceEntryHeader::size}};
+
+// A field of bytes is copied as it stands, a number is little-endian.
+template <std::size_t n>
+void readField(const unsigned char* record, Field field, std::array<char, n>& value) {
+    std::memcpy(value.data(), record + field.offset, std::min(n, field.width));
 }
-std::uint32_t get32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+template <std::unsigned_integral Number>
+void readField(const unsigned char* record, Field field, Number& value) {
+    value = 0;
+    for (std::size_t i = field.width; i-- > 0;)
+        value = static_cast<Number>((value << 8) | record[field.offset + i]);
 }
-void put16(unsigned char* p, std::uint16_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
+template <std::size_t n>
+void writeField(unsigned char* record, Field field, const std::array<char, n>& value) {
+    std::memcpy(record + field.offset, value.data(), std::min(n, field.width));
 }
-void put32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+template <std::unsigned_integral Number>
+void writeField(unsigned char* record, Field field, Number value) {
+    for (std::size_t i = 0; i < field.width; ++i)
+        record[field.offset + i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-ResourceFileHeader parseHeader(const HeaderBytes& bytes) {
+template <class Record, class Fields, std::size_t n>
+Record decode(const Fields& fields, const std::array<unsigned char, n>& bytes) {
+    Record record;
+    std::apply(
+        [&](const auto&... at) { (readField(bytes.data(), at.first, record.*at.second), ...); },
+        fields);
+    return record;
+}
+template <class Record, class Fields, std::size_t n>
+void encode(const Fields& fields, const Record& record, std::array<unsigned char, n>& bytes) {
+    std::apply(
+        [&](const auto&... at) { (writeField(bytes.data(), at.first, record.*at.second), ...); },
+        fields);
+}
+
+bool hasMagic(const HeaderBytes& bytes) {
+    return std::memcmp(bytes.data() + headerMagic.offset, resourceMagic.data(),
+                       resourceMagic.size()) == 0;
+}
+
+// The header of a new, empty file: the magic, the description cut to its
+// field and zero-filled behind it, count 0.
+ResourceFileHeader emptyHeader(std::string_view description) {
     ResourceFileHeader header;
-    std::memcpy(header.magic.data(), bytes.data(), 8);
-    std::memcpy(header.description.data(), bytes.data() + 8, descriptionSize);
-    header.count = get16(bytes.data() + 73);
+    std::memcpy(header.magic.data(), resourceMagic.data(), resourceMagic.size());
+    std::memcpy(header.description.data(), description.data(),
+                std::min(description.size(), descriptionSize));
     return header;
 }
 
-bool readHeaderBytes(FileHandle handle, HeaderBytes& bytes) {
-    if (fileSeek(handle, 0, SeekOrigin::start) != 0)
-        return false;
-    return fileRead(handle, bytes.data(), fileHeaderSize) == fileHeaderSize;
+// The whole header, at offset 0.
+bool writeHeader(FileHandle handle, const ResourceFileHeader& header) {
+    HeaderBytes bytes;
+    encode(headerFields, header, bytes);
+    return fileSeek(handle, 0, SeekOrigin::start) == 0 &&
+           fileWrite(handle, bytes.data(), fileHeaderSize) == fileHeaderSize;
 }
 
 // Reads the entry header at the current position.
 bool readEntryHeader(FileHandle handle, ResourceEntryHeader& entry) {
-    unsigned char bytes[entryHeaderSize];
-    if (fileRead(handle, bytes, entryHeaderSize) != entryHeaderSize)
+    EntryBytes bytes;
+    if (fileRead(handle, bytes.data(), entryHeaderSize) != entryHeaderSize)
         return false;
-    std::memcpy(entry.type.data(), bytes, 4);
-    entry.number = get32(bytes + 4);
-    entry.size = get16(bytes + 8);
+    entry = decode<ResourceEntryHeader>(entryFields, bytes);
     return true;
 }
 
+bool writeEntryHeader(FileHandle handle, const ResourceEntryHeader& entry) {
+    EntryBytes bytes;
+    encode(entryFields, entry, bytes);
+    return fileWrite(handle, bytes.data(), entryHeaderSize) == entryHeaderSize;
+}
+
 std::uint32_t typeKey(const ResourceType& type) {
-    return get32(reinterpret_cast<const unsigned char*>(type.data()));
+    std::uint32_t key;
+    std::memcpy(&key, type.data(), sizeof key);
+    return key;
 }
 
 // The numbers one type uses, with the smallest free one kept ready: it only
@@ -79,10 +128,10 @@ struct TypeNumbers {
 };
 
 // What one walk of the directory found, valid while the file's version and
-// header bytes are those it was built from.
+// header are those it was built from.
 struct ResourceIndex {
     std::uint64_t version = 0;
-    HeaderBytes header{};
+    ResourceFileHeader header{};
     bool complete = false;  // all `count` entry headers could be read
     std::uint32_t end = 0;  // behind the last valid entry, when complete
     std::unordered_map<std::uint32_t, TypeNumbers> types;
@@ -103,9 +152,8 @@ std::unordered_map<FileHandle, std::unique_ptr<ResourceIndex>>& indexes() {
 void buildIndex(FileHandle handle, ResourceIndex& index) {
     index.types.clear();
     index.complete = false;
-    std::uint16_t count = get16(index.header.data() + 73);
-    std::uint64_t position = fileHeaderSize;
-    for (std::uint16_t i = 0; i < count; ++i) {
+    std::uint64_t position = firstEntryOffset;
+    for (std::uint16_t i = 0; i < index.header.count; ++i) {
         ResourceEntryHeader entry;
         if (fileSeek(handle, static_cast<std::uint32_t>(position), SeekOrigin::start) != position ||
             !readEntryHeader(handle, entry)) {
@@ -121,7 +169,7 @@ void buildIndex(FileHandle handle, ResourceIndex& index) {
 }
 
 // The index of the file as it is now; `header` has just been read from it.
-ResourceIndex& currentIndex(FileHandle handle, const HeaderBytes& header) {
+ResourceIndex& currentIndex(FileHandle handle, const ResourceFileHeader& header) {
     auto& all = indexes();
     auto& slot = all[handle];
     std::uint64_t version = platform::fileVersion(handle);
@@ -144,6 +192,12 @@ ResourceIndex& currentIndex(FileHandle handle, const HeaderBytes& header) {
     return *fresh;
 }
 
+// A file of that name that cannot be opened for writing (read-only, no
+// regular file) cannot be created anew either.
+bool mayBeReplaced(const std::string& path) {
+    return !platform::fileExists(path) || platform::OwnedFile(platform::fileOpen(path));
+}
+
 }  // namespace
 
 std::string_view descriptionText(const ResourceFileHeader& header) {
@@ -154,65 +208,48 @@ std::string_view descriptionText(const ResourceFileHeader& header) {
     return {text, length};
 }
 
-FileHandle openResourceFile(const std::string& path) {
-    FileHandle handle = platform::fileOpen(path);
-    if (handle == platform::noFileHandle)
-        return handle;
+platform::OwnedFile openResourceFile(const std::string& path) {
+    platform::OwnedFile file(platform::fileOpen(path));
     HeaderBytes bytes;
-    if (fileRead(handle, bytes.data(), fileHeaderSize) != fileHeaderSize ||
-        std::memcmp(bytes.data(), resourceMagic.data(), resourceMagic.size()) != 0) {
-        platform::fileClose(handle);
-        return platform::noFileHandle;
+    if (!file || fileRead(file.get(), bytes.data(), fileHeaderSize) != fileHeaderSize ||
+        !hasMagic(bytes)) {
+        return {};
     }
-    return handle;
+    return file;
 }
 
 bool createResourceFile(const std::string& path, std::string_view description) {
-    // A file that could not be created in place (read-only, no regular file) is
-    // not replaced either.
-    if (platform::fileExists(path)) {
-        FileHandle existing = platform::fileOpen(path);
-        if (existing == platform::noFileHandle)
-            return false;
-        platform::fileClose(existing);
-    }
+    if (!mayBeReplaced(path))
+        return false;
+    const ResourceFileHeader header = emptyHeader(description);
     // The new file is written beside the old one and takes its place only when
     // whole: a failed write must not leave an empty or cut file under the name.
-    HeaderBytes bytes{};
-    std::memcpy(bytes.data(), resourceMagic.data(), resourceMagic.size());
-    std::size_t length = std::min(description.size(), descriptionSize);
-    std::memcpy(bytes.data() + 8, description.data(), length);
-    std::string temp;
-    for (unsigned i = 0; temp.empty() || platform::fileExists(temp); ++i)
-        temp = path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(i);
-    FileHandle handle = platform::fileCreate(temp);
-    if (handle == platform::noFileHandle) {
+    auto temporary = platform::fileCreateTemporaryBeside(path);
+    if (!temporary) {
         // A directory that takes no new file (no write right, the name too
         // long for a temporary one) still lets an existing, writable file be
         // written in place, the way DOS created over it.
         if (!platform::fileExists(path))
             return false;
-        handle = platform::fileCreate(path);
-        if (handle == platform::noFileHandle)
-            return false;
-        bool written = fileWrite(handle, bytes.data(), fileHeaderSize) == fileHeaderSize;
-        return platform::fileClose(handle) == 0 && written;
+        platform::OwnedFile file(platform::fileCreate(path));
+        bool written = file && writeHeader(file.get(), header);
+        return file.close() == 0 && written;
     }
-    bool written = fileWrite(handle, bytes.data(), fileHeaderSize) == fileHeaderSize;
-    bool closed = platform::fileClose(handle) == 0;
-    bool placed = written && closed &&
-                  (!platform::fileExists(path) || platform::fileCopyMode(path, temp)) &&
-                  platform::fileRename(temp, path);
+    bool written = writeHeader(temporary->file.get(), header);
+    bool closed = temporary->file.close() == 0;
+    bool placed = written && closed && platform::fileReplace(temporary->path, path);
     if (!placed)
-        platform::fileErase(temp);
+        platform::fileErase(temporary->path);
     return placed;
 }
 
 bool readResourceHeader(FileHandle handle, ResourceFileHeader& header) {
     HeaderBytes bytes;
-    if (!readHeaderBytes(handle, bytes))
+    if (fileSeek(handle, 0, SeekOrigin::start) != 0 ||
+        fileRead(handle, bytes.data(), fileHeaderSize) != fileHeaderSize) {
         return false;
-    header = parseHeader(bytes);
+    }
+    header = decode<ResourceFileHeader>(headerFields, bytes);
     return true;
 }
 
@@ -241,13 +278,12 @@ bool forEachResource(FileHandle handle, const ResourceVisitor& visitor) {
 
 bool appendResource(FileHandle handle, const ResourceType& type, std::uint32_t number,
                     std::uint16_t size, const void* data) {
-    HeaderBytes header;
-    if (!readHeaderBytes(handle, header))
+    ResourceFileHeader header;
+    if (!readResourceHeader(handle, header))
         return false;
     if (number == noNumber)
         return false;
-    std::uint16_t count = get16(header.data() + 73);
-    if (count == maxResourceCount)
+    if (header.count == maxResourceCount)
         return false;  // the count must never wrap to 0
 
     ResourceIndex& index = currentIndex(handle, header);
@@ -258,21 +294,14 @@ bool appendResource(FileHandle handle, const ResourceType& type, std::uint32_t n
         return false;
     if (fileSeek(handle, index.end, SeekOrigin::start) != index.end)
         return false;
-
-    unsigned char entry[entryHeaderSize];
-    std::memcpy(entry, type.data(), 4);
-    put32(entry + 4, number);
-    put16(entry + 8, size);
-    if (fileWrite(handle, entry, entryHeaderSize) != entryHeaderSize)
+    if (!writeEntryHeader(handle, ResourceEntryHeader{type, number, size}))
         return false;
     if (size > 0 && fileWrite(handle, data, size) != size)
         return false;
 
     // The header goes last, so a failure before leaves the old content valid.
-    put16(header.data() + 73, static_cast<std::uint16_t>(count + 1));
-    if (fileSeek(handle, 0, SeekOrigin::start) != 0)
-        return false;
-    if (fileWrite(handle, header.data(), fileHeaderSize) != fileHeaderSize)
+    ++header.count;
+    if (!writeHeader(handle, header))
         return false;
 
     index.header = header;
@@ -283,13 +312,12 @@ bool appendResource(FileHandle handle, const ResourceType& type, std::uint32_t n
 }
 
 bool removeResource(FileHandle handle, const ResourceType& type, std::uint32_t number) {
-    HeaderBytes header;
-    if (!readHeaderBytes(handle, header))
+    ResourceFileHeader header;
+    if (!readResourceHeader(handle, header))
         return false;
-    std::uint16_t count = get16(header.data() + 73);
     ResourceEntryHeader entry;
     bool found = false;
-    for (std::uint16_t i = 0; i < count && !found; ++i) {
+    for (std::uint16_t i = 0; i < header.count && !found; ++i) {
         if (!readEntryHeader(handle, entry))
             return false;
         if (entry.type == type && entry.number == number) {
@@ -301,6 +329,7 @@ bool removeResource(FileHandle handle, const ResourceType& type, std::uint32_t n
     if (!found)
         return false;
 
+    // The entry's whole length on disk, its header and its data.
     std::uint32_t length = entryHeaderSize + static_cast<std::uint32_t>(entry.size);
     std::vector<unsigned char> buffer;
     try {
@@ -332,15 +361,13 @@ bool removeResource(FileHandle handle, const ResourceType& type, std::uint32_t n
         dest += length;
     } while (got == length);
 
-    put16(header.data() + 73, static_cast<std::uint16_t>(count - 1));
-    if (fileSeek(handle, 0, SeekOrigin::start) != 0)
-        return false;
-    return fileWrite(handle, header.data(), fileHeaderSize) == fileHeaderSize;
+    --header.count;
+    return writeHeader(handle, header);
 }
 
 bool resourceExists(FileHandle handle, const ResourceType& type, std::uint32_t number) {
-    HeaderBytes header;
-    if (!readHeaderBytes(handle, header))
+    ResourceFileHeader header;
+    if (!readResourceHeader(handle, header))
         return false;
     return currentIndex(handle, header).holds(type, number);
 }
@@ -348,8 +375,8 @@ bool resourceExists(FileHandle handle, const ResourceType& type, std::uint32_t n
 std::uint32_t findFreeNumber(FileHandle handle, const ResourceType& type) {
     std::uint32_t position = fileTell(handle);
     std::uint32_t result = 0;  // with no readable header every number is free
-    HeaderBytes header;
-    if (readHeaderBytes(handle, header)) {
+    ResourceFileHeader header;
+    if (readResourceHeader(handle, header)) {
         const ResourceIndex& index = currentIndex(handle, header);
         auto it = index.types.find(typeKey(type));
         if (it != index.types.end())

@@ -1,10 +1,12 @@
-// The resource file: a 75-byte header, then `count` entries lying end to end,
-// each a 10-byte entry header and its data. Little-endian, no padding.
+// The resource file layer: the operations on an open resource file that the
+// four commands are built from. The layout is in resource/layout.hpp.
 //
 // Every operation rereads the header and sees the file as it is now. Lookups
 // answer from an index of the open file's entries that one walk builds; the
 // layer's own appends keep it current, and any other change to the file made
 // through this process's handles makes the next call walk the file again.
+// The layer prints nothing: each operation gives its success or failure and
+// the caller decides what to say.
 #pragma once
 
 #include <array>
@@ -14,26 +16,25 @@
 #include <string_view>
 
 #include "platform/binfile.hpp"
+#include "resource/layout.hpp"
 
 namespace resource {
 
 using platform::FileHandle;
 
-inline constexpr std::size_t fileHeaderSize = 75;
-inline constexpr std::size_t entryHeaderSize = 10;
-inline constexpr std::size_t descriptionSize = 65;
-inline constexpr std::uint32_t noNumber = 0xFFFFFFFF;
-inline constexpr std::uint16_t maxResourceCount = 0xFFFF;
-inline constexpr std::string_view resourceMagic = "PAKKRSRC";
+// A type as stored: four bytes, no terminator; all zero means none.
+using ResourceType = std::array<char, entryType.width>;
 
-using ResourceType = std::array<char, 4>;
-
+// The file header as a record, every byte of it (headerMagic ... headerCount).
 struct ResourceFileHeader {
-    std::array<char, 8> magic{};
+    std::array<char, headerMagic.width> magic{};
     std::array<char, descriptionSize> description{};
     std::uint16_t count = 0;
+
+    bool operator==(const ResourceFileHeader&) const = default;
 };
 
+// An entry header as a record (entryType, entryNumber, entrySize).
 struct ResourceEntryHeader {
     ResourceType type{};
     std::uint32_t number = 0;
@@ -48,19 +49,34 @@ std::string_view descriptionText(const ResourceFileHeader& header);
 // It may change its copy, except `size`.
 using ResourceVisitor = std::function<bool(ResourceEntryHeader&, FileHandle, std::uint16_t)>;
 
-// The handle of the opened file if it begins with a whole header and the
-// magic, else 0.
-FileHandle openResourceFile(const std::string& path);
-// Writes a new, empty resource file (replacing any file of that name). The
-// description is cut to the field's width.
+// Opens the file `path` for reading and writing. Gives it, owned, if it
+// begins with a whole header and the magic; else none (a missing or read-only
+// file, one shorter than the header, one with another magic: the caller
+// cannot tell these apart).
+platform::OwnedFile openResourceFile(const std::string& path);
+// Writes a new, empty resource file `path` with the description (cut to the
+// field's 65 bytes; 64 characters leave room for its zero byte), replacing
+// any file of that name. Gives true when the new file is whole in its place;
+// on false a file of that name is as it was.
 bool createResourceFile(const std::string& path, std::string_view description);
+// Reads the header from offset 0 into `header`; false when it cannot all be
+// read. The magic is not checked again.
 bool readResourceHeader(FileHandle handle, ResourceFileHeader& header);
+// Calls `visitor` for the `count` entries in file order. True when every
+// entry was visited and every call returned true; false at an entry header
+// cut short by the end of the file, or when the visitor stopped the walk.
 bool forEachResource(FileHandle handle, const ResourceVisitor& visitor);
+// Writes an entry of this type, number and `size` bytes of `data` behind the
+// last valid entry, then the header with the count one higher. True when all
+// of it was written. False, with the content as it was, for number
+// 0xFFFFFFFF, a full file (65535 resources) or a directory cut short.
 bool appendResource(FileHandle handle, const ResourceType& type, std::uint32_t number,
                     std::uint16_t size, const void* data);
 // Removes the first entry of this type and number in place: the rest of the
-// file moves up, the file keeps its length.
+// file moves up, the file keeps its length. True when it was found and the
+// header with the count one lower was written.
 bool removeResource(FileHandle handle, const ResourceType& type, std::uint32_t number);
+// True when an entry of this type and number is among the valid entries.
 bool resourceExists(FileHandle handle, const ResourceType& type, std::uint32_t number);
 // The smallest number no entry of this type uses, or 0xFFFFFFFF; keeps the
 // file position.

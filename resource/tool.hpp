@@ -1,46 +1,24 @@
-// The resource tool's four commands over one resource file.
+// The resource tool as a whole: one run is the banner, the command line and
+// one command. Its parts: resource/command_line.hpp (the switches),
+// resource/paths.hpp (the names), resource/commands.hpp (the commands).
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/console.hpp"
-#include "resource/resfile.hpp"
+#include "resource/command_line.hpp"
+#include "resource/commands.hpp"
+#include "resource/paths.hpp"
 
 namespace resource {
 
-struct ToolOptions {
-    std::string resourcePath;
-    std::string secondPath;
-    ResourceType type{};  // all zero: no type given
-    std::uint32_t number = noNumber;
-    bool list = false;
-    bool add = false;
-    bool remove = false;  // /D
-    bool extract = false;
-
-    bool typeGiven() const { return type != ResourceType{}; }
-    bool numberGiven() const { return number != noNumber; }
-};
-
-// Reads the arguments after the program name, first to last.
-ToolOptions parseArguments(const std::vector<std::string>& args);
-
-// DOS-style: drive, directory, base name of at most 8 characters, extension
-// of at most 3 (".RES" when there is none), all in upper case.
-void normalizeResourcePath(std::string& path);
-// The resource path up to its first dot, then ".$$$".
-std::string makeTempName(const std::string& resourcePath);
-
-void listResources(const ToolOptions& options, platform::ConsoleOut& out);
-// False when an error was reported (the resources before it stay added or extracted).
-bool addResources(const ToolOptions& options, platform::ConsoleOut& out);
-bool extractResources(const ToolOptions& options, platform::ConsoleOut& out);
-// True when the resource was deleted.
-bool deleteResource(const ToolOptions& options, platform::ConsoleOut& out);
-
-// A whole run: banner, arguments, one command. Returns the exit status.
+// A whole run with the arguments after the program name, written to `out`:
+// the banner; the help text when no resource path is given; else both paths
+// normalized and the first command asked for of list, add, extract and
+// delete, or "Nothing to do.". Gives the exit status: 1 after an add or
+// extract that reported an error and after a delete that did not delete,
+// else 0.
 int runTool(const std::vector<std::string>& args, platform::ConsoleOut& out);
 
 }  // namespace resource

@@ -17,29 +17,25 @@ int roundedInt(long double value) {
     return static_cast<int>(rounded);
 }
 
+// The value `fraction` of the way from the lower to the higher of two stop
+// values, whichever of the two holds which.
+long double betweenStops(std::uint8_t one, std::uint8_t other, long double fraction) {
+    if (one > other)
+        return other + fraction * (one - other);
+    return one + fraction * (other - one);
+}
+
 }  // namespace
 
 int elevationToValue(const RotorSettings& settings, long double elevationDeg) {
     long double t = elevationDeg / 90;
-    long double value;
-    if (settings.stopUp > settings.stopDown) {
-        value = settings.stopDown + t * (settings.stopUp - settings.stopDown);
-    } else {
-        value = settings.stopUp + t * (settings.stopDown - settings.stopUp);
-    }
-    return roundedInt(value);
+    return roundedInt(betweenStops(settings.stopUp, settings.stopDown, t));
 }
 
 int azimuthToValue(const RotorSettings& settings, long double azimuthDeg) {
     long double f = (azimuthDeg - settings.stopAngle) / 360;
     if (f < 0) f += 1;
-    long double value;
-    if (settings.stopRight > settings.stopLeft) {
-        value = settings.stopLeft + f * (settings.stopRight - settings.stopLeft);
-    } else {
-        value = settings.stopRight + f * (settings.stopLeft - settings.stopRight);
-    }
-    return roundedInt(value);
+    return roundedInt(betweenStops(settings.stopRight, settings.stopLeft, f));
 }
 
 std::uint8_t clampToByte(int value) {
@@ -50,10 +46,11 @@ std::uint8_t clampToByte(int value) {
 
 void sendByte(const PortWriter& port, std::uint8_t value) {
     // No pause between the writes: the port's own speed sets the bit rate.
-    for (int bit = 0; bit < 8; ++bit) {
-        auto data = static_cast<std::uint8_t>((value >> 7) & 1);
+    for (int bit = 0; bit < wire::bitsPerValue; ++bit) {
+        std::uint8_t data =
+            (value & wire::mostSignificantBit) ? wire::dataLine : wire::bothLinesLow;
         port(data);
-        port(static_cast<std::uint8_t>(data + 2));
+        port(static_cast<std::uint8_t>(data | wire::clockLine));
         port(data);
         value = static_cast<std::uint8_t>(value << 1);
     }
@@ -61,11 +58,12 @@ void sendByte(const PortWriter& port, std::uint8_t value) {
 
 void sendValues(const RotorSettings& settings, const PortWriter& port, long double elevationDeg,
                 std::uint8_t elevationValue, std::uint8_t azimuthValue) {
-    if (!(elevationDeg > -2)) return;
+    if (!(elevationDeg > elevationLimitDeg))
+        return;
     if (!settings.interfaceEnabled) return;
     sendByte(port, elevationValue);
     sendByte(port, azimuthValue);
-    port(0);  // both lines rest low between frames
+    port(wire::bothLinesLow);
 }
 
 void sendPosition(const RotorSettings& settings, const PortWriter& port, long double azimuthDeg,

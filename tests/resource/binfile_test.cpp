@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
+#include <utility>
 
+#include "tests/support/fault_injection.hpp"
 #include "tests/support/program_runner.hpp"
 
 namespace {
@@ -148,6 +151,121 @@ TEST(BinFile, VersionChangesWithEveryWriteToTheFile) {
     fileClose(a);
     EXPECT_EQ(fileVersion(a), 0u);
     fileClose(b);
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(OwnedFile, ClosesAtTheEndOfItsScopeAndNeverTwice) {
+    testsupport::TempDir dir;
+    FileHandle written;
+    {
+        OwnedFile file(fileCreate(dir.file("A.BIN")));
+        ASSERT_TRUE(file);
+        written = file.get();
+        EXPECT_EQ(fileWrite(written, "x", 1), 1u);
+    }
+    EXPECT_EQ(fileTell(written), badFilePosition);  // closed: no handle any more
+    EXPECT_EQ(dir.read("A.BIN"), "x");
+
+    // A move hands the handle on; the old owner holds none and closes nothing.
+    OwnedFile first(fileOpen(dir.file("A.BIN")));
+    const FileHandle opened = first.get();
+    ASSERT_NE(opened, noFileHandle);
+    OwnedFile second = std::move(first);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(first.close(), 0);
+    EXPECT_EQ(second.get(), opened);
+    EXPECT_EQ(fileTell(opened), 0u);
+
+    // Once closed, the owner holds nothing: closing it again must not reach
+    // the file the same handle number was given to since.
+    EXPECT_EQ(second.close(), 0);
+    EXPECT_FALSE(second);
+    FileHandle reused = fileOpen(dir.file("A.BIN"));
+    ASSERT_EQ(reused, opened);  // the lowest free descriptor again
+    EXPECT_EQ(second.close(), 0);
+    EXPECT_EQ(fileTell(reused), 0u);
+
+    // Assigning to an owner closes what it held; release hands the handle out.
+    OwnedFile target(reused);
+    target = OwnedFile(fileCreate(dir.file("B.BIN")));
+    EXPECT_EQ(fileTell(reused), badFilePosition);
+    FileHandle released = target.release();
+    EXPECT_FALSE(target);
+    EXPECT_EQ(fileTell(released), 0u);
+    EXPECT_EQ(fileClose(released), 0);
+}
+
+// The shim fails the close of a file written through as a deferred write
+// error would (EIO), in a program of its own.
+TEST(OwnedFile, ACloseErrorIsReportedOnceByTheCloseThatMetIt) {
+    struct Case {
+        const char* mode;
+        long failAt;  // 0: no call fails
+        std::string out;
+    };
+    const Case cases[] = {
+        {"explicit", 0, "0 0\n"},
+        {"explicit", 1, std::to_string(EIO) + " 0\n"},
+        // The end of the scope closes it before the program ends: the shim counts that close.
+        {"scope", 0, "left the scope\n"},
+        {"scope", 1, "left the scope\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + ", failing call " + std::to_string(c.failAt));
+        testsupport::TempDir dir;
+        testsupport::RunOptions options;
+        options.args = {c.mode};
+        options.env["ZELKORA_FAIL_CALLS"] = "close";
+        long closes = -1;
+        auto run = testsupport::runWithWriteFault(ZELKORA_OWNED_FILE_PROBE, dir.path(), options,
+                                                  c.failAt, &closes);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(dir.read("OUT.BIN"), "abc");
+    }
+}
+
+TEST(BinFile, TemporaryFileBesideTheTargetTakesItsPlace) {
+    testsupport::TempDir dir;
+    ::mkdir(dir.file("sub").c_str(), 0755);
+    dir.write("sub/fonts.res", "old");
+    ::chmod(dir.file("sub/fonts.res").c_str(), 0640);
+    mode_t saved = ::umask(027);
+    auto first = fileCreateTemporaryBeside(dir.file("SUB/FONTS.RES"));
+    auto second = fileCreateTemporaryBeside(dir.file("SUB/FONTS.RES"));
+    auto fresh = fileCreateTemporaryBeside(dir.file("SUB/NEW.RES"));
+    ::umask(saved);
+    ASSERT_TRUE(first && second && fresh);
+    EXPECT_NE(first->path, second->path);
+    // In the directory that the name leads to without regard to case, empty,
+    // with the bits a newly created file gets (0666 less the umask).
+    EXPECT_EQ(first->path.rfind(dir.file("sub/"), 0), 0u) << first->path;
+    EXPECT_EQ(testsupport::readFile(first->path), "");
+    EXPECT_EQ(modeOf(first->path), 0640u);
+    EXPECT_EQ(fileWrite(first->file.get(), "new", 3), 3u);
+    EXPECT_EQ(first->file.close(), 0);
+
+    // The replaced file keeps its permissions and its name as it stood.
+    ::chmod(dir.file("sub/fonts.res").c_str(), 0600);
+    EXPECT_TRUE(fileReplace(first->path, dir.file("SUB/FONTS.RES")));
+    EXPECT_EQ(testsupport::readFile(dir.file("sub/fonts.res")), "new");
+    EXPECT_EQ(modeOf(dir.file("sub/fonts.res")), 0600u);
+    EXPECT_FALSE(fileExists(first->path));
+    // Where no file stood, the new one keeps its own bits.
+    EXPECT_TRUE(fileReplace(fresh->path, dir.file("SUB/NEW.RES")));
+    EXPECT_EQ(modeOf(dir.file("sub/NEW.RES")), 0640u);
+    EXPECT_FALSE(fileReplace(dir.file("sub/NONE"), dir.file("SUB/FONTS.RES")));
+    EXPECT_EQ(testsupport::readFile(dir.file("sub/fonts.res")), "new");
+
+    // No directory, no room for a longer name, a drive: nothing.
+    EXPECT_FALSE(fileCreateTemporaryBeside(dir.file("NONE/X.RES")));
+    EXPECT_FALSE(fileCreateTemporaryBeside(dir.file(std::string(250, 'R') + ".RES")));
+    EXPECT_FALSE(fileCreateTemporaryBeside("C:X.RES"));
 }
 
 }  // namespace

@@ -26,28 +26,26 @@ ResourceType typeOf(const char* text) {
 class LayerTest : public ::testing::Test {
   protected:
     void TearDown() override {
-        for (FileHandle h : handles_) platform::fileClose(h);
+        for (platform::OwnedFile& file : files_) EXPECT_EQ(file.close(), 0);
     }
     std::string put(const std::string& bytes, const std::string& name = "TEST.RES") {
         dir_.write(name, bytes);
         return dir_.file(name);
     }
     FileHandle open(const std::string& bytes) {
-        FileHandle h = resource::openResourceFile(put(bytes));
-        EXPECT_NE(h, 0);
-        handles_.push_back(h);
-        return h;
+        return keep(resource::openResourceFile(put(bytes)));
     }
-    FileHandle reopen() {
-        FileHandle h = resource::openResourceFile(dir_.file("TEST.RES"));
-        EXPECT_NE(h, 0);
-        handles_.push_back(h);
-        return h;
+    FileHandle reopen() { return keep(resource::openResourceFile(dir_.file("TEST.RES"))); }
+    // The handle of an opened file, which stays open to the end of the test.
+    FileHandle keep(platform::OwnedFile file) {
+        EXPECT_TRUE(file);
+        files_.push_back(std::move(file));
+        return files_.back().get();
     }
     std::string bytes() const { return dir_.read("TEST.RES"); }
 
     testsupport::TempDir dir_;
-    std::vector<FileHandle> handles_;
+    std::vector<platform::OwnedFile> files_;
 };
 
 TEST_F(LayerTest, NewFileIsTheBareHeaderAndReplacesAnOldOne) {
@@ -75,20 +73,15 @@ TEST_F(LayerTest, OpenRefusesWhatIsNoResourceFile) {
         cases.push_back({"magic byte changed", bad});
     }
     for (const auto& c : cases) {
-        FileHandle h = resource::openResourceFile(put(c.bytes, "BAD.RES"));
-        EXPECT_EQ(h, 0) << c.what;
-        if (h != 0)
-            platform::fileClose(h);
+        EXPECT_FALSE(resource::openResourceFile(put(c.bytes, "BAD.RES"))) << c.what;
     }
     // Nothing but the header and the magic is checked: a wild count is accepted.
-    FileHandle h = resource::openResourceFile(put(header("d", 999), "OK.RES"));
-    EXPECT_NE(h, 0);
-    platform::fileClose(h);
+    EXPECT_TRUE(resource::openResourceFile(put(header("d", 999), "OK.RES")));
 
-    EXPECT_EQ(resource::openResourceFile(dir_.file("NONE.RES")), 0);
+    EXPECT_FALSE(resource::openResourceFile(dir_.file("NONE.RES")));
     std::string readOnly = put(good, "RO.RES");
     ::chmod(readOnly.c_str(), 0444);
-    EXPECT_EQ(resource::openResourceFile(readOnly), 0);
+    EXPECT_FALSE(resource::openResourceFile(readOnly));
 }
 
 TEST_F(LayerTest, ShortDirectoryEndsEveryWalk) {
@@ -150,11 +143,12 @@ TEST_F(LayerTest, AppendRefusesNumberFFFFFFFFAndAFullFile) {
     // 65535 resources: the count must not wrap to 0.
     std::string full = header("full", 65535);
     for (std::uint32_t i = 0; i < 65535; ++i) full += entry("NULL", i, "");
-    FileHandle f = resource::openResourceFile(put(full, "FULL.RES"));
-    ASSERT_NE(f, 0);
+    platform::OwnedFile fullFile = resource::openResourceFile(put(full, "FULL.RES"));
+    ASSERT_TRUE(fullFile);
+    FileHandle f = fullFile.get();
     EXPECT_TRUE(resource::resourceExists(f, typeOf("NULL"), 65534));
     EXPECT_FALSE(resource::appendResource(f, typeOf("FONT"), 1, 1, "x"));
-    platform::fileClose(f);
+    fullFile.close();
     EXPECT_EQ(dir_.read("FULL.RES"), full);
 }
 
