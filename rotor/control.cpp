@@ -142,7 +142,7 @@ PortInitResult initRotorPort(RotorSettings& settings, platform::ParallelPort& po
         case platform::PortOpenResult::Failed:
             return PortInitResult::Unusable;
     }
-    port.writeData(0);
+    port.writeData(wire::bothLinesLow);
     state = startState(settings);
     return PortInitResult::Ready;
 }
