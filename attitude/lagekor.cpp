@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
     platform::ConsoleOut out;
     platform::LineInput input(out);
     int status = attitude::runLagekor(argc, argv, out, input);
-    if (!out.flush() && status == 0) status = attitude::failureStatus;
+    if (!out.flush() && status == 0)
+        status = attitude::failureStatus;
     return status;
 }

@@ -30,14 +30,17 @@ constexpr long double perigeeRate = 0.006642L;
 constexpr long double singularLimit = 1e-7L;
 
 // Subtracting 360 while the angle is 360 or more, without looping.
-long double dropWholeTurns(long double x) { return x >= 360 ? std::fmod(x, 360.0L) : x; }
+long double dropWholeTurns(long double x) {
+    return x >= 360 ? std::fmod(x, 360.0L) : x;
+}
 
 // Into 0..360 (below 360), as repeated steps of 360 would bring it.
 long double reduce360(long double x) {
     x = dropWholeTurns(x);
     if (x < 0) {
         x = std::fmod(x, 360.0L);
-        if (x < 0) x += 360;
+        if (x < 0)
+            x += 360;
     }
     return x;
 }
@@ -56,16 +59,19 @@ std::string fileNameFromArgument(std::string_view argument) {
 
 bool loadDataSetLines(const std::string& fileName, DataSetLines& lines, std::string& pathOnDisk) {
     platform::TextReader reader;
-    if (!reader.open(fileName)) return false;
+    if (!reader.open(fileName))
+        return false;
     pathOnDisk = reader.path();
     for (auto& line : lines.lines) {
         auto read = reader.readLine();
-        if (!read) break;
+        if (!read)
+            break;
         line = read->substr(0, maxLineLength);
     }
     reader.close();
     for (const auto& line : lines.lines) {
-        if (line.empty()) return false;
+        if (line.empty())
+            return false;
     }
     return true;
 }
@@ -83,25 +89,29 @@ std::optional<long double> findFieldValue(const DataSetLines& lines, int label) 
             }
         }
     }
-    if (taken == nullptr) return std::nullopt;
+    if (taken == nullptr)
+        return std::nullopt;
     std::string value = *taken;
     auto colon = value.find(':');
-    if (colon != std::string::npos) value.erase(0, colon + 2);
+    if (colon != std::string::npos)
+        value.erase(0, colon + 2);
     std::size_t start = value.find_first_not_of(' ');
     value.erase(0, start == std::string::npos ? value.size() : start);
     auto number = common::parseNumber(value);
-    if (!number.ok()) return std::nullopt;
+    if (!number.ok())
+        return std::nullopt;
     return number.value;
 }
 
 std::optional<EpochElements> readElements(const DataSetLines& lines) {
     EpochElements e;
-    long double* targets[] = {&e.epoch,         &e.inclinationDeg, &e.raanDeg,
+    long double* targets[] = {&e.epoch,        &e.inclinationDeg, &e.raanDeg,
                               &e.eccentricity, &e.argPerigeeDeg,  &e.meanMotion};
     const int labels[] = {2, 3, 4, 5, 6, 8};
     for (int k = 0; k < 6; ++k) {
         auto value = findFieldValue(lines, labels[k]);
-        if (!value) return std::nullopt;
+        if (!value)
+            return std::nullopt;
         *targets[k] = *value;
     }
     return e;
@@ -109,18 +119,24 @@ std::optional<EpochElements> readElements(const DataSetLines& lines) {
 
 long double arcSine(long double x) {
     // Rounding can carry a sine a step beyond 1, where the square root has no value.
-    if (x > 1 && x < 1 + 1e-9L) x = 1;
-    if (x < -1 && x > -1 - 1e-9L) x = -1;
+    if (x > 1 && x < 1 + 1e-9L)
+        x = 1;
+    if (x < -1 && x > -1 - 1e-9L)
+        x = -1;
     return std::atan2(x, std::sqrt(1 - x * x));
 }
 
-long double arcCosine(long double x) { return arcCosineHalfPi - arcSine(x); }
+long double arcCosine(long double x) {
+    return arcCosineHalfPi - arcSine(x);
+}
 
 long double normalize360(long double x) {
-    if (x > 360) x = 360 * astro::fractionOf(x / 360);
+    if (x > 360)
+        x = 360 * astro::fractionOf(x / 360);
     if (x < 0) {
         x = std::fmod(x, 360.0L);
-        if (x < 0) x += 360;
+        if (x < 0)
+            x += 360;
     }
     return x;
 }
@@ -134,10 +150,12 @@ long double daysFromEpoch(long double epoch, const AttitudeInput& in) {
         dq = in.day;  // month 0 (and below) counts like January
     }
     dq += in.utcHours / 24;
-    if (in.month > 2 && in.year % 4 == 0) dq += 1;
+    if (in.month > 2 && in.year % 4 == 0)
+        dq += 1;
 
     long double yy = astro::roundHalfEven(epoch / 1000);
-    if (yy < 80) yy += 100;
+    if (yy < 80)
+        yy += 100;
     long double de = 1000 * astro::fractionOf(epoch / 1000);
 
     // Onto the epoch's year, year by year with its leap day.
@@ -155,9 +173,11 @@ TransformStatus transformAttitude(const EpochElements& el, const AttitudeInput& 
     long double dt = daysFromEpoch(el.epoch, in);
     long double ci = libCosDeg(el.inclinationDeg);
     long double si = libSinDeg(el.inclinationDeg);
-    if (std::fabs(si) < singularLimit) return TransformStatus::Singular;
+    if (std::fabs(si) < singularLimit)
+        return TransformStatus::Singular;
     long double p = astro::power(el.meanMotion, 7.0L / 3.0L);
-    long double q = (1 - el.eccentricity * el.eccentricity) * (1 - el.eccentricity * el.eccentricity);
+    long double q =
+        (1 - el.eccentricity * el.eccentricity) * (1 - el.eccentricity * el.eccentricity);
     long double nodeDot = nodeRate * p * ci / q;
     long double perigeeDot = perigeeRate * p * (5 * ci * ci - 1) / q;
     long double nodeAtDate = dropWholeTurns(el.raanDeg + nodeDot * dt);
@@ -168,18 +188,22 @@ TransformStatus transformAttitude(const EpochElements& el, const AttitudeInput& 
     long double sinAlat = libSinDeg(in.alatDeg);
     long double da = arcSine(sinAlat * ci + libCosDeg(in.alatDeg) * si * libCosDeg(k)) / d;
     long double cosDa = libCosDeg(da);
-    if (std::fabs(cosDa) < singularLimit) return TransformStatus::Singular;
+    if (std::fabs(cosDa) < singularLimit)
+        return TransformStatus::Singular;
     long double w = arcCosine((sinAlat - ci * libSinDeg(da)) / (cosDa * si)) / d;
-    if (libSinDeg(k) < 0) w = 360 - w;
+    if (libSinDeg(k) < 0)
+        w = 360 - w;
     long double aa = normalize360(w + nodeAtDate - 90);
 
     // Backward: AA and DA to ALON and ALAT of the epoch orbit.
     long double m = aa + 90 - el.raanDeg;
     long double alat = arcSine(libSinDeg(da) * ci + cosDa * si * libCosDeg(m)) / d;
     long double cosAlat = libCosDeg(alat);
-    if (std::fabs(cosAlat) < singularLimit) return TransformStatus::Singular;
+    if (std::fabs(cosAlat) < singularLimit)
+        return TransformStatus::Singular;
     long double v = arcCosine((libSinDeg(da) - ci * libSinDeg(alat)) / (cosAlat * si)) / d;
-    if (reduce360(m) > 180) v = -v;
+    if (reduce360(m) > 180)
+        v = -v;
     long double alon = normalize360(450 - el.argPerigeeDeg - v);
 
     if (!std::isfinite(alon) || !std::isfinite(alat) || !std::isfinite(aa) || !std::isfinite(da)) {
@@ -193,7 +217,8 @@ RewriteStatus rewriteDataSet(const std::string& pathOnDisk, const DataSetLines& 
                              const TransformResult& result) {
     {
         platform::TextReader check;
-        if (!check.open(pathOnDisk)) return RewriteStatus::CannotRead;
+        if (!check.open(pathOnDisk))
+            return RewriteStatus::CannotRead;
     }
     platform::FileReplacer file(pathOnDisk);
     for (int number = 1; number <= 10; ++number) file.writeLine(lines.line(number));

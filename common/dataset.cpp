@@ -8,7 +8,8 @@ namespace common {
 
 std::string padLabel(std::string_view label) {
     std::string text(label);
-    if (text.size() < labelWidth) text.append(labelWidth - text.size(), ' ');
+    if (text.size() < labelWidth)
+        text.append(labelWidth - text.size(), ' ');
     return text;
 }
 
@@ -18,14 +19,17 @@ std::string dataSetFileName(std::string_view satelliteName) {
     while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
     std::string name;
     for (char c : trimmed) {
-        if (c == '.') continue;
+        if (c == '.')
+            continue;
         name.push_back(c == '/' ? '-' : c);
     }
     // Cutting counts blanks; they go only afterwards.
-    if (name.size() > 8) name = name.substr(0, 3) + name.substr(name.size() - 5);
+    if (name.size() > 8)
+        name = name.substr(0, 3) + name.substr(name.size() - 5);
     std::string result;
     for (char c : name) {
-        if (c != ' ') result.push_back(c);
+        if (c != ' ')
+            result.push_back(c);
     }
     return result + ".SAT";
 }
@@ -33,10 +37,12 @@ std::string dataSetFileName(std::string_view satelliteName) {
 std::string extractValueText(std::string_view line) {
     std::string text(line);
     auto colon = text.find(':');
-    if (colon != std::string::npos) text.erase(0, colon + 2);
+    if (colon != std::string::npos)
+        text.erase(0, colon + 2);
     while (!text.empty()) {
         auto blank = text.find(' ');
-        if (blank == std::string::npos || (blank != 0 && blank != text.size() - 1)) break;
+        if (blank == std::string::npos || (blank != 0 && blank != text.size() - 1))
+            break;
         text.erase(blank, 1);
     }
     return text;
@@ -44,11 +50,14 @@ std::string extractValueText(std::string_view line) {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Index of the first character not used by the number syntax, starting at `i`.
 std::size_t scanNumber(std::string_view text, std::size_t i, bool& sawDigit) {
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
     while (i < text.size() && isDigit(text[i])) {
         ++i;
         sawDigit = true;
@@ -60,11 +69,14 @@ std::size_t scanNumber(std::string_view text, std::size_t i, bool& sawDigit) {
             sawDigit = true;
         }
     }
-    if (!sawDigit) return i;
+    if (!sawDigit)
+        return i;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        if (j >= text.size() || !isDigit(text[j])) return i;  // an exponent needs digits
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        if (j >= text.size() || !isDigit(text[j]))
+            return i;  // an exponent needs digits
         while (j < text.size() && isDigit(text[j])) ++j;
         i = j;
     }
@@ -110,8 +122,10 @@ ParsedWhole parseWholeNumber(std::string_view text, long long minValue, long lon
     constexpr long long lowest = std::numeric_limits<long long>::min();
     while (i < text.size() && isDigit(text[i])) {
         int digit = text[i] - '0';
-        if (value < (lowest + digit) / 10) overflow = true;
-        if (!overflow) value = value * 10 - digit;
+        if (value < (lowest + digit) / 10)
+            overflow = true;
+        if (!overflow)
+            value = value * 10 - digit;
         ++i;
     }
     if (i == firstDigit || i != text.size()) {
@@ -119,7 +133,8 @@ ParsedWhole parseWholeNumber(std::string_view text, long long minValue, long lon
         return result;
     }
     if (!negative) {
-        if (value == lowest) overflow = true;
+        if (value == lowest)
+            overflow = true;
         value = -value;
     }
     if (overflow || value < minValue || value > maxValue) {

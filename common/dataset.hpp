@@ -12,9 +12,9 @@ namespace common {
 
 // The labels of data set lines 1 to 14 (index 0 is line 1).
 inline constexpr std::array<std::string_view, 14> dataSetLabels = {
-    "SATELLITE:",  "EPOCH TIME:",     "INCLINATION:",  "RA OF NODE:", "ECCENTRICITY:",
+    "SATELLITE:",      "EPOCH TIME:",   "INCLINATION:", "RA OF NODE:", "ECCENTRICITY:",
     "ARG OF PERIGEE:", "MEAN ANOMALY:", "MEAN MOTION:", "DECAY RATE:", "EPOCH REV:",
-    "ALON:",       "ALAT:",           "AA:",           "DA:",
+    "ALON:",           "ALAT:",         "AA:",          "DA:",
 };
 
 inline constexpr std::size_t labelWidth = 18;

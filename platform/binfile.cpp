@@ -254,7 +254,8 @@ bool fileCopyMode(const std::string& from, const std::string& to) {
     auto source = existingName(from);
     auto target = existingName(to);
     struct stat st;
-    if (!source || !target || ::stat(source->c_str(), &st) != 0) return false;
+    if (!source || !target || ::stat(source->c_str(), &st) != 0)
+        return false;
     return ::chmod(target->c_str(), st.st_mode & 07777) == 0;
 }
 

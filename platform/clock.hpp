@@ -5,9 +5,9 @@ namespace platform {
 
 struct LocalTime {
     int year = 0;
-    int month = 0;       // 1..12
-    int day = 0;         // 1..31
-    int dayOfWeek = 0;   // 0 = Sunday
+    int month = 0;      // 1..12
+    int day = 0;        // 1..31
+    int dayOfWeek = 0;  // 0 = Sunday
     int hour = 0;
     int minute = 0;
     int second = 0;      // 0..59 (a leap second reads as 59)

@@ -12,7 +12,8 @@
 namespace platform {
 
 ConsoleEncoding detectConsoleEncoding() {
-    if (std::setlocale(LC_CTYPE, "") == nullptr) return ConsoleEncoding::Cp437;
+    if (std::setlocale(LC_CTYPE, "") == nullptr)
+        return ConsoleEncoding::Cp437;
     const char* codeset = ::nl_langinfo(CODESET);
     if (codeset != nullptr &&
         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)) {
@@ -21,13 +22,17 @@ ConsoleEncoding detectConsoleEncoding() {
     return ConsoleEncoding::Cp437;
 }
 
-void ignoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+void ignoreBrokenPipes() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 ConsoleOut::ConsoleOut(int fd) : ConsoleOut(fd, detectConsoleEncoding()) {}
 
 ConsoleOut::ConsoleOut(int fd, ConsoleEncoding encoding) : fd_(fd), encoding_(encoding) {}
 
-ConsoleOut::~ConsoleOut() { flush(); }
+ConsoleOut::~ConsoleOut() {
+    flush();
+}
 
 void ConsoleOut::write(std::string_view cp437) {
     if (encoding_ == ConsoleEncoding::Utf8) {
@@ -35,7 +40,8 @@ void ConsoleOut::write(std::string_view cp437) {
     } else {
         buffer_.append(cp437);
     }
-    if (buffer_.size() >= 16384) flush();
+    if (buffer_.size() >= 16384)
+        flush();
 }
 
 void ConsoleOut::line(std::string_view cp437) {

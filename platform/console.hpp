@@ -20,7 +20,7 @@ ConsoleEncoding detectConsoleEncoding();
 void ignoreBrokenPipes();
 
 class ConsoleOut {
-public:
+  public:
     explicit ConsoleOut(int fd = 1);
     ConsoleOut(int fd, ConsoleEncoding encoding);
     ~ConsoleOut();
@@ -35,7 +35,7 @@ public:
     bool failed() const { return failed_; }
     ConsoleEncoding encoding() const { return encoding_; }
 
-private:
+  private:
     int fd_;
     ConsoleEncoding encoding_;
     std::string buffer_;

@@ -91,7 +91,8 @@ consteval Cp437Text<N> utf8ToCp437(const char (&utf8)[N]) {
                 break;
             }
         }
-        if (!found) textNotInCodePage437();
+        if (!found)
+            textNotInCodePage437();
     }
     return out;
 }

@@ -11,18 +11,23 @@ namespace platform {
 SatFileSearch::SatFileSearch(const std::string& dir) : dir_(dir), handle_(::opendir(dir.c_str())) {}
 
 SatFileSearch::~SatFileSearch() {
-    if (handle_ != nullptr) ::closedir(handle_);
+    if (handle_ != nullptr)
+        ::closedir(handle_);
 }
 
 std::optional<std::string> SatFileSearch::next() {
-    if (handle_ == nullptr) return std::nullopt;
+    if (handle_ == nullptr)
+        return std::nullopt;
     while (dirent* entry = ::readdir(handle_)) {
         std::string_view name(entry->d_name);
-        if (name.size() <= 4 || name.front() == '.') continue;  // hidden, or ".SAT" alone
-        if (!equalsIgnoringCase(name.substr(name.size() - 4), ".SAT")) continue;
+        if (name.size() <= 4 || name.front() == '.')
+            continue;  // hidden, or ".SAT" alone
+        if (!equalsIgnoringCase(name.substr(name.size() - 4), ".SAT"))
+            continue;
         std::string path = dir_ == "." ? std::string(name) : dir_ + "/" + std::string(name);
         struct stat st;
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
         return path;
     }
     return std::nullopt;

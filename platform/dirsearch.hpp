@@ -12,7 +12,7 @@ namespace platform {
 // non-hidden files whose name ends in ".SAT" in any letter case. Nothing is
 // sorted; entries are examined only as they are asked for.
 class SatFileSearch {
-public:
+  public:
     explicit SatFileSearch(const std::string& dir = ".");
     ~SatFileSearch();
     SatFileSearch(const SatFileSearch&) = delete;
@@ -21,7 +21,7 @@ public:
     // The next matching name (a path relative to the directory given), or none.
     std::optional<std::string> next();
 
-private:
+  private:
     std::string dir_;
     DIR* handle_ = nullptr;
 };

@@ -20,17 +20,21 @@ bool exists(const std::string& path) {
 }
 
 std::string join(const std::string& dir, std::string_view name) {
-    if (dir.empty()) return std::string(name);
-    if (dir.back() == '/') return dir + std::string(name);
+    if (dir.empty())
+        return std::string(name);
+    if (dir.back() == '/')
+        return dir + std::string(name);
     return dir + "/" + std::string(name);
 }
 
 // The entry of `dir` that is named `name`, exactly or else without regard to case.
 std::optional<std::string> findEntry(const std::string& dir, std::string_view name) {
     std::string exact = join(dir, name);
-    if (name == "." || name == ".." || exists(exact)) return exact;
+    if (name == "." || name == ".." || exists(exact))
+        return exact;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return std::nullopt;
+    if (d == nullptr)
+        return std::nullopt;
     std::optional<std::string> found;
     while (dirent* entry = ::readdir(d)) {
         if (equalsIgnoringCase(entry->d_name, name)) {
@@ -50,12 +54,15 @@ struct SplitPath {
 SplitPath split(const std::string& path) {
     SplitPath result;
     std::string_view rest(path);
-    if (!rest.empty() && rest.front() == '/') result.root.push_back('/');
+    if (!rest.empty() && rest.front() == '/')
+        result.root.push_back('/');
     while (!rest.empty()) {
         auto slash = rest.find('/');
         auto part = rest.substr(0, slash);
-        if (!part.empty()) result.parts.push_back(part);
-        if (slash == std::string_view::npos) break;
+        if (!part.empty())
+            result.parts.push_back(part);
+        if (slash == std::string_view::npos)
+            break;
         rest.remove_prefix(slash + 1);
     }
     return result;
@@ -64,7 +71,8 @@ SplitPath split(const std::string& path) {
 }  // namespace
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (foldAscii(a[i]) != foldAscii(b[i]))
             return false;
@@ -79,31 +87,39 @@ std::string lowerAscii(std::string_view text) {
 }
 
 std::optional<std::string> findExisting(const std::string& path) {
-    if (path.empty()) return std::nullopt;
-    if (exists(path)) return path;
+    if (path.empty())
+        return std::nullopt;
+    if (exists(path))
+        return path;
     SplitPath split_path = split(path);
     std::string current = split_path.root;
     for (auto part : split_path.parts) {
         auto next = findEntry(current, part);
-        if (!next) return std::nullopt;
+        if (!next)
+            return std::nullopt;
         current = *next;
     }
     return current;
 }
 
 std::optional<std::string> resolveForWriting(const std::string& path) {
-    if (path.empty()) return std::nullopt;
-    if (exists(path)) return path;
+    if (path.empty())
+        return std::nullopt;
+    if (exists(path))
+        return path;
     SplitPath split_path = split(path);
-    if (split_path.parts.empty()) return std::nullopt;
+    if (split_path.parts.empty())
+        return std::nullopt;
     std::string current = split_path.root;
     for (std::size_t i = 0; i + 1 < split_path.parts.size(); ++i) {
         auto next = findEntry(current, split_path.parts[i]);
-        if (!next) return std::nullopt;
+        if (!next)
+            return std::nullopt;
         current = *next;
     }
     auto last = split_path.parts.back();
-    if (auto existing = findEntry(current, last)) return existing;
+    if (auto existing = findEntry(current, last))
+        return existing;
     return join(current, last);
 }
 

@@ -72,11 +72,13 @@ int claimWithTimeout(int fd) {
 }  // namespace
 
 std::uint16_t printerPortBaseAddress(unsigned printerIndex) {
-    if (nonEmptyEnv(simulatedPortVariable) != nullptr) return simulatedBaseAddress;
+    if (nonEmptyEnv(simulatedPortVariable) != nullptr)
+        return simulatedBaseAddress;
     std::string path = parportRoot() + "/proc/sys/dev/parport/parport" +
                        std::to_string(printerIndex) + "/base-addr";
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0)
+        return 0;
     char text[128];
     IoResult got = readAll(fd, text, sizeof text);
     ::close(fd);
@@ -97,7 +99,9 @@ std::uint16_t printerPortBaseAddress(unsigned printerIndex) {
     return digits ? static_cast<std::uint16_t>(value) : 0;
 }
 
-ParallelPort::~ParallelPort() { close(); }
+ParallelPort::~ParallelPort() {
+    close();
+}
 
 PortOpenResult ParallelPort::open(unsigned printerIndex) {
     close();
@@ -110,7 +114,8 @@ PortOpenResult ParallelPort::open(unsigned printerIndex) {
     simulated_ = false;
     device_ = parportRoot() + "/dev/parport" + std::to_string(printerIndex);
     int fd = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return classify(errno);
+    if (fd < 0)
+        return classify(errno);
     if (claimWithTimeout(fd) != 0) {
         PortOpenResult result = errno == ENOTTY ? PortOpenResult::Failed : classify(errno);
         ::close(fd);
@@ -122,7 +127,8 @@ PortOpenResult ParallelPort::open(unsigned printerIndex) {
 }
 
 void ParallelPort::writeData(std::uint8_t value) {
-    if (fd_ < 0) return;
+    if (fd_ < 0)
+        return;
     if (simulated_) {
         writeAll(fd_, &value, 1);
         return;
@@ -132,8 +138,10 @@ void ParallelPort::writeData(std::uint8_t value) {
 }
 
 void ParallelPort::close() {
-    if (fd_ < 0) return;
-    if (claimed_) ::ioctl(fd_, PPRELEASE);
+    if (fd_ < 0)
+        return;
+    if (claimed_)
+        ::ioctl(fd_, PPRELEASE);
     ::close(fd_);
     fd_ = -1;
     claimed_ = false;

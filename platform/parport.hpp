@@ -37,7 +37,7 @@ enum class PortOpenResult {
 };
 
 class ParallelPort {
-public:
+  public:
     ParallelPort() = default;
     ~ParallelPort();
     ParallelPort(const ParallelPort&) = delete;
@@ -55,7 +55,7 @@ public:
     void writeData(std::uint8_t value);
     void close();
 
-private:
+  private:
     int fd_ = -1;
     bool simulated_ = false;
     bool claimed_ = false;

@@ -93,14 +93,17 @@ void waitForOneKey(int fd, bool signalKeysAreKeys) {
 
 }  // namespace
 
-bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+bool isTerminal(int fd) {
+    return ::isatty(fd) == 1;
+}
 
 bool standardStreamsAreTerminal() {
     return isTerminal(STDIN_FILENO) && isTerminal(STDOUT_FILENO);
 }
 
 void clearLineConsole(ConsoleOut& out, int fd) {
-    if (isTerminal(fd)) out.write("\x1b[H\x1b[2J");
+    if (isTerminal(fd))
+        out.write("\x1b[H\x1b[2J");
 }
 
 void waitForKeyOnLineConsole(ConsoleOut& out, int fd) {
@@ -115,7 +118,8 @@ void waitForKeyAroundFullScreen() {
 LineInput::LineInput(ConsoleOut& out, int fd) : out_(out), fd_(fd) {}
 
 int LineInput::readByte() {
-    if (ended_) return -1;
+    if (ended_)
+        return -1;
     unsigned char byte;
     if (readSome(fd_, &byte, 1).count == 1)
         return byte;
@@ -128,7 +132,8 @@ std::optional<std::string> LineInput::readWord() {
     auto isBlank = [](int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     int c = readByte();
     while (c >= 0 && isBlank(c)) c = readByte();
-    if (c < 0) return std::nullopt;
+    if (c < 0)
+        return std::nullopt;
     std::string word;
     while (c >= 0 && !isBlank(c)) {
         word.push_back(static_cast<char>(c));

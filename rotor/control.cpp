@@ -25,7 +25,9 @@ constexpr std::string_view abortedText = "VELKA abgebrochen...";
 constexpr std::string_view noTerminalText =
     "VELKA braucht ein Terminal für Bildschirm und Tastatur."_cp437;
 
-std::string number(long long value) { return std::to_string(value); }
+std::string number(long long value) {
+    return std::to_string(value);
+}
 
 std::string hex4(std::uint16_t value) {
     char text[8];
@@ -53,23 +55,29 @@ ControlState startState(const RotorSettings& settings) {
 bool applyExtendedKey(ControlState& state, int code) {
     switch (code) {
         case 77:  // cursor right
-            if (state.stepCount >= 360) return false;
+            if (state.stepCount >= 360)
+                return false;
             ++state.stepCount;
             state.azimuth += 1;
-            if (state.azimuth >= 360) state.azimuth -= 360;
+            if (state.azimuth >= 360)
+                state.azimuth -= 360;
             return true;
         case 75:  // cursor left
-            if (state.stepCount == 0) return false;
+            if (state.stepCount == 0)
+                return false;
             --state.stepCount;
             state.azimuth += 359;
-            if (state.azimuth >= 360) state.azimuth -= 360;
+            if (state.azimuth >= 360)
+                state.azimuth -= 360;
             return true;
         case 72:  // cursor up
-            if (common::roundHalfEven(state.elevation) >= 90) return false;
+            if (common::roundHalfEven(state.elevation) >= 90)
+                return false;
             state.elevation += 1;
             return true;
         case 80:  // cursor down
-            if (common::roundHalfEven(state.elevation) <= 0) return false;
+            if (common::roundHalfEven(state.elevation) <= 0)
+                return false;
             state.elevation -= 1;
             return true;
         default:
@@ -127,8 +135,10 @@ std::vector<ScreenText> positionTexts(const RotorSettings& settings, const Contr
 PortInitResult initRotorPort(RotorSettings& settings, platform::ParallelPort& port,
                              ControlState& state) {
     settings.portAddress = platform::printerPortBaseAddress(settings.printerIndex) & 0x3FF;
-    if (settings.portAddress == 0) return PortInitResult::AddressUndefined;
-    if (settings.portAddress < 0x200) return PortInitResult::AddressBelow200h;
+    if (settings.portAddress == 0)
+        return PortInitResult::AddressUndefined;
+    if (settings.portAddress < 0x200)
+        return PortInitResult::AddressBelow200h;
 
     switch (port.open(settings.printerIndex)) {
         case platform::PortOpenResult::Opened:
@@ -149,9 +159,12 @@ PortInitResult initRotorPort(RotorSettings& settings, platform::ParallelPort& po
 
 std::string portFailureMessage(PortInitResult result, const platform::ParallelPort& port) {
     const std::string& device = port.deviceName();
-    if (result == PortInitResult::AddressUndefined) return "LPTadresse nicht definiert.";
-    if (result == PortInitResult::AddressBelow200h) return "LPTadresse unter 200h gefunden.";
-    if (port.simulated()) return "Simulationsdatei " + device + " nicht beschreibbar.";
+    if (result == PortInitResult::AddressUndefined)
+        return "LPTadresse nicht definiert.";
+    if (result == PortInitResult::AddressBelow200h)
+        return "LPTadresse unter 200h gefunden.";
+    if (port.simulated())
+        return "Simulationsdatei " + device + " nicht beschreibbar.";
     switch (result) {
         case PortInitResult::NoDevice:
             return "Druckerport " + device + " nicht vorhanden.";
@@ -183,8 +196,10 @@ void runManualControl(platform::TextScreen& screen, const RotorSettings& setting
         screen.moveTo(20, 23);
         screen.write(manualPromptText);
         int key = screen.readKey();
-        if (key == keyEsc) return;
-        if (key != 0) continue;
+        if (key == keyEsc)
+            return;
+        if (key != 0)
+            continue;
         if (applyExtendedKey(state, screen.readKey())) {
             showAndSendPosition(screen, settings, port, state);
         }

@@ -68,8 +68,8 @@ std::vector<ScreenText> positionTexts(const RotorSettings& settings, const Contr
 
 enum class PortInitResult {
     Ready,
-    AddressUndefined,   // the port's address is 0 after masking
-    AddressBelow200h,   // 1..1FFh after masking
+    AddressUndefined,  // the port's address is 0 after masking
+    AddressBelow200h,  // 1..1FFh after masking
     NoDevice,
     NoPermission,
     Busy,

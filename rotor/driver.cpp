@@ -12,8 +12,10 @@ namespace {
 // for a 16-bit stop angle, but an absurd input must not overflow.
 int roundedInt(long double value) {
     long double rounded = common::roundHalfEven(value);
-    if (!(rounded > -1e9L)) return -1000000000;
-    if (rounded > 1e9L) return 1000000000;
+    if (!(rounded > -1e9L))
+        return -1000000000;
+    if (rounded > 1e9L)
+        return 1000000000;
     return static_cast<int>(rounded);
 }
 
@@ -34,13 +36,16 @@ int elevationToValue(const RotorSettings& settings, long double elevationDeg) {
 
 int azimuthToValue(const RotorSettings& settings, long double azimuthDeg) {
     long double f = (azimuthDeg - settings.stopAngle) / 360;
-    if (f < 0) f += 1;
+    if (f < 0)
+        f += 1;
     return roundedInt(betweenStops(settings.stopRight, settings.stopLeft, f));
 }
 
 std::uint8_t clampToByte(int value) {
-    if (value < 0) return 0;
-    if (value > 255) return 255;
+    if (value < 0)
+        return 0;
+    if (value > 255)
+        return 255;
     return static_cast<std::uint8_t>(value);
 }
 
@@ -60,7 +65,8 @@ void sendValues(const RotorSettings& settings, const PortWriter& port, long doub
                 std::uint8_t elevationValue, std::uint8_t azimuthValue) {
     if (!(elevationDeg > elevationLimitDeg))
         return;
-    if (!settings.interfaceEnabled) return;
+    if (!settings.interfaceEnabled)
+        return;
     sendByte(port, elevationValue);
     sendByte(port, azimuthValue);
     port(wire::bothLinesLow);

@@ -22,12 +22,15 @@ std::uint32_t roundedLowBits(long double value, unsigned bits) {
     return whole & ((1U << bits) - 1U);
 }
 
-std::uint8_t byteOf(long double value) { return static_cast<std::uint8_t>(roundedLowBits(value, 8)); }
+std::uint8_t byteOf(long double value) {
+    return static_cast<std::uint8_t>(roundedLowBits(value, 8));
+}
 
 bool isKeywordLine(std::string_view line) {
     std::string rest;
     for (char c : line) {
-        if (c != ' ') rest.push_back(c);
+        if (c != ' ')
+            rest.push_back(c);
     }
     return rest == "VELKA";
 }
@@ -39,13 +42,15 @@ bool readStationFile(RotorSettings& settings, const std::string& path) {
     bool seen[RotorKeyCount] = {};
 
     platform::TextReader reader;
-    if (!reader.open(path)) return false;
+    if (!reader.open(path))
+        return false;
 
     // A read error ends the data like the end of the file does.
     while (auto line = reader.readLine()) {
         auto colon = line->find(':');
         if (colon == std::string::npos) {
-            if (isKeywordLine(*line)) settings.interfaceEnabled = true;
+            if (isKeywordLine(*line))
+                settings.interfaceEnabled = true;
             continue;
         }
         std::string_view key = std::string_view(*line).substr(0, colon);
@@ -88,12 +93,18 @@ bool readStationFile(RotorSettings& settings, const std::string& path) {
 
     // A Hamlib rotor needs the stop angle for the wrap rule, as the interface does.
     if (settings.interfaceEnabled || settings.hamlibRotor) {
-        if (!seen[Right]) settings.stopRight = 255;
-        if (!seen[Left]) settings.stopLeft = 0;
-        if (!seen[Up]) settings.stopUp = 127;
-        if (!seen[Down]) settings.stopDown = 0;
-        if (!seen[Angle]) settings.stopAngle = 180;
-        if (!seen[Lpt]) settings.printerIndex = 1;  // LPT2
+        if (!seen[Right])
+            settings.stopRight = 255;
+        if (!seen[Left])
+            settings.stopLeft = 0;
+        if (!seen[Up])
+            settings.stopUp = 127;
+        if (!seen[Down])
+            settings.stopDown = 0;
+        if (!seen[Angle])
+            settings.stopAngle = 180;
+        if (!seen[Lpt])
+            settings.printerIndex = 1;  // LPT2
     }
     return true;
 }

@@ -19,7 +19,7 @@ struct Station {
 };
 
 struct ElementSet {
-    std::string name;  // at most 30 characters, CP437
+    std::string name;       // at most 30 characters, CP437
     long double epoch = 0;  // YYDDD.dddddddd
     long double inclinationDeg = 0;
     long double raanDeg = 0;
@@ -69,17 +69,17 @@ struct LineOfSight {
 // Where the satellite is at one moment, seen from the station
 // (computePosition, tracker/orbit.hpp). Every field but lineOfSight is finite.
 struct Observation {
-    std::int32_t velkaDay = 0;     // whole days of the Velka day count
-    long double azimuthDeg = 0;    // rounded to 0.1
-    long double elevationDeg = 0;  // rounded to 0.1
-    long double phaseMa = 0;       // rounded to 0.1, 256 MA per orbit
-    std::int32_t orbitNumber = 0;  // epoch revolution plus whole orbits since its perigee
+    std::int32_t velkaDay = 0;        // whole days of the Velka day count
+    long double azimuthDeg = 0;       // rounded to 0.1
+    long double elevationDeg = 0;     // rounded to 0.1
+    long double phaseMa = 0;          // rounded to 0.1, 256 MA per orbit
+    std::int32_t orbitNumber = 0;     // epoch revolution plus whole orbits since its perigee
     long double subLongitudeDeg = 0;  // rounded to 0.01, east positive
     long double subLatitudeDeg = 0;   // rounded to 0.01, north positive
     long double radiusEr = 0;         // Earth radii, not rounded
     std::int32_t heightKm = 0;        // above the equatorial radius, rounded
     std::int32_t rangeKm = 0;         // from the station, rounded
-    LineOfSight lineOfSight;  // unrounded, for the squint
+    LineOfSight lineOfSight;          // unrounded, for the squint
 };
 
 }  // namespace tracker

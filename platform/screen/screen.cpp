@@ -33,12 +33,14 @@ void restoreAndDie(int sig) {
 
 void installRestoringHandlers() {
     static bool installed = false;
-    if (installed) return;
+    if (installed)
+        return;
     installed = true;
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction current {};
         ::sigaction(sig, nullptr, &current);
-        if (current.sa_handler == SIG_IGN) continue;  // e.g. started with nohup
+        if (current.sa_handler == SIG_IGN)
+            continue;  // e.g. started with nohup
         struct sigaction action {};
         action.sa_handler = restoreAndDie;
         sigemptyset(&action.sa_mask);
@@ -82,9 +84,12 @@ int extendedCode(int key) {
         default:
             break;
     }
-    if (key >= KEY_F(1) && key <= KEY_F(10)) return 59 + (key - KEY_F(1));
-    if (key == KEY_F(11) || key == KEY_F(12)) return 133 + (key - KEY_F(11));
-    if (key == KEY_RESIZE || key == KEY_MOUSE) return -1;
+    if (key >= KEY_F(1) && key <= KEY_F(10))
+        return 59 + (key - KEY_F(1));
+    if (key == KEY_F(11) || key == KEY_F(12))
+        return 133 + (key - KEY_F(11));
+    if (key == KEY_RESIZE || key == KEY_MOUSE)
+        return -1;
     return otherExtendedCode;
 }
 
@@ -94,14 +99,16 @@ struct PlainTerminal {
     TERMINAL* term = nullptr;
     bool loaded = false;
     ~PlainTerminal() {
-        if (term != nullptr) ::del_curterm(term);
+        if (term != nullptr)
+            ::del_curterm(term);
     }
     bool load() {
         if (!loaded) {
             loaded = true;
             int error = 0;
             TERMINAL* previous = cur_term;
-            if (::setupterm(nullptr, STDOUT_FILENO, &error) == OK) term = cur_term;
+            if (::setupterm(nullptr, STDOUT_FILENO, &error) == OK)
+                term = cur_term;
             ::set_curterm(previous);
         }
         return term != nullptr;
@@ -112,7 +119,9 @@ PlainTerminal plainTerminal;
 
 }  // namespace
 
-bool terminalUsable() { return standardStreamsAreTerminal() && plainTerminal.load(); }
+bool terminalUsable() {
+    return standardStreamsAreTerminal() && plainTerminal.load();
+}
 
 void clearTerminalAroundFullScreen() {
     if (!isTerminal(STDOUT_FILENO) || !plainTerminal.load())
@@ -125,16 +134,21 @@ void clearTerminalAroundFullScreen() {
     ::set_curterm(previous);
 }
 
-TextScreen::~TextScreen() { stop(); }
+TextScreen::~TextScreen() {
+    stop();
+}
 
 bool TextScreen::start() {
-    if (active_) return true;
-    if (!standardStreamsAreTerminal()) return false;
+    if (active_)
+        return true;
+    if (!standardStreamsAreTerminal())
+        return false;
     utf8_ = detectConsoleEncoding() == ConsoleEncoding::Utf8;  // also sets LC_CTYPE
     installRestoringHandlers();
     // newterm rather than initscr: an unknown TERM is a result, not an exit.
     SCREEN* screen = ::newterm(nullptr, stdout, stdin);
-    if (screen == nullptr) return false;
+    if (screen == nullptr)
+        return false;
     ::set_term(screen);
     screen_ = screen;
     cursesActive = 1;
@@ -143,13 +157,15 @@ bool TextScreen::start() {
     ::noecho();
     ::nonl();  // Enter arrives as 13, as on DOS
     ::keypad(stdscr, TRUE);
-    if (std::getenv("ESCDELAY") == nullptr) ::set_escdelay(25);
+    if (std::getenv("ESCDELAY") == nullptr)
+        ::set_escdelay(25);
     pendingCode_ = -1;
     return true;
 }
 
 void TextScreen::stop() {
-    if (!active_) return;
+    if (!active_)
+        return;
     ::endwin();
     cursesActive = 0;
     active_ = false;
@@ -158,36 +174,44 @@ void TextScreen::stop() {
 }
 
 void TextScreen::clear() {
-    if (!active_) return;
+    if (!active_)
+        return;
     ::wclear(stdscr);
     ::wmove(stdscr, 0, 0);
 }
 
 void TextScreen::moveTo(int column, int row) {
-    if (!active_) return;
+    if (!active_)
+        return;
     ::wmove(stdscr, row - 1, column - 1);
 }
 
 void TextScreen::write(std::string_view cp437) {
-    if (!active_) return;
+    if (!active_)
+        return;
     std::string text = utf8_ ? cp437ToUtf8(cp437) : std::string(cp437);
     ::waddnstr(stdscr, text.c_str(), static_cast<int>(text.size()));
 }
 
 void TextScreen::endLine() {
-    if (!active_) return;
+    if (!active_)
+        return;
     int row = getcury(stdscr);
-    if (row + 1 < getmaxy(stdscr)) ::wmove(stdscr, row + 1, 0);
+    if (row + 1 < getmaxy(stdscr))
+        ::wmove(stdscr, row + 1, 0);
 }
 
 void TextScreen::refresh() {
-    if (!active_) return;
+    if (!active_)
+        return;
     ::wrefresh(stdscr);
 }
 
 bool TextScreen::keyPressed() {
-    if (!active_) return false;
-    if (pendingCode_ >= 0) return true;
+    if (!active_)
+        return false;
+    if (pendingCode_ >= 0)
+        return true;
     // Resize events and keys DOS did not know are passed over here as readKey
     // passes over them: announcing one would leave readKey waiting for a key
     // that never came.
@@ -198,13 +222,15 @@ bool TextScreen::keyPressed() {
         key = ::wgetch(stdscr);
     }
     ::nodelay(stdscr, FALSE);
-    if (key == ERR) return false;
+    if (key == ERR)
+        return false;
     ::ungetch(key);
     return true;
 }
 
 int TextScreen::readKey() {
-    if (!active_) return 27;
+    if (!active_)
+        return 27;
     if (pendingCode_ >= 0) {
         int code = pendingCode_;
         pendingCode_ = -1;
@@ -214,7 +240,8 @@ int TextScreen::readKey() {
         errno = 0;
         int key = ::wgetch(stdscr);
         if (key == ERR) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return 27;
         }
         if (key == 27) {
@@ -224,15 +251,20 @@ int TextScreen::readKey() {
             bool more = false;
             while (::wgetch(stdscr) != ERR) more = true;
             ::nodelay(stdscr, FALSE);
-            if (!more) return 27;
+            if (!more)
+                return 27;
             pendingCode_ = otherExtendedCode;
             return 0;
         }
-        if (key >= 0 && key <= 255) return key;
-        if (key == KEY_ENTER) return 13;
-        if (key == KEY_BACKSPACE) return 8;
+        if (key >= 0 && key <= 255)
+            return key;
+        if (key == KEY_ENTER)
+            return 13;
+        if (key == KEY_BACKSPACE)
+            return 8;
         int code = extendedCode(key);
-        if (code < 0) continue;  // resize events and keys DOS did not know
+        if (code < 0)
+            continue;  // resize events and keys DOS did not know
         pendingCode_ = code;
         return 0;
     }

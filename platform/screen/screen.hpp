@@ -18,7 +18,7 @@ namespace platform {
 bool terminalUsable();
 
 class TextScreen {
-public:
+  public:
     TextScreen() = default;
     ~TextScreen();
     TextScreen(const TextScreen&) = delete;
@@ -47,7 +47,7 @@ public:
     // Esc, so that nothing waits forever.
     int readKey();
 
-private:
+  private:
     void* screen_ = nullptr;  // the curses SCREEN, kept out of this header
     bool active_ = false;
     bool utf8_ = false;

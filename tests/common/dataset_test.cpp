@@ -17,7 +17,7 @@ TEST(DataSetFileName, FollowsTheNamingRule) {
         {"AO.13 A", "AO13A.SAT"},
         {"  ISS (ZARYA) ", "ISSARYA).SAT"},  // first three and last five characters stay
         {"ab", "ab.SAT"},
-        {"Oscar 7", "Oscar7.SAT"},  // letter case is kept
+        {"Oscar 7", "Oscar7.SAT"},    // letter case is kept
         {"AB CDEFG", "ABCDEFG.SAT"},  // 8 characters with a blank give 7
         {" . . ", ".SAT"},
         {"", ".SAT"},
@@ -29,7 +29,8 @@ TEST(PadLabel, FillsToEighteenCharacters) {
     EXPECT_EQ(common::padLabel("AA:"), "AA:               ");
     EXPECT_EQ(common::padLabel("SATELLITE:"), "SATELLITE:        ");
     EXPECT_EQ(common::padLabel("A LABEL LONGER THAN 18"), "A LABEL LONGER THAN 18");
-    for (auto label : common::dataSetLabels) EXPECT_EQ(common::padLabel(label).size(), 18u) << label;
+    for (auto label : common::dataSetLabels)
+        EXPECT_EQ(common::padLabel(label).size(), 18u) << label;
 }
 
 TEST(ExtractValueText, CutsLabelColonAndOneCharacter) {
@@ -38,19 +39,21 @@ TEST(ExtractValueText, CutsLabelColonAndOneCharacter) {
         const char* value;
     } cases[] = {
         {"INCLINATION:      56.83", "56.83"},
-        {"INCLINATION: 56.83 ", "56.83"},      // a lone trailing blank goes
-        {"INCLINATION: 56.83  ", "56.83  "},   // two trailing blanks stay
-        {"EPOCH TIME:91053.11379", "1053.11379"},  // the character after the colon is always dropped
+        {"INCLINATION: 56.83 ", "56.83"},     // a lone trailing blank goes
+        {"INCLINATION: 56.83  ", "56.83  "},  // two trailing blanks stay
+        {"EPOCH TIME:91053.11379",
+         "1053.11379"},  // the character after the colon is always dropped
         {"RECHTS:255", "55"},
         {"ANSCHLAG: 9 0", "9 0"},
-        {"  12.5", "12.5"},  // no colon: only the blanks go
+        {"  12.5", "12.5"},   // no colon: only the blanks go
         {"A: B: C", "B: C"},  // only the first colon counts
         {"A:", ""},
         {"A: ", ""},
         {"A:  ", ""},
         {"", ""},
         {"SATELLITE:        OSCAR 13", "OSCAR 13"},
-        {"SATELLITE:        OSCAR 13 ", "OSCAR 13 "},  // the trailing blank is not the only one left
+        {"SATELLITE:        OSCAR 13 ",
+         "OSCAR 13 "},  // the trailing blank is not the only one left
     };
     for (const auto& c : cases) EXPECT_EQ(common::extractValueText(c.line), c.value) << c.line;
 }
@@ -80,11 +83,11 @@ TEST(ParseNumber, AcceptsTheNumberSyntaxAndReportsTheFirstUnusedCharacter) {
         {"1.2.3", 0, 4},
         {"-", 0, 2},
         {".", 0, 2},
-        {"1e", 0, 2},       // an exponent without digits is not used
+        {"1e", 0, 2},  // an exponent without digits is not used
         {"1e+", 0, 2},
         {"0x10", 0, 2},
         {"1,5", 0, 2},
-        {"1e39", 0, 5},      // beyond the reader's range
+        {"1e39", 0, 5},  // beyond the reader's range
         {"-2e38", 0, 6},
         {"1e99999", 0, 8},
     };
@@ -105,12 +108,11 @@ TEST(ParseWholeNumber, TakesSignAndDigitsOnlyWithinRange) {
         long long value;
         bool ok;
     } cases[] = {
-        {"-1", -1, true},   {" 12", 12, true},      {"+5", 5, true},
-        {"0", 0, true},     {"1.5", 0, false},      {"12 ", 0, false},
-        {"", 0, false},     {"-", 0, false},        {"1e2", 0, false},
-        {"32767", 32767, true}, {"-32768", -32768, true},
-        {"2147483647", 2147483647, true}, {"2147483648", 0, false},
-        {"-2147483649", 0, false}, {"99999999999999999999999", 0, false},
+        {"-1", -1, true},         {" 12", 12, true},         {"+5", 5, true},
+        {"0", 0, true},           {"1.5", 0, false},         {"12 ", 0, false},
+        {"", 0, false},           {"-", 0, false},           {"1e2", 0, false},
+        {"32767", 32767, true},   {"-32768", -32768, true},  {"2147483647", 2147483647, true},
+        {"2147483648", 0, false}, {"-2147483649", 0, false}, {"99999999999999999999999", 0, false},
     };
     for (const auto& c : cases) {
         auto parsed = common::parseWholeNumber(c.text, -2147483648LL, 2147483647LL);

@@ -25,8 +25,10 @@ TEST(Names, MatchEachComponentWithoutRegardToCase) {
     EXPECT_FALSE(platform::findExisting(dir.path() + "/FONTS/OTHER.RES").has_value());
     EXPECT_FALSE(platform::findExisting(dir.path() + "/NONE/MAIN.RES").has_value());
     // A new file goes into the directory found, under the name as formed.
-    EXPECT_EQ(platform::resolveForWriting(dir.path() + "/FONTS/NEW.RES"), dir.file("Fonts/NEW.RES"));
-    EXPECT_EQ(platform::resolveForWriting(dir.path() + "/FONTS/MAIN.RES"), dir.file("Fonts/main.res"));
+    EXPECT_EQ(platform::resolveForWriting(dir.path() + "/FONTS/NEW.RES"),
+              dir.file("Fonts/NEW.RES"));
+    EXPECT_EQ(platform::resolveForWriting(dir.path() + "/FONTS/MAIN.RES"),
+              dir.file("Fonts/main.res"));
     EXPECT_FALSE(platform::resolveForWriting(dir.path() + "/NONE/NEW.RES").has_value());
 }
 
@@ -114,14 +116,16 @@ TEST(DirectoryIndex, AMissingDirectoryLooksEachNameUpOnDisk) {
 
 TEST(SatFileSearch, DeliversRegularVisibleSatFilesOnly) {
     TempDir dir;
-    for (const char* name : {"a.SAT", "b.sat", "C.Sat", ".hidden.SAT", ".SAT", "x.SATX", "y.txt", "SAT"}) {
+    for (const char* name :
+         {"a.SAT", "b.sat", "C.Sat", ".hidden.SAT", ".SAT", "x.SATX", "y.txt", "SAT"}) {
         dir.write(name, "x");
     }
     ::mkdir(dir.file("dir.SAT").c_str(), 0755);
     std::set<std::string> found;
     platform::SatFileSearch search(dir.path());
     while (auto name = search.next()) found.insert(*name);
-    EXPECT_EQ(found, (std::set<std::string>{dir.file("a.SAT"), dir.file("b.sat"), dir.file("C.Sat")}));
+    EXPECT_EQ(found,
+              (std::set<std::string>{dir.file("a.SAT"), dir.file("b.sat"), dir.file("C.Sat")}));
 }
 
 }  // namespace

@@ -33,14 +33,18 @@ TEST(TextReader, SplitsLinesByTheDosRules) {
     } cases[] = {
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\r\nb", {"a", "b"}},
-        {"a\nb\n", {"a", "b"}},        // Linux line ends
-        {"a\rb\r", {"a", "b"}},        // a lone CR ends a line too
+        {"a\nb\n", {"a", "b"}},  // Linux line ends
+        {"a\rb\r", {"a", "b"}},  // a lone CR ends a line too
         {"a\r\n\r\nb", {"a", "", "b"}},
         {"a\n\r\nb", {"a", "", "b"}},
         {"\r\n", {""}},
         {"", {}},
-        {"a\r\nb\x1a" "c\r\nd", {"a", "b"}},  // Ctrl-Z ends the data, also inside a line
-        {"\x1a" "abc", {}},
+        {"a\r\nb\x1a"
+         "c\r\nd",
+         {"a", "b"}},  // Ctrl-Z ends the data, also inside a line
+        {"\x1a"
+         "abc",
+         {}},
         {longLine + "\r\nnext", {std::string(255, 'x'), "next"}},
         {std::string("t\xe4st\r\n", 6), {std::string("t\xe4st", 4)}},
     };

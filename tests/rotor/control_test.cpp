@@ -1,13 +1,12 @@
 #include "rotor/control.hpp"
 
 #include <gtest/gtest.h>
-
-#include "tests/rotor/default_settings.hpp"
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/rotor/default_settings.hpp"
 #include "tests/rotor/env_guard.hpp"
 #include "tests/support/program_runner.hpp"
 
@@ -100,8 +99,7 @@ TEST(ManualControl, LastClockwiseStepSendsTheClockwiseEnd) {
         // One step back is the ordinary mapping again: 359/360 of the span.
         state = press(state, keyLeft, 1);
         EXPECT_EQ(state.azimuth, 179);
-        EXPECT_EQ(rotor::commandedValues(s, state).azimuth,
-                  rotor::azimuthToValue(s, 179));
+        EXPECT_EQ(rotor::commandedValues(s, state).azimuth, rotor::azimuthToValue(s, 179));
     }
 }
 
@@ -148,12 +146,10 @@ TEST(CalibrationScreen, StopDirections) {
         int direction;
     };
     const Case cases[] = {
-        {180, 128, 1},    // 128 * 360 / 255 = 180.7, 181 + 180 = 361
-        {180, 255, 180},  // a full turn
-        {180, 0, 180},
-        {90, 64, 180},    // 90.35 to 90
-        {0, 17, 24},
-        {-200, 0, -200},  // the remainder keeps the sign
+        {180, 128, 1},                     // 128 * 360 / 255 = 180.7, 181 + 180 = 361
+        {180, 255, 180},                   // a full turn
+        {180, 0, 180},   {90, 64, 180},    // 90.35 to 90
+        {0, 17, 24},     {-200, 0, -200},  // the remainder keeps the sign
     };
     for (const auto& c : cases) {
         RotorSettings s = defaults();
@@ -205,7 +201,7 @@ TEST(CalibrationScreen, Banner) {
 
 // The port at start, with a stand-in for /proc and /dev.
 class RotorPortTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         env.clear(platform::simulatedPortVariable);
         env.set(platform::parportRootVariable, root.path());
@@ -247,7 +243,8 @@ TEST_F(RotorPortTest, AddressTests) {
         {"512\n", PortInitResult::NoDevice, 0x200, ""},
     };
     for (const auto& c : cases) {
-        if (!c.content.empty()) baseAddress(1, c.content);
+        if (!c.content.empty())
+            baseAddress(1, c.content);
         EXPECT_EQ(rotor::initRotorPort(settings, port, state), c.result) << c.content;
         EXPECT_EQ(settings.portAddress, c.address) << c.content;
         if (!c.message.empty()) {

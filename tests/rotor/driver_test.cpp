@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/rotor/default_settings.hpp"
-
 #include <cstdint>
 #include <vector>
+
+#include "tests/rotor/default_settings.hpp"
 
 namespace {
 
@@ -30,11 +30,13 @@ struct Decoded {
 
 Decoded decodeFrame(const std::vector<std::uint8_t>& w) {
     Decoded d;
-    if (w.size() != 49 || w[48] != 0) return d;
+    if (w.size() != 49 || w[48] != 0)
+        return d;
     int values[2] = {0, 0};
     for (int bit = 0; bit < 16; ++bit) {
         int b = w[3 * bit];
-        if (b > 1 || w[3 * bit + 1] != b + 2 || w[3 * bit + 2] != b) return d;
+        if (b > 1 || w[3 * bit + 1] != b + 2 || w[3 * bit + 2] != b)
+            return d;
         values[bit / 8] = values[bit / 8] * 2 + b;
     }
     d.wellFormed = true;

@@ -10,7 +10,7 @@
 namespace rotortest {
 
 class EnvGuard {
-public:
+  public:
     EnvGuard() = default;
     ~EnvGuard() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
@@ -33,7 +33,7 @@ public:
         ::unsetenv(name.c_str());
     }
 
-private:
+  private:
     void remember(const std::string& name) {
         const char* old = std::getenv(name.c_str());
         saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);

@@ -53,7 +53,8 @@ TEST(PrinterPortAddress, FirstNumberOfTheKernelsFile) {
     };
     for (const auto& c : cases) {
         writeBaseAddress(root, 1, c.content);
-        EXPECT_EQ(platform::printerPortBaseAddress(1), c.address) << "content \"" << c.content << "\"";
+        EXPECT_EQ(platform::printerPortBaseAddress(1), c.address)
+            << "content \"" << c.content << "\"";
     }
     // Each port has its own file; a port the kernel does not know has address 0.
     writeBaseAddress(root, 0, "956\n");
@@ -129,7 +130,8 @@ TEST(ParallelPort, DeviceThatIsNoParallelPort) {
 }
 
 TEST(ParallelPort, DeviceWithoutPermission) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may open any file";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may open any file";
     rotortest::EnvGuard env;
     env.clear(platform::simulatedPortVariable);
     TempDir root;

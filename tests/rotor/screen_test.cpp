@@ -29,25 +29,35 @@ using namespace platform::literals;
 // went wrong (0: none).
 int screenSession() {
     platform::TextScreen screen;
-    if (!screen.start()) return 10;
+    if (!screen.start())
+        return 10;
     screen.clear();
     screen.moveTo(3, 2);
     screen.write("Höhe READY"_cp437);
     screen.refresh();
-    if (screen.keyPressed()) return 11;  // nothing typed yet
+    if (screen.keyPressed())
+        return 11;  // nothing typed yet
     screen.moveTo(1, 4);
     screen.write("ASK");
     screen.refresh();
     // The test now types: cursor up, "x", Enter, cursor right, Esc.
     for (int i = 0; i < 500 && !screen.keyPressed(); ++i) ::usleep(10000);
-    if (!screen.keyPressed()) return 12;
-    if (screen.readKey() != 0) return 13;
-    if (!screen.keyPressed()) return 14;  // the extended code is waiting
-    if (screen.readKey() != 72) return 15;
-    if (screen.readKey() != 'x') return 16;
-    if (screen.readKey() != 13) return 17;
-    if (screen.readKey() != 0 || screen.readKey() != 77) return 18;
-    if (screen.readKey() != 27) return 19;
+    if (!screen.keyPressed())
+        return 12;
+    if (screen.readKey() != 0)
+        return 13;
+    if (!screen.keyPressed())
+        return 14;  // the extended code is waiting
+    if (screen.readKey() != 72)
+        return 15;
+    if (screen.readKey() != 'x')
+        return 16;
+    if (screen.readKey() != 13)
+        return 17;
+    if (screen.readKey() != 0 || screen.readKey() != 77)
+        return 18;
+    if (screen.readKey() != 27)
+        return 19;
     screen.stop();
     return 0;
 }
@@ -57,23 +67,28 @@ int screenSession() {
 // key typed is the next key read.
 int resizeSession() {
     platform::TextScreen screen;
-    if (!screen.start()) return 10;
+    if (!screen.start())
+        return 10;
     screen.moveTo(1, 1);
     screen.write("READY");
     screen.refresh();
     // The test now makes the terminal 30 rows by 90 columns.
     for (int i = 0; i < 200 && LINES != 30; ++i) {
-        if (screen.keyPressed()) return 21;
+        if (screen.keyPressed())
+            return 21;
         ::usleep(10000);
     }
-    if (LINES != 30 || COLS != 90) return 22;
-    if (screen.keyPressed()) return 23;
+    if (LINES != 30 || COLS != 90)
+        return 22;
+    if (screen.keyPressed())
+        return 23;
     screen.moveTo(1, 2);
     screen.write("ASK");
     screen.refresh();
     // The test types "x".
     for (int i = 0; i < 500 && !screen.keyPressed(); ++i) ::usleep(10000);
-    if (screen.readKey() != 'x') return 24;
+    if (screen.readKey() != 'x')
+        return 24;
     screen.stop();
     return 0;
 }
@@ -99,7 +114,7 @@ int aroundFullScreenKeySession() {
 }
 
 class PtyChild {
-public:
+  public:
     explicit PtyChild(int (*session)() = screenSession) {
         winsize size{};
         size.ws_row = 25;
@@ -117,17 +132,20 @@ public:
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
-        if (master_ >= 0) ::close(master_);
+        if (master_ >= 0)
+            ::close(master_);
     }
     bool started() const { return pid_ > 0; }
 
     // Reads what the terminal shows within `ms` milliseconds; false once it is closed.
     bool readSome(int ms) {
         pollfd in{master_, POLLIN, 0};
-        if (::poll(&in, 1, ms) <= 0) return true;
+        if (::poll(&in, 1, ms) <= 0)
+            return true;
         char buffer[4096];
         ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n <= 0) return false;
+        if (n <= 0)
+            return false;
         output_.append(buffer, static_cast<std::size_t>(n));
         return true;
     }
@@ -135,7 +153,8 @@ public:
     bool waitForOutput(const std::string& marker) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (output_.find(marker) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline || !readSome(50)) return false;
+            if (std::chrono::steady_clock::now() > deadline || !readSome(50))
+                return false;
         }
         return true;
     }
@@ -146,14 +165,14 @@ public:
         ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
     }
     void type(const std::string& bytes) {
-        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     int exitCode() {
         int status = 0;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) return -1;
+            if (std::chrono::steady_clock::now() > deadline)
+                return -1;
             readSome(20);  // keeps the terminal drained, so the child never blocks on it
         }
         status_ = status;

@@ -28,12 +28,24 @@ struct LineCase {
     int expected;
 };
 
-int right(const RotorSettings& s) { return s.stopRight; }
-int up(const RotorSettings& s) { return s.stopUp; }
-int down(const RotorSettings& s) { return s.stopDown; }
-int angle(const RotorSettings& s) { return s.stopAngle; }
-int lpt(const RotorSettings& s) { return s.printerIndex; }
-int enabled(const RotorSettings& s) { return s.interfaceEnabled ? 1 : 0; }
+int right(const RotorSettings& s) {
+    return s.stopRight;
+}
+int up(const RotorSettings& s) {
+    return s.stopUp;
+}
+int down(const RotorSettings& s) {
+    return s.stopDown;
+}
+int angle(const RotorSettings& s) {
+    return s.stopAngle;
+}
+int lpt(const RotorSettings& s) {
+    return s.printerIndex;
+}
+int enabled(const RotorSettings& s) {
+    return s.interfaceEnabled ? 1 : 0;
+}
 
 // Each line on its own in a file; the keyword comes first for the value
 // lines, so that a key not read would show its default instead.
@@ -77,13 +89,9 @@ TEST(ReadStationFile, LinesAsTheyStandInTheFile) {
 
 TEST(ReadStationFile, KeywordLine) {
     const LineCase cases[] = {
-        {"VELKA", enabled, 1},
-        {" V E L K A ", enabled, 1},
-        {"   VEL KA", enabled, 1},
-        {"Velka", enabled, 0},
-        {"velka", enabled, 0},
-        {"VELKA!", enabled, 0},
-        {"\tVELKA", enabled, 0},  // a tab is no blank
+        {"VELKA", enabled, 1},    {" V E L K A ", enabled, 1}, {"   VEL KA", enabled, 1},
+        {"Velka", enabled, 0},    {"velka", enabled, 0},       {"VELKA!", enabled, 0},
+        {"\tVELKA", enabled, 0},   // a tab is no blank
         {"VELKA: 1", enabled, 0},  // a setting line, not the keyword
         {"", enabled, 0},
     };

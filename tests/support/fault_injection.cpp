@@ -15,7 +15,8 @@ DirSnapshot snapshot(const std::string& dir) {
             std::string name = e->d_name;
             std::string path = dir + "/" + name;
             struct stat st;
-            if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files[name] = readFile(path);
+            if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                files[name] = readFile(path);
         }
         ::closedir(d);
     }
@@ -28,7 +29,8 @@ RunResult runWithWriteFault(const std::string& program, const std::string& dir, 
     options.env["LD_PRELOAD"] = ZELKORA_FAILWRITE_LIB;
     // A sanitizer runtime would otherwise insist on being loaded first.
     options.env["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
-    if (failAt > 0) options.env["ZELKORA_FAIL_WRITE_AT"] = std::to_string(failAt);
+    if (failAt > 0)
+        options.env["ZELKORA_FAIL_WRITE_AT"] = std::to_string(failAt);
     options.env["ZELKORA_WRITE_COUNT_FILE"] = countDir.file("count");
     RunResult result = runProgram(program, dir, options);
     if (writeCount != nullptr) {
@@ -61,17 +63,20 @@ FaultSweep sweepWriteFaults(const std::string& program, const std::function<void
     return sweep;
 }
 
-std::string describeDamage(const DirSnapshot& before, const DirSnapshot& good, const DirSnapshot& after) {
+std::string describeDamage(const DirSnapshot& before, const DirSnapshot& good,
+                           const DirSnapshot& after) {
     std::string damage;
     for (const auto& [name, bytes] : after) {
         auto old = before.find(name);
         auto renewed = good.find(name);
         bool asBefore = old != before.end() && old->second == bytes;
         bool asGood = renewed != good.end() && renewed->second == bytes;
-        if (!asBefore && !asGood) damage += "file " + name + " is neither the old nor the new content; ";
+        if (!asBefore && !asGood)
+            damage += "file " + name + " is neither the old nor the new content; ";
     }
     for (const auto& [name, bytes] : before) {
-        if (after.count(name) == 0 && good.count(name) != 0) damage += "file " + name + " was lost; ";
+        if (after.count(name) == 0 && good.count(name) != 0)
+            damage += "file " + name + " was lost; ";
     }
     return damage;
 }

@@ -31,9 +31,9 @@ struct FaultRun {
 };
 
 struct FaultSweep {
-    long writes = 0;            // file writes of the normal run
-    DirSnapshot before;         // the files before any run
-    DirSnapshot good;           // the files after the normal run
+    long writes = 0;     // file writes of the normal run
+    DirSnapshot before;  // the files before any run
+    DirSnapshot good;    // the files after the normal run
     RunResult goodResult;
     std::vector<FaultRun> runs;  // one for each failing write
 };
@@ -44,6 +44,7 @@ FaultSweep sweepWriteFaults(const std::string& program, const std::function<void
 
 // Empty when every file of `after` equals its state in `before` or in `good`
 // and no file is missing that both of them have; else a description.
-std::string describeDamage(const DirSnapshot& before, const DirSnapshot& good, const DirSnapshot& after);
+std::string describeDamage(const DirSnapshot& before, const DirSnapshot& good,
+                           const DirSnapshot& after);
 
 }  // namespace testsupport

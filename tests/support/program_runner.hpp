@@ -10,7 +10,7 @@ namespace testsupport {
 
 // A fresh directory under $TMPDIR, removed with everything in it at the end.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -24,7 +24,7 @@ public:
     // Names of all entries, sorted, without "." and "..".
     std::vector<std::string> list() const;
 
-private:
+  private:
     std::string path_;
 };
 
