@@ -216,9 +216,7 @@ std::optional<TemporaryBinaryFile> fileCreateTemporaryBeside(const std::string& 
         return std::nullopt;
     // Made for this process alone (0600); as the file it is to become, it
     // gets what the user's umask leaves of 0666, as fileCreate gives.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(temporary->fd, 0666 & ~mask);
+    ::fchmod(temporary->fd, newFileMode());
     OwnedFile file(adopt(temporary->fd));
     if (!file) {
         ::unlink(temporary->path.c_str());
@@ -239,6 +237,11 @@ bool fileErase(const std::string& path) {
     if (S_ISREG(st.st_mode) && readOnly(st))
         return false;  // as DOS refused it
     return ::unlink(name->c_str()) == 0;
+}
+
+bool fileDiscard(const std::string& path) {
+    auto name = existingName(path);
+    return name && ::unlink(name->c_str()) == 0;
 }
 
 bool fileRename(const std::string& from, const std::string& to) {

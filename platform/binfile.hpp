@@ -93,6 +93,10 @@ bool fileExists(const std::string& path);
 // Removes the file `path`; false when it is missing, read-only or cannot be
 // removed.
 bool fileErase(const std::string& path);
+// Removes a file this process has made itself (a temporary one), whatever
+// its permission bits: a umask may have left it read-only. False when it is
+// missing or cannot be removed.
+bool fileDiscard(const std::string& path);
 // Renames `from` to `to` in one step; an existing file `to` is replaced.
 // False when `from` is missing or the rename failed; nothing changed then.
 bool fileRename(const std::string& from, const std::string& to);

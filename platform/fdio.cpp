@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,6 +77,12 @@ Readiness waitReadable(int fd, int timeoutMs) {
             wait = static_cast<int>(left.count());
         }
     }
+}
+
+unsigned newFileMode() {
+    mode_t mask = ::umask(0);  // read by setting it; put back at once
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 std::optional<TemporaryFile> createTemporaryBeside(const std::string& target) {

@@ -46,6 +46,9 @@ struct TemporaryFile {
     std::string path;
 };
 
+// The permission bits a plain new file gets: 0666 less the user's umask.
+unsigned newFileMode();
+
 // Creates a temporary file in the directory of `target` (the directory part
 // of the path as given; "." when there is none), named ".NAME.XXXXXX" after
 // the target's last component, so that a rename can later put it in the

@@ -174,14 +174,7 @@ bool FileReplacer::commit() {
         return false;
 
     // The new file gets the old one's permissions, or those of a plain new file.
-    mode_t mode;
-    if (targetExists) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
+    const mode_t mode = targetExists ? st.st_mode & 07777 : newFileMode();
     bool ok = ::fchmod(temp->fd, mode) == 0;
     if (ok && writeAll(temp->fd, content_.data(), content_.size()).failed)
         ok = false;

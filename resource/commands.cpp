@@ -30,13 +30,16 @@ OwnedFile openOrReport(const std::string& path, ConsoleOut& out) {
 // A new, empty resource file `path` with the description, opened; or none
 // after "Error creating" or "Error opening". When the name leads to the file
 // the command reads (`namesItsSource`), creating it would empty that file:
-// it counts as a file that cannot be created.
+// it counts as a file that cannot be created. `created`, when given, is set
+// once the file has been made.
 OwnedFile createOrReport(const std::string& path, std::string_view description, bool namesItsSource,
-                         ConsoleOut& out) {
+                         ConsoleOut& out, bool* created = nullptr) {
     if (namesItsSource || !createResourceFile(path, description)) {
         print(out, "Error creating %s\n", path.c_str());
         return {};
     }
+    if (created != nullptr)
+        *created = true;
     return openOrReport(path, out);
 }
 
@@ -96,9 +99,10 @@ class ResourceCopy {
 // The steps of the delete up to the complete replacement: every resource of
 // the resource file but the one to delete, copied into a new resource file
 // `tempPath` with the same description, closed and checked. True when the
-// temporary file holds them all; each failure is reported.
+// temporary file holds them all; each failure is reported. `madeTemp` is set
+// once the temporary file has been created here.
 bool writeReplacement(const ToolOptions& options, const std::string& tempPath,
-                      bool tempIsResourceFile, ConsoleOut& out) {
+                      bool tempIsResourceFile, bool& madeTemp, ConsoleOut& out) {
     const std::string& path = options.resourcePath;
     OwnedFile source = openOrReport(path, out);
     if (!source)
@@ -108,7 +112,8 @@ bool writeReplacement(const ToolOptions& options, const std::string& tempPath,
         print(out, "%s is a bad resource file\n", path.c_str());
         return false;
     }
-    OwnedFile temp = createOrReport(tempPath, descriptionText(header), tempIsResourceFile, out);
+    OwnedFile temp =
+        createOrReport(tempPath, descriptionText(header), tempIsResourceFile, out, &madeTemp);
     if (!temp)
         return false;
     if (!resourceExists(source.get(), options.type, options.number)) {
@@ -238,14 +243,19 @@ bool deleteResource(const ToolOptions& options, ConsoleOut& out) {
     // When the temporary name is the resource file's own, it is never erased:
     // that would erase the very file the command was to work on.
     const bool tempIsResourceFile = platform::fileIsSame(tempPath, path);
-    bool replaced = writeReplacement(options, tempPath, tempIsResourceFile, out);
+    bool madeTemp = false;
+    bool replaced = writeReplacement(options, tempPath, tempIsResourceFile, madeTemp, out);
     // The new file takes the place of the old one, permissions included.
     if (replaced && !platform::fileReplace(tempPath, path)) {
         print(out, "Error renaming %s\n", tempPath.c_str());
         replaced = false;
     }
     if (!replaced) {
-        if (!tempIsResourceFile)
+        // A temporary file made here goes whatever its bits (a umask may have
+        // made it read-only); one found under the name is erased as ever.
+        if (madeTemp)
+            platform::fileDiscard(tempPath);
+        else if (!tempIsResourceFile)
             platform::fileErase(tempPath);
         return false;
     }

@@ -239,7 +239,7 @@ bool createResourceFile(const std::string& path, std::string_view description) {
     bool closed = temporary->file.close() == 0;
     bool placed = written && closed && platform::fileReplace(temporary->path, path);
     if (!placed)
-        platform::fileErase(temporary->path);
+        platform::fileDiscard(temporary->path);
     return placed;
 }
 

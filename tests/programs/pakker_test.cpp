@@ -659,6 +659,27 @@ TEST(Pakker, DeleteWhoseRenameFailsKeepsTheOriginal) {
     EXPECT_EQ(dir.list(), std::vector<std::string>{"far.d"});
 }
 
+TEST(Pakker, DeleteUnderAUmaskThatMakesNewFilesReadOnlyLeavesNoTemporaryFile) {
+    // With the owner's write bit masked, FONTS.$$$ is made read-only and cannot
+    // be opened for the copy: the delete fails, and the file it made goes again.
+    TempDir dir;
+    dir.write("FONTS.RES", sampleFile());
+    testsupport::RunOptions options;
+    options.args = {"-c",
+                    "umask 0277 && exec \"$0\" \"$@\"",
+                    testsupport::programPath("pakker"),
+                    "fonts",
+                    "/D",
+                    "/TFONT",
+                    "/N0"};
+    auto run = testsupport::runProgram("/bin/sh", dir.path(), options);
+    auto r = split(run.exitStatus, run.out);
+    EXPECT_EQ(r.body, "Error opening FONTS.$$$\n") << run.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
+}
+
 TEST(Pakker, ResourceDataCutShort) {
     // The last resource claims 50 bytes, but only 3 follow.
     std::string original =

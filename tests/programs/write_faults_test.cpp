@@ -85,6 +85,8 @@ struct Scenario {
     // True when the run's output and status tell of the failure.
     std::function<bool(const RunResult&)> reported;
     std::string stdinText = {};
+    // A umask the program runs under, when not the test's own.
+    std::string umask = {};
 };
 
 // What is wrong with `after` for the file `name`, or empty.
@@ -206,6 +208,12 @@ std::vector<Scenario> scenarios() {
                    ownFile,
                    {},
                    [](const RunResult& r) { return r.exitStatus != 0 && pakkerSays(r, "Error"); }});
+    // A umask without the owner's write bit makes every new file read-only: the
+    // temporary file beside OUT.RES must still go when a write fails.
+    Scenario strict = all[all.size() - 2];
+    strict.name += " under umask 0277";
+    strict.umask = "0277";
+    all.push_back(strict);
 
     // bahnkonv replaces each data set file as a whole and goes on with the next set.
     all.push_back(
@@ -264,7 +272,13 @@ TEST_P(WriteFaults, NoFileIsLostOrDamaged) {
     options.args = s.args;
     options.stdinText = s.stdinText;
     options.env["ZELKORA_FAIL_CALLS"] = calls;
-    FaultSweep sweep = sweepWriteFaults(programPath(s.program), s.setup, options);
+    std::string program = programPath(s.program);
+    if (!s.umask.empty()) {
+        options.args.insert(options.args.begin(),
+                            {"-c", "umask " + s.umask + " && exec \"$0\" \"$@\"", program});
+        program = "/bin/sh";
+    }
+    FaultSweep sweep = sweepWriteFaults(program, s.setup, options);
 
     // The sweep must really have failed calls, and the normal run must have done its work.
     ASSERT_GT(sweep.writes, 0);
