@@ -104,7 +104,9 @@ bool fileRename(const std::string& from, const std::string& to);
 bool fileCopyMode(const std::string& from, const std::string& to);
 // Puts the file `from` in the place of `to` in one step, with the permission
 // bits of `to` when there is such a file. True when it is there; on false
-// `to` is as it was and `from` is left where it was.
+// `to` is as it was and `from` is left where it was. It does not ask whether
+// `to` may be replaced: a caller that must refuse a read-only `to` checks
+// first (fileOpen and fileCreate refuse one).
 bool fileReplace(const std::string& from, const std::string& to);
 // True when both names lead to one and the same existing file.
 bool fileIsSame(const std::string& a, const std::string& b);

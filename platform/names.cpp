@@ -123,7 +123,7 @@ std::optional<std::string> resolveForWriting(const std::string& path) {
     return join(current, last);
 }
 
-DirectoryIndex::DirectoryIndex(const std::string& dir) {
+DirectoryIndex::DirectoryIndex(const std::string& dir) : dir_(dir) {
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr)
         return;
@@ -133,8 +133,13 @@ DirectoryIndex::DirectoryIndex(const std::string& dir) {
 }
 
 std::string DirectoryIndex::find(const std::string& name) const {
-    if (!listed_)
-        return findExisting(name).value_or(std::string());
+    if (!listed_) {
+        auto found = findExisting(dir_ + "/" + name);
+        if (!found)
+            return {};
+        auto slash = found->rfind('/');
+        return slash == std::string::npos ? *found : found->substr(slash + 1);
+    }
     if (names_.count(name) != 0)
         return name;
     auto it = byLowerName_.find(lowerAscii(name));

@@ -39,7 +39,8 @@ class DirectoryIndex {
     // The entry for `name` as it is written on disk: the exact name when it
     // is there, else the first entry in directory order that equals it
     // without regard to ASCII case; empty when there is none. An unlisted
-    // index asks findExisting(name) instead, every time.
+    // index looks the name up in the directory on disk (findExisting), every
+    // time, and answers in the same form.
     std::string find(const std::string& name) const;
     // Records a file the program has just created under `name`; an entry
     // that was there first keeps its place for its other letter cases.
@@ -48,6 +49,7 @@ class DirectoryIndex {
     bool listed() const { return listed_; }
 
   private:
+    std::string dir_;
     bool listed_ = false;
     std::unordered_set<std::string> names_;
     std::unordered_map<std::string, std::string> byLowerName_;

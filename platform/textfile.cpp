@@ -118,13 +118,14 @@ std::optional<std::string> readFileBytes(const std::string& path, std::size_t li
     auto file = openRegularFile(path);
     if (!file)
         return std::nullopt;
-    std::string bytes;
-    if (file->size > 0)
-        bytes.reserve(std::min(limit, file->size));
     // In pieces: the size fstat gave may be wrong (a file that grows while it
     // is read, a file system that reports 0), and so the string never holds
-    // more than one piece beyond what was read.
+    // more than one piece beyond what was read. Room for one piece more than
+    // the size lets the last, short read end without moving the bytes.
     constexpr std::size_t piece = 65536;
+    std::string bytes;
+    if (file->size > 0)
+        bytes.reserve(std::min(limit, file->size + piece));
     bool ok = true;
     while (bytes.size() < limit) {
         std::size_t want = std::min(piece, limit - bytes.size());

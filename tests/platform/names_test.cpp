@@ -110,8 +110,12 @@ TEST(DirectoryIndex, AMissingDirectoryLooksEachNameUpOnDisk) {
     dir.write("A.SAT", "x");
     platform::DirectoryIndex index(dir.file("missing"));
     EXPECT_FALSE(index.listed());
-    EXPECT_EQ(index.find(dir.path() + "/a.sat"), dir.file("A.SAT"));
-    EXPECT_EQ(index.find(dir.path() + "/b.sat"), "");
+    EXPECT_EQ(index.find("A.SAT"), "");  // not in the directory named, wherever else
+    ::mkdir(dir.file("missing").c_str(), 0755);
+    dir.write("missing/B.SAT", "x");
+    // Made after the index: found on disk, as the entry is written there.
+    EXPECT_EQ(index.find("b.sat"), "B.SAT");
+    EXPECT_EQ(index.find("c.sat"), "");
 }
 
 TEST(SatFileSearch, DeliversRegularVisibleSatFilesOnly) {
