@@ -110,6 +110,11 @@ long double libCosDeg(long double deg) {
     return std::cos(deg * degToRad);
 }
 
+long double reduce360(long double x) {
+    long double r = std::fmod(x, 360.0L);
+    return r < 0 ? r + 360 : r;
+}
+
 long double roundHalfEven(long double x) {
     return std::rint(x);
 }

@@ -17,7 +17,8 @@ namespace astro {
 // Each constant once, with its unit and where it comes from.
 // rad per degree; the program's own value (a hair short of pi/180), kept for identical output
 inline constexpr long double degToRad = 0.0174532925199327L;
-// rad; pi/2 to full extended precision, textbook
+// rad; pi/2 as the program's own 20-digit literal, one unit in the last place below pi/2 in
+// extended precision (so not pi / 2); kept for identical output
 inline constexpr long double halfPi = 1.5707963267948966192L;
 // rad; pi to full extended precision, textbook
 inline constexpr long double pi = 3.14159265358979323846264338327950288L;
@@ -34,6 +35,11 @@ inline constexpr long double siderealRateDeg = 360.985647332099L;
 // unused); the Gregorian calendar
 inline constexpr std::array<int, 13> cumulativeDays = {0,   0,   31,  59,  90,  120, 151,
                                                        181, 212, 243, 273, 304, 334};
+
+// Given an angle x in degrees; returns it less whole turns, in 0 <= r < 360 (the
+// remainder of fmod, exact, plus 360 when negative; -0 stays -0, and a remainder
+// so small that adding 360 rounds gives 360).
+long double reduce360(long double x);
 
 // Given a > 0 and any b; returns a to the power b as exp(b * ln a), the
 // program's own form (not powl), kept for identical output. a < 0 gives nan.

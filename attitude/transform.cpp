@@ -34,17 +34,6 @@ long double dropWholeTurns(long double x) {
     return x >= 360 ? std::fmod(x, 360.0L) : x;
 }
 
-// Into 0..360 (below 360), as repeated steps of 360 would bring it.
-long double reduce360(long double x) {
-    x = dropWholeTurns(x);
-    if (x < 0) {
-        x = std::fmod(x, 360.0L);
-        if (x < 0)
-            x += 360;
-    }
-    return x;
-}
-
 // Multiples of 4 among the whole years a <= y < b.
 long double leapYearsBetween(long double a, long double b) {
     return std::floor((b - 1) / 4) - std::floor((a - 1) / 4);
@@ -202,7 +191,7 @@ TransformStatus transformAttitude(const EpochElements& el, const AttitudeInput& 
     if (std::fabs(cosAlat) < singularLimit)
         return TransformStatus::Singular;
     long double v = arcCosine((libSinDeg(da) - ci * libSinDeg(alat)) / (cosAlat * si)) / d;
-    if (reduce360(m) > 180)
+    if (astro::reduce360(m) > 180)
         v = -v;
     long double alon = normalize360(450 - el.argPerigeeDeg - v);
 

@@ -12,9 +12,8 @@ using astro::degToRad;
 using astro::siderealOffsetDeg;
 using astro::siderealRateDeg;
 
-// A sine or cosine in a divisor below this counts as zero: the quantity it would divide has no
-// direction to give (an equatorial orbit, a pole).
-// 1; the least sine or cosine a divisor may be; the program's own guard
+// 1; the least sine or cosine a divisor may be; the program's own guard: below it the quantity
+// it would divide has no direction to give (an equatorial orbit, a pole)
 constexpr long double vanishing = 1e-9L;
 
 }  // namespace

@@ -25,7 +25,8 @@ constexpr long double earthRadiusKm = 6378.145L;
 constexpr long double twoPiApprox = 6.28318531L;
 // km; semi-major axis at 1 rev/day; the program's own value, kept for identical output
 constexpr long double semiMajorAxisScaleKm = 42220;
-// deg/day; node regression at 1 Earth radius; the program's own value, kept for identical output
+// deg/day; node regression at 1 Earth radius, times cos i, divided by a^3.5 (1 - e^2)^2; the
+// program's own value, kept for identical output
 constexpr long double nodeRateCoefficient = -9.9999999999L;
 // deg/day; perigee advance at 1 Earth radius, 5 (5 cos^2 i - 1); the program's own, as above
 constexpr long double perigeeRateCoefficient = 5;
@@ -66,6 +67,7 @@ Observation computePosition(const ElementSet& set, const Station& station,
     const astro::SineCosine inclSc = astro::fsincos(incl);
     long double cosI = inclSc.cosine;
     long double nodeRate = nodeRateCoefficient * cosI / q;
+    // Written out so that it rounds as 25 cos^2 i - 5 always did; not c (5 cos^2 i - 1).
     long double perigeeRate =
         (perigeeRateCoefficient * 5 * cosI * cosI - perigeeRateCoefficient) / q;
     long double raan = set.raanDeg + nodeRate * t;

@@ -52,7 +52,7 @@ constexpr std::array<YearConstants, 14> tableRows = {{
 long double toSixByteReal(long double x) {
     int exponent = 0;
     long double mantissa = std::frexp(x, &exponent);
-    return std::ldexp(std::nearbyint(std::ldexp(mantissa, 40)), exponent - 40);
+    return std::ldexp(astro::roundHalfEven(std::ldexp(mantissa, 40)), exponent - 40);
 }
 
 const std::array<YearConstants, 14>& storedRows() {
@@ -70,11 +70,6 @@ const std::array<YearConstants, 14>& storedRows() {
     return rows;
 }
 
-long double reduce360(long double x) {
-    long double r = std::fmod(x, 360.0L);
-    return r < 0 ? r + 360 : r;
-}
-
 }  // namespace
 
 YearConstants computedYearConstants(int year) {
@@ -88,13 +83,14 @@ YearConstants computedYearConstants(int year) {
     long double centuries = days / daysPerJulianCentury;
     long double t2 = centuries * centuries;
     long double t3 = t2 * centuries;
-    c.sunMeanLongitudeDeg = reduce360(280.46646L + 36000.76983L * centuries + 0.0003032L * t2);
-    c.sunMeanAnomalyDeg = reduce360(357.52911L + 35999.05029L * centuries - 0.0001537L * t2);
+    c.sunMeanLongitudeDeg =
+        astro::reduce360(280.46646L + 36000.76983L * centuries + 0.0003032L * t2);
+    c.sunMeanAnomalyDeg = astro::reduce360(357.52911L + 35999.05029L * centuries - 0.0001537L * t2);
     c.earthOrbitEccentricity = 0.016708634L - 0.000042037L * centuries - 0.0000001267L * t2;
     c.obliquityDeg = 23.0L + 26.0L / 60 +
                      (21.448L - 46.8150L * centuries - 0.00059L * t2 + 0.001813L * t3) / 3600;
-    c.siderealAngleDeg =
-        reduce360(100.46061837L + 36000.770053608L * centuries + 0.000387933L * t2 - t3 / 38710000);
+    c.siderealAngleDeg = astro::reduce360(100.46061837L + 36000.770053608L * centuries +
+                                          0.000387933L * t2 - t3 / 38710000);
     return c;
 }
 

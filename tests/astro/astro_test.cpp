@@ -72,6 +72,19 @@ TEST(Fsincos, MatchesTheLibraryFunctions) {
     EXPECT_FALSE(std::isfinite(astro::fsincos(INFINITY).sine));
 }
 
+TEST(Reduce360, WholeTurnsGoTheRemainderStaysInRange) {
+    struct Case {
+        long double x, expected;
+    } cases[] = {
+        {725, 5}, {360, 0}, {359.5L, 359.5L}, {-30, 330}, {-390, 330}, {0, 0}, {36000.25L, 0.25L},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(astro::reduce360(c.x), c.expected) << static_cast<double>(c.x);
+    // A whole number of turns below zero leaves -0, which prints as 0.
+    EXPECT_EQ(astro::reduce360(-720), 0);
+    EXPECT_TRUE(std::signbit(astro::reduce360(-720)));
+}
+
 TEST(RoundHalfEvenTo, ExactHalvesGoToTheEvenNeighbour) {
     struct Case {
         long double x;

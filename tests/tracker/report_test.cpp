@@ -116,8 +116,10 @@ TEST(Sunlight, EclipseAttitudeAndSquintDecideTheLines) {
     // A line of sight 30 degrees up in the south-east: 8.30 degrees north of the equator.
     obs.lineOfSight = {120, 30};
     ElementSet none;
-    ElementSet towardsPole;  // the spin axis on the celestial north pole
-    towardsPole.attitudeAa = 77;
+    // The spin axis on the celestial north pole, where its right ascension
+    // does not matter: AA 0 with DA 90 is an attitude, only AA = DA = 0 is none.
+    ElementSet towardsPole;
+    towardsPole.attitudeAa = 0;
     towardsPole.attitudeDa = 90;
 
     obs.subLongitudeDeg = 0.8L;
