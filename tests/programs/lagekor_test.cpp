@@ -1,22 +1,17 @@
 // lagekor run as a user runs it: answers piped in or typed on a terminal,
 // the console text, the exit status and the data set file it leaves.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.hpp"
 #include "tests/support/program_runner.hpp"
+#include "tests/support/pty_child.hpp"
 
 namespace {
 
@@ -228,33 +223,37 @@ TEST(Lagekor, StopsWithStatus106OnABadAnswerOrTheEndOfInput) {
     }
 }
 
+// A rewrite that cannot happen, because every file write fails (a file size
+// limit of 0) or because the owner has taken away the write bit: the file is
+// kept, the failure said, and the run not reported as done.
 TEST(Lagekor, AFailedRewriteKeepsTheFileAndIsNotReportedAsDone) {
-    TempDir dir;
-    dir.write("AO13.SAT", twelveLines);
-    RunOptions options;
-    options.args = {"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"", programPath("lagekor"),
-                    "ao13"};
-    options.stdinText = atEpoch;
-    auto r = runProgram("/bin/sh", dir.path(), options);
-    EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.out, banner + prompts +
-                         std::string("Der File ao13.SAT läßt sich nicht öffnen.\n"_cp437) +
-                         atEpochResults);
-    EXPECT_EQ(dir.read("AO13.SAT"), twelveLines);
-    EXPECT_EQ(dir.list(), std::vector<std::string>{"AO13.SAT"});
-}
-
-TEST(Lagekor, LeavesAFileAloneWhoseOwnerMayNotWriteIt) {
-    TempDir dir;
-    dir.write("AO13.SAT", twelveLines);
-    ASSERT_EQ(::chmod(dir.file("AO13.SAT").c_str(), 0444), 0);
-    auto r = lagekor(dir, {"ao13"}, atEpoch);
-    EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.out, banner + prompts +
-                         std::string("Der File ao13.SAT läßt sich nicht öffnen.\n"_cp437) +
-                         atEpochResults);
-    EXPECT_EQ(dir.read("AO13.SAT"), twelveLines);
-    EXPECT_EQ(dir.list(), std::vector<std::string>{"AO13.SAT"});
+    struct Case {
+        const char* what;
+        const char* shellPrefix;  // run through sh -c with this before the program
+        bool readOnly;
+    } cases[] = {
+        {"no write succeeds", "trap '' XFSZ; ulimit -f 0; ", false},
+        {"the owner may not write the file", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("AO13.SAT", twelveLines);
+        if (c.readOnly) {
+            ASSERT_EQ(::chmod(dir.file("AO13.SAT").c_str(), 0444), 0);
+        }
+        RunOptions options;
+        options.args = {"-c", std::string(c.shellPrefix) + "exec \"$0\" \"$@\"",
+                        programPath("lagekor"), "ao13"};
+        options.stdinText = atEpoch;
+        auto r = runProgram("/bin/sh", dir.path(), options);
+        EXPECT_EQ(r.exitStatus, 1);
+        EXPECT_EQ(r.out, banner + prompts +
+                             std::string("Der File ao13.SAT läßt sich nicht öffnen.\n"_cp437) +
+                             atEpochResults);
+        EXPECT_EQ(dir.read("AO13.SAT"), twelveLines);
+        EXPECT_EQ(dir.list(), std::vector<std::string>{"AO13.SAT"});
+    }
 }
 
 TEST(Lagekor, RefusesAnAttitudeItCannotConvert) {
@@ -297,117 +296,51 @@ TEST(Lagekor, EndsAtOnceWhenTheConsoleCannotBeWritten) {
 }
 
 // lagekor on a pseudo-terminal: the screen it writes, the answers typed with
-// echo, and the final wait for one key in raw mode.
-class Terminal {
-  public:
-    Terminal(const std::string& dir, const std::vector<std::string>& args) {
-        winsize size{25, 80, 0, 0};
-        pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-        if (pid_ == 0) {
-            if (::chdir(dir.c_str()) != 0)
-                ::_exit(125);
-            std::vector<std::string> argv = {programPath("lagekor")};
-            argv.insert(argv.end(), args.begin(), args.end());
-            std::vector<char*> cargs;
-            for (auto& a : argv) cargs.push_back(a.data());
-            cargs.push_back(nullptr);
-            char env0[] = "LC_ALL=C", env1[] = "TERM=xterm", env2[] = "PATH=/usr/bin:/bin";
-            char* envp[] = {env0, env1, env2, nullptr};
-            ::execve(cargs[0], cargs.data(), envp);
-            ::_exit(127);
-        }
-    }
-    ~Terminal() {
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    bool started() const { return pid_ > 0; }
-
-    // Reads until `text` has appeared on the screen, for at most 10 seconds.
-    bool waitFor(const std::string& text) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (screen_.find(text) == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(static_cast<int>(left.count())))
-                return false;
-        }
-        return true;
-    }
-    void type(const std::string& keys) {
-        ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-    // The exit status once the program has ended within `ms`, else -1.
-    int waitForExit(int ms) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (std::chrono::steady_clock::now() >= deadline)
-                return -1;
-            readSome(20);
-        }
-    }
-    int master() const { return master_; }
-    const std::string& screen() const { return screen_; }
-
-  private:
-    bool readSome(int timeoutMs) {
-        pollfd fd{master_, POLLIN, 0};
-        if (::poll(&fd, 1, timeoutMs) <= 0)
-            return false;
-        char buffer[4096];
-        ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        screen_.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    int master_ = -1;
-    pid_t pid_ = -1;
-    bool exited_ = false;
-    std::string screen_;
-};
+// echo, and the final wait for one key in raw mode. Runs in the child.
+int execLagekor(const std::string& dir, std::vector<std::string> args) {
+    if (::chdir(dir.c_str()) != 0)
+        return 125;
+    args.insert(args.begin(), programPath("lagekor"));
+    std::vector<char*> cargs;
+    for (auto& a : args) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    char env0[] = "LC_ALL=C", env1[] = "TERM=xterm", env2[] = "PATH=/usr/bin:/bin";
+    char* envp[] = {env0, env1, env2, nullptr};
+    ::execve(cargs[0], cargs.data(), envp);
+    return 127;
+}
 
 TEST(Lagekor, WorksAsAPersonUsesItInATerminal) {
     TempDir dir;
     dir.write("AO13.SAT", twelveLines);
-    Terminal term(dir.path(), {"ao13"});
+    testsupport::PtyChild term([&] { return execLagekor(dir.path(), {"ao13"}); });
     ASSERT_TRUE(term.started());
     const std::vector<std::pair<std::string, std::string>> dialogue = {
         {" ALON : ", "0"}, {" ALAT : ", "0"},    {" Tag  : ", "22"},
         {" Monat: ", "2"}, {" Jahr : 19", "91"}, {" UTC  : ", "12"},
     };
     for (const auto& [prompt, answer] : dialogue) {
-        ASSERT_TRUE(term.waitFor(prompt)) << term.screen();
+        ASSERT_TRUE(term.waitForOutput(prompt)) << term.output();
         term.type(answer + "\r");
         // Typed answers are echoed by the terminal.
-        ASSERT_TRUE(term.waitFor(prompt + answer + "\r\n")) << term.screen();
+        ASSERT_TRUE(term.waitForOutput(prompt + answer + "\r\n")) << term.output();
     }
-    ASSERT_TRUE(term.waitFor("File ao13.SAT bearbeitet.\r\n")) << term.screen();
+    ASSERT_TRUE(term.waitForOutput("File ao13.SAT bearbeitet.\r\n")) << term.output();
     // The screen was cleared first, and everything reads as the dialogue goes.
-    EXPECT_EQ(term.screen().rfind("\x1b[H\x1b[2J", 0), 0u) << term.screen();
-    EXPECT_NE(term.screen().find(" Jahr : 1991\r\n\r\n UTC  : 12\r\n\r\n\r\nALON=0.000000000\r\n"
+    EXPECT_EQ(term.output().rfind("\x1b[H\x1b[2J", 0), 0u) << term.output();
+    EXPECT_NE(term.output().find(" Jahr : 1991\r\n\r\n UTC  : 12\r\n\r\n\r\nALON=0.000000000\r\n"
                                  "ALAT=0.000000000\r\nAA=280.000000000\r\nDA=0.000000000\r\n\r\n"
                                  "File ao13.SAT bearbeitet.\r\n"),
               std::string::npos)
-        << term.screen();
+        << term.output();
     EXPECT_EQ(dir.read("AO13.SAT"), atEpochFile);
 
     // It waits for a key; a cursor key (three bytes) ends it, nothing echoed.
-    EXPECT_EQ(term.waitForExit(300), -1);
-    std::size_t before = term.screen().size();
+    EXPECT_EQ(term.exitCode(300), -1);
+    std::size_t before = term.output().size();
     term.type("\x1b[A");
-    EXPECT_EQ(term.waitForExit(10000), 0);
-    EXPECT_EQ(term.screen().size(), before) << term.screen().substr(before);
+    EXPECT_EQ(term.exitCode(10000), 0);
+    EXPECT_EQ(term.output().size(), before) << term.output().substr(before);
     // The terminal is left in line mode with echo.
     termios mode;
     ASSERT_EQ(::tcgetattr(term.master(), &mode), 0);
@@ -418,16 +351,16 @@ TEST(Lagekor, WorksAsAPersonUsesItInATerminal) {
 TEST(Lagekor, ABadAnswerOnATerminalStandsBelowTheEchoedLine) {
     TempDir dir;
     dir.write("AO13.SAT", twelveLines);
-    Terminal term(dir.path(), {"ao13"});
+    testsupport::PtyChild term([&] { return execLagekor(dir.path(), {"ao13"}); });
     ASSERT_TRUE(term.started());
-    ASSERT_TRUE(term.waitFor(" ALON : ")) << term.screen();
+    ASSERT_TRUE(term.waitForOutput(" ALON : ")) << term.output();
     term.type("abc\r");
-    EXPECT_EQ(term.waitForExit(10000), 106);
+    EXPECT_EQ(term.exitCode(10000), 106);
     // The echo of Enter already began the line: no empty line before the error.
-    EXPECT_NE(term.screen().find(" ALON : abc\r\n" +
+    EXPECT_NE(term.output().find(" ALON : abc\r\n" +
                                  std::string("Eingabefehler: keine gültige Zahl\r\n"_cp437)),
               std::string::npos)
-        << term.screen();
+        << term.output();
     EXPECT_EQ(dir.read("AO13.SAT"), twelveLines);
 }
 

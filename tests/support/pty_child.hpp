@@ -14,15 +14,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace testsupport {
 
 // `session` runs in the child with the terminal as its standard streams; its
-// return value is the child's exit code.
+// return value is the child's exit code (a session may also exec a program).
 class PtyChild {
   public:
-    explicit PtyChild(int (*session)()) {
+    explicit PtyChild(const std::function<int()>& session) {
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
@@ -74,9 +75,11 @@ class PtyChild {
     void type(const std::string& bytes) {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
-    int exitCode() {
+    // The exit code once the child has ended within `ms` milliseconds, else -1;
+    // 128 + the signal for a child a signal ended.
+    int exitCode(int ms = 10000) {
         int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (::waitpid(pid_, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline)
                 return -1;
@@ -87,6 +90,7 @@ class PtyChild {
     }
     const std::string& output() const { return output_; }
     pid_t pid() const { return pid_; }
+    int master() const { return master_; }
     // The terminal side, opened beside the child, to look at its settings.
     int openTerminalSide() const { return ::open(::ptsname(master_), O_RDWR | O_NOCTTY); }
 
