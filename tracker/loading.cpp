@@ -159,7 +159,7 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
     auto nameLine = file.reader.readLine();
     file.lineNumber = 1;
     if (!nameLine) {
-        file.reason = file.reader.hadError() ? "Lesefehler in Zeile 1" : "ist leer";
+        file.reason = file.reader.hadError() ? "Lesefehler in " + lineName(1) : "ist leer";
         return fail(rejected);
     }
     set.name = common::extractValueText(*nameLine).substr(0, maxNameLength);

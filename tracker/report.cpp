@@ -29,7 +29,9 @@ void warnIfStale(const ElementSet& set, long double dayNumberNow, const Diagnost
     if (!warn)
         return;
     const long double ageDays = dayNumberNow - epochDayNumber(set);
-    if (!(std::fabs(ageDays) > staleElementsDays))
+    // Judged by the age as the line shows it, so that no line says "14.0 Tage
+    // (mehr als 14)".
+    if (!(astro::roundHalfEvenTo(std::fabs(ageDays), 1) > staleElementsDays))
         return;
     const std::string name = printable(set.name);
     if (ageDays > 0) {

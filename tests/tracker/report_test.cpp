@@ -10,6 +10,7 @@
 
 #include "tests/support/program_runner.hpp"
 #include "tracker/calendar.hpp"
+#include "tracker/loading.hpp"
 
 namespace {
 
@@ -151,6 +152,56 @@ TEST(Sunlight, EclipseAttitudeAndSquintDecideTheLines) {
     Sunlight atPole = tracker::computeSunlight(towardsPole, pole, now, obs);
     EXPECT_TRUE(atPole.illumination.has_value());
     EXPECT_FALSE(atPole.squintDeg.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// The stale-elements warning at its edge, judged by the age as the line shows
+// it. The built-in set's epoch 91053.11379 is 22 February 1991, 2:43:51.5 UTC;
+// the default station's clock runs an hour ahead of UTC. Ages by hand:
+// 8 March 4:13 local is 3:13 UTC, 14 days and 0.0202 after the epoch (shows
+// 14.0); 5:00 local, 14.0529 (14.1); 8 February 3:43 local, 14.0006 days
+// before it (14.0); 2:30 local, 14.0513 before (14.1).
+TEST(StaleWarning, IsJudgedByTheAgeAsItIsShown) {
+    struct Case {
+        int month, day, hour, minute;
+        std::string heard;  // empty: no warning
+    } cases[] = {
+        {3, 8, 4, 13, ""},
+        {3, 8, 5, 0,
+         "Die Bahndaten von Velka Oscar 13 sind 14.1 Tage alt (mehr als 14): die Position ist "
+         "ungenau."},
+        {2, 8, 3, 43, ""},
+        {2, 8, 2, 30,
+         "Der Zeitpunkt liegt 14.1 Tage vor der Epoche der Bahndaten von Velka Oscar 13 (mehr als "
+         "14): die Position ist ungenau."},
+    };
+    tracker::SatelliteTable table;
+    tracker::installDefaultSet(table);
+    const tracker::Station station;
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(nowhere, 0);
+    platform::ConsoleOut out(nowhere, platform::ConsoleEncoding::Cp437);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.day) + "." + std::to_string(c.month) + " " +
+                     std::to_string(c.hour) + ":" + std::to_string(c.minute));
+        platform::LocalTime local;
+        local.year = 1991;
+        local.month = c.month;
+        local.day = c.day;
+        local.hour = c.hour;
+        local.minute = c.minute;
+        std::vector<std::string> heard;
+        tracker::printReportAt(table, 1, station, tracker::clockReadingFrom(local), out,
+                               [&heard](std::string_view line) { heard.emplace_back(line); });
+        if (c.heard.empty())
+            EXPECT_TRUE(heard.empty()) << heard.front();
+        else
+            EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+    }
+    ::close(nowhere);
 }
 
 }  // namespace
