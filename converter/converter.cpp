@@ -98,8 +98,10 @@ std::string columns(std::string_view line, std::size_t from, std::size_t to) {
 }
 
 void Converter::warn(std::string_view line) {
+    // Names and values in a warning come from the bulletin: a control
+    // character there must not break the line or reach the terminal.
     if (err != nullptr)
-        err->line(line);
+        err->line(platform::printable(line));
 }
 
 bool isElementSet(std::string_view line1, std::string_view line2) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <system_error>
@@ -419,7 +420,7 @@ OmmTwin twoLineTwin(const OmmFields& fields) {
     }
 
     auto e = number(value("ECCENTRICITY"));
-    std::string eText = e && *e >= 0 ? fixed(*e, 7) : std::string();
+    std::string eText = e && *e >= 0 ? fixed(*e + 0.0, 7) : std::string();  // -0 is 0
     if (eText.size() != 9 || eText.compare(0, 2, "0.") != 0)
         return bad("ECCENTRICITY");
 
@@ -497,16 +498,29 @@ bool convertOmm(OmmForm form, std::string_view content, Converter& conv, std::st
     return true;
 }
 
+// bytes; an OMM source is held in memory whole while it is read, so one
+// beyond this is not read as OMM (a quarter of a million sets fit); the
+// program's own limit
+constexpr std::size_t maxOmmBytes = std::size_t{256} << 20;
+
 void convertSource(platform::TextReader& source, Converter& conv) {
     auto head = platform::readFileBytes(source.path(), 4096);
     OmmForm form = head ? detectOmmForm(*head) : OmmForm::None;
     std::string error;
     if (form != OmmForm::None) {
-        auto content = platform::readFileBytes(source.path());
-        if (content && convertOmm(form, *content, conv, error))
-            return;
-        if (!content)
+        auto content = platform::readFileBytes(source.path(), maxOmmBytes + 1);
+        if (!content) {
             error = "Lesefehler";
+        } else if (content->size() > maxOmmBytes) {
+            error = std::string("größer als 256 MiB"_cp437);
+        } else {
+            try {
+                if (convertOmm(form, *content, conv, error))
+                    return;
+            } catch (const std::bad_alloc&) {
+                error = std::string("zu groß für den Speicher"_cp437);
+            }
+        }
     }
     // Not OMM after all: a bulletin whose text merely looks like it.
     convertFile(source, conv);

@@ -24,4 +24,13 @@ std::string cp437ToUtf8(std::string_view cp437) {
     return out;
 }
 
+std::string printable(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    }
+    return shown;
+}
+
 }  // namespace platform

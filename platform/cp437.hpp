@@ -114,4 +114,9 @@ consteval std::string_view operator""_cp437() {
 // CP437 bytes to UTF-8, for a terminal that speaks UTF-8. Bytes below 0x80 are ASCII.
 std::string cp437ToUtf8(std::string_view cp437);
 
+// A text taken from a file or a file name, for a diagnostic line: control
+// characters (0 to 31 and 127) show as "?", so that no byte of a file can
+// break the line or steer the terminal.
+std::string printable(std::string_view text);
+
 }  // namespace platform

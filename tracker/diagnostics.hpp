@@ -6,14 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp437.hpp"
+
 namespace tracker {
 
 // Takes one line without its line end. An empty sink (the default everywhere)
 // says nothing, so a caller that passes none gets no output at all.
 using Diagnostics = std::function<void(std::string_view line)>;
 
-// A text taken from a file or a file name, for a diagnostic line: control
-// characters show as "?", so that no byte of a file can steer the terminal.
-std::string printable(std::string_view text);
+// A text taken from a file or a file name, for a diagnostic line (control
+// characters as "?"): the platform's one.
+using platform::printable;
 
 }  // namespace tracker

@@ -714,6 +714,12 @@ TEST(BahnkonvOmm, SkipsASetThatLacksAFieldOrCannotHaveATwin) {
              "Warnung: Satz 1 (VANGUARD 1) in b.csv: INCLINATION ungültig, nicht umgewandelt\n"_cp437),
          true, "the second set converted"},
         {fields + vanguard, "", true, "an intact set"},
+        // A control character in a name is shown as "?": the warning stays one line.
+        {fields + replaced("VANGUARD 1,2020-10-13", "VAN\x1b[31mGUARD 1,2020-13-13"),
+         std::string("Warnung: Satz 1 (VAN?[31mGUARD 1) in b.csv: EPOCH ungültig, nicht "
+                     "umgewandelt\n"_cp437) +
+             noSets,
+         false, "an escape sequence in the name"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -794,6 +800,43 @@ TEST(BahnkonvOmm, ReadsEachFormAsItsOwnRulesHaveIt) {
         ASSERT_TRUE(dir.exists(c.file)) << c.what << "\n" << r.out;
         EXPECT_EQ(dir.read(c.file), join(c.lines, crlf)) << c.what;
     }
+}
+
+// An eccentricity written as -0 is 0, as in every other notation of it.
+TEST(BahnkonvOmm, AnEccentricityOfMinusZeroIsZero) {
+    const std::string fields =
+        "OBJECT_NAME,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,"
+        "MEAN_ANOMALY,NORAD_CAT_ID,REV_AT_EPOCH,MEAN_MOTION_DOT\r\n";
+    auto row = [](const char* eccentricity) {
+        return std::string("VANGUARD 1,2020-10-13T04:52:48.472320,10.84869164,") + eccentricity +
+               ",34.2443,225.5254,162.2516,205.2356,5,21814,-1.6E-7\r\n";
+    };
+    TempDir plus, minus;
+    plus.write("b.csv", fields + row("0"));
+    minus.write("b.csv", fields + row("-0.0"));
+    auto r0 = bahnkonv(plus, {"b.csv"});
+    auto r1 = bahnkonv(minus, {"b.csv"});
+    ASSERT_EQ(r0.exitStatus, 0) << r0.err;
+    EXPECT_EQ(r1.exitStatus, 0) << r1.err;
+    EXPECT_EQ(r1.err, "");
+    EXPECT_EQ(r1.out, r0.out);
+    ASSERT_TRUE(minus.exists("VANARD1.SAT"));
+    EXPECT_EQ(minus.read("VANARD1.SAT"), plus.read("VANARD1.SAT"));
+}
+
+// An OMM source is held in memory whole while it is read: one beyond 256 MiB
+// is not read as OMM, and nothing aborts. The file is sparse, so it takes no
+// room on the disk.
+TEST(BahnkonvOmm, AnOmmFileBeyondTheLimitIsNotHeldInMemory) {
+    TempDir dir;
+    dir.write("big.json", "[");
+    ASSERT_EQ(::truncate(dir.file("big.json").c_str(), (off_t{256} << 20) + 2), 0);
+    auto r = bahnkonv(dir, {"big.json"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("big.json ist kein lesbares OMM (JSON): größer als 256 MiB\n"
+                                 "Keine Bahnelemente in big.json gefunden.\n"_cp437));
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"big.json"});
 }
 
 TEST(BahnkonvOmm, SaysWhenAnOmmFileCannotBeRead) {
