@@ -53,11 +53,16 @@ RotorPosition positionFor(const RotorSettings& settings, const RotorLimits& limi
     return {rotorAzimuth(settings, limits, aim.turnDeg), rotorElevation(limits, aim.elevationDeg)};
 }
 
-std::string failureStatus(const std::string& reason) {
-    return "Rotorfehler: " + reason + " - neuer Versuch in 1 s";
-}
-
 }  // namespace
+
+// The status row for a rotor that failed; a long reason is cut, so that the
+// row still ends with what velka does about it.
+std::string rotorFailureStatus(const std::string& reason) {
+    const std::string head = "Rotorfehler: ";
+    const std::string tail = " - neuer Versuch in 1 s";
+    const std::size_t room = statusWidth - head.size() - tail.size();
+    return head + (reason.size() > room ? reason.substr(0, room - 3) + "..." : reason) + tail;
+}
 
 Aim aimOf(const ControlState& state) {
     return {state.azimuth, state.elevation, static_cast<long double>(state.stepCount)};
@@ -101,7 +106,7 @@ RotorBackend hamlibBackend(const RotorSettings& settings, HamlibRotor& rotor) {
         if (link->lost || !link->rotor->setPosition(positionFor(settings, limits, aim))) {
             link->pending = aim;
             if (!link->lost)
-                link->status = failureStatus(link->rotor->reason());
+                link->status = rotorFailureStatus(link->rotor->reason());
             link->lost = true;
             return false;
         }
@@ -137,7 +142,7 @@ RotorBackend hamlibBackend(const RotorSettings& settings, HamlibRotor& rotor) {
             ok = reported.has_value();
         }
         link->lost = !ok;
-        link->status = ok ? std::string() : failureStatus(r.reason());
+        link->status = ok ? std::string() : rotorFailureStatus(r.reason());
         std::vector<ScreenText> texts;
         const std::string unknown = padded("-", degreeFieldWidth);
         texts.push_back({52, 18, reported ? degrees(reported->azimuthDeg) : unknown});

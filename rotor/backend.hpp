@@ -47,6 +47,11 @@ inline constexpr int statusRow = 21;
 RotorBackend interfaceBackend(const RotorSettings& settings, PortWriter port);
 
 // A Hamlib rotor, opened already.
+// The status row (78 columns of row 21) for a rotor that failed with
+// `reason`: "Rotorfehler: REASON - neuer Versuch in 1 s", a reason too long
+// for the row cut and ended with "...".
+std::string rotorFailureStatus(const std::string& reason);
+
 RotorBackend hamlibBackend(const RotorSettings& settings, HamlibRotor& rotor);
 
 // The fixed screen for a Hamlib rotor.

@@ -127,7 +127,10 @@ HamlibOpenResult HamlibRotor::open(const std::string& modelText, const std::stri
     }
     if (!baudText.empty()) {
         common::ParsedWhole baud = common::parseWholeNumber(baudText, 1, INT_MAX);
-        if (!baud.ok() || !setConf(rot, "serial_speed", std::to_string(baud.value))) {
+        // A rotor on the network (or another port without a line speed) has no
+        // use for the speed: it is checked as a number and left aside.
+        bool serial = rot->caps->port_type == RIG_PORT_SERIAL;
+        if (!baud.ok() || (serial && !setConf(rot, "serial_speed", std::to_string(baud.value)))) {
             fail(RIG_EINVAL);
             return HamlibOpenResult::BadBaud;
         }

@@ -156,6 +156,10 @@ TEST(VelkaHamlib, LostDaemonShowsOnTheStatusLineAndIsTakenUpAgain) {
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
         return s[20].rfind(" Rotorfehler: ", 0) == 0 && at(s, 44, 18, 9) == "meldet: -";
     })) << dump(t.lastScreen());
+    // However long the reason, the row ends with what velka does about it.
+    EXPECT_EQ(trimmed(t.lastScreen()[20]).substr(trimmed(t.lastScreen()[20]).size() - 22),
+              "- neuer Versuch in 1 s")
+        << dump(t.lastScreen());
     t.keys({"Right"});  // a direction to take up once the rotor is back
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
         return trimmed(at(s, 24, 17, 40)) == "Azimut.....: 1      Rotor : 1.0";

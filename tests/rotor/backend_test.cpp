@@ -62,3 +62,21 @@ TEST(InterfaceBackend, StopAngleOutsideOneTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RotorFailureStatus, FitsTheRowAndEndsWithTheRetry) {
+    const std::string tail = " - neuer Versuch in 1 s";
+    // 13 + 22 + 23 = 58 columns: as it is.
+    EXPECT_EQ(rotor::rotorFailureStatus("Connection refused here"),
+              "Rotorfehler: Connection refused here" + tail);
+    // 78 - 13 - 23 = 42 columns of reason fit whole; one more is cut to 39 and "...".
+    const std::string fits(42, 'r');
+    EXPECT_EQ(rotor::rotorFailureStatus(fits), "Rotorfehler: " + fits + tail);
+    const std::string longer(43, 'r');
+    EXPECT_EQ(rotor::rotorFailureStatus(longer),
+              "Rotorfehler: " + std::string(39, 'r') + "..." + tail);
+    EXPECT_EQ(rotor::rotorFailureStatus(std::string(300, 'x')).size(), 78u);
+}
+
+}  // namespace

@@ -107,6 +107,10 @@ TEST(HamlibRotor, FailuresAreResultsWithHamlibsReason) {
         {"no such device", "601", "/nonexistent/ttyUSB9", "", HamlibOpenResult::NotReachable,
          "Rotor an /nonexistent/ttyUSB9 nicht erreichbar: Unable to open /nonexistent/ttyUSB9 - "
          "No such file or directory"},
+        {"speed for a rotor on the network, which has none", "2", closed.address(), "9600",
+         HamlibOpenResult::NotReachable,
+         "Rotor an " + closed.address() + " nicht erreichbar: failed to connect to " +
+             closed.address() + " (Connection refused)"},
         {"speed no number", "601", "/nonexistent/ttyUSB9", "fast", HamlibOpenResult::BadBaud,
          "ROTORBAUD fast ist keine serielle Geschwindigkeit."},
         {"speed the device refuses", "601", "/dev/null", "1234567", HamlibOpenResult::NotReachable,
