@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
@@ -112,22 +111,10 @@ std::optional<Rise> findNextRise(const tracker::ElementSet& set, const tracker::
 }
 
 std::string utcTimeText(const tracker::ClockReading& clock, int timeZoneHours, long secondsAhead) {
-    std::tm local{};
-    local.tm_year = clock.year - 1900;
-    local.tm_mon = clock.month - 1;
-    local.tm_mday = clock.day;
-    local.tm_hour = clock.hour;
-    local.tm_min = clock.minute;
-    local.tm_sec = clock.second;
-    // The clock's fields taken as if they were UTC, then the zone's hours added.
-    std::time_t moment = ::timegm(&local) + static_cast<std::time_t>(timeZoneHours) * 3600 +
-                         static_cast<std::time_t>(secondsAhead);
-    std::tm utc{};
-    if (::gmtime_r(&moment, &utc) == nullptr)
-        return "?";
+    const tracker::UtcTime utc = tracker::utcTimeAfter(clock, timeZoneHours, secondsAhead);
     char text[64];
-    std::snprintf(text, sizeof text, "%d.%d.%d %02d:%02d:%02d UTC", utc.tm_mday, utc.tm_mon + 1,
-                  utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    std::snprintf(text, sizeof text, "%d.%d.%d %02d:%02d:%02d UTC", utc.day, utc.month, utc.year,
+                  utc.hour, utc.minute, utc.second);
     return text;
 }
 

@@ -132,10 +132,22 @@ long double perigeeDayNumber(const ElementSet& set) {
 }
 
 UtcDate utcCalendarDate(const ClockReading& clock, int timeZoneHours) {
-    std::int64_t h = static_cast<std::int64_t>(clock.hour) + timeZoneHours;
-    std::int64_t shift = floorDiv(h, 24);
-    UtcDate u;
-    u.hour = static_cast<int>(h - shift * 24);
+    // Minutes and seconds never reach the next hour, so the date and the hour
+    // are those of the same moment to the second.
+    const UtcTime t = utcTimeAfter(clock, timeZoneHours, 0);
+    return {t.year, t.month, t.day, t.hour};
+}
+
+UtcTime utcTimeAfter(const ClockReading& clock, int timeZoneHours, long secondsAhead) {
+    constexpr std::int64_t secondsPerDay = 86400;
+    const std::int64_t seconds = (static_cast<std::int64_t>(clock.hour) + timeZoneHours) * 3600 +
+                                 clock.minute * 60 + clock.second + secondsAhead;
+    const std::int64_t shift = floorDiv(seconds, secondsPerDay);
+    const std::int64_t inDay = seconds - shift * secondsPerDay;
+    UtcTime u;
+    u.hour = static_cast<int>(inDay / 3600);
+    u.minute = static_cast<int>(inDay / 60 % 60);
+    u.second = static_cast<int>(inDay % 60);
     u.year = clock.year;
     u.month = clock.month;
     u.day = clock.day;

@@ -73,4 +73,19 @@ struct UtcDate {
 // the time zone needs, so the hour is always 0..23.
 UtcDate utcCalendarDate(const ClockReading& clock, int timeZoneHours);
 
+// A moment to the whole second, in UTC.
+struct UtcTime {
+    int year = 0;
+    int month = 0;   // 1..12
+    int day = 0;     // 1..31
+    int hour = 0;    // 0..23
+    int minute = 0;  // 0..59
+    int second = 0;  // 0..59
+};
+
+// Given the local clock (hundredths left out), the time zone (hours added to
+// get UTC) and a number of seconds later (any sign); returns that moment in
+// UTC, the date rolled by as many days as it takes.
+UtcTime utcTimeAfter(const ClockReading& clock, int timeZoneHours, long secondsAhead);
+
 }  // namespace tracker

@@ -112,6 +112,8 @@ TEST(UtcTimeText, ClockPlusZonePlusSeconds) {
         {clockAt(1991, 2, 28, 23, 59, 59), 0, 1, "1.3.1991 00:00:00 UTC"},
         {clockAt(1992, 2, 28, 23, 59, 59), 0, 1, "29.2.1992 00:00:00 UTC"},
         {clockAt(2026, 12, 31, 22, 30, 0), 2, 48 * 3600, "3.1.2027 00:30:00 UTC"},
+        // 5:00 on UTC+10 is 19:00 UTC the day before, the leap day of 2000.
+        {clockAt(2000, 3, 1, 5, 0, 0), -10, 0, "29.2.2000 19:00:00 UTC"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rotor::utcTimeText(c.clock, c.zone, c.ahead), c.text);
