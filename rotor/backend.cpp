@@ -14,14 +14,8 @@ namespace {
 constexpr std::size_t degreeFieldWidth = 8;  // "-180.0" and blanks, up to column 59
 constexpr std::size_t statusWidth = 78;      // row 21 from column 2 to the end
 
-std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width)
-        text.resize(width, ' ');
-    return text;
-}
-
 std::string degrees(long double value) {
-    return padded(common::formatFixed(value, 1), degreeFieldWidth);
+    return fittedTo(common::formatFixed(value, 1), degreeFieldWidth);
 }
 
 // A limit as Hamlib gives it: whole degrees without decimals.
@@ -144,10 +138,10 @@ RotorBackend hamlibBackend(const RotorSettings& settings, HamlibRotor& rotor) {
         link->lost = !ok;
         link->status = ok ? std::string() : rotorFailureStatus(r.reason());
         std::vector<ScreenText> texts;
-        const std::string unknown = padded("-", degreeFieldWidth);
+        const std::string unknown = fittedTo("-", degreeFieldWidth);
         texts.push_back({52, 18, reported ? degrees(reported->azimuthDeg) : unknown});
         texts.push_back({52, 20, reported ? degrees(reported->elevationDeg) : unknown});
-        texts.push_back({2, statusRow, padded(link->status.substr(0, statusWidth), statusWidth)});
+        texts.push_back({2, statusRow, fittedTo(link->status, statusWidth)});
         return texts;
     };
     return backend;

@@ -44,6 +44,16 @@ void drawTexts(platform::TextScreen& screen, const std::vector<ScreenText>& text
     }
 }
 
+std::string fittedTo(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+void clearRow(platform::TextScreen& screen, int row) {
+    screen.moveTo(1, row);
+    screen.write(std::string(79, ' '));
+}
+
 ControlState startState(const RotorSettings& settings) {
     ControlState state;
     state.azimuth = (settings.stopAngle + 180) % 360;
@@ -226,10 +236,7 @@ bool loadForFollowing(int slot, tracker::Station& station, tracker::SatelliteTab
 }
 
 void clearFollowRows(platform::TextScreen& screen) {
-    for (int row : {13, 14, 15, statusRow}) {
-        screen.moveTo(1, row);
-        screen.write(std::string(79, ' '));
-    }
+    for (int row : {13, 14, 15, statusRow}) clearRow(screen, row);
 }
 
 // Follows the satellite until Esc; a cursor key goes on in the manual control.

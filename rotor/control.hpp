@@ -86,6 +86,10 @@ std::string portFailureMessage(PortInitResult result, const platform::ParallelPo
 
 // Writes each text at its position.
 void drawTexts(platform::TextScreen& screen, const std::vector<ScreenText>& texts);
+// `text` padded with blanks, or cut, to exactly `width` columns.
+std::string fittedTo(std::string text, std::size_t width);
+// Blanks the whole of row `row` (columns 1 to 79).
+void clearRow(platform::TextScreen& screen, int row);
 
 void drawCalibrationScreen(platform::TextScreen& screen, const RotorSettings& settings);
 // Sends the commanded direction and shows it with its interface values.

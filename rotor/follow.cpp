@@ -31,9 +31,7 @@ constexpr int followPromptColumn = 7;
 constexpr std::size_t rowWidth = 78;  // from column 2 to the end of the row
 
 std::string row(std::string text) {
-    if (text.size() < rowWidth)
-        text.resize(rowWidth, ' ');
-    return text.substr(0, rowWidth);
+    return fittedTo(std::move(text), rowWidth);
 }
 
 std::string fixed(long double value, int decimals) {
@@ -48,8 +46,7 @@ std::vector<ScreenText> commandTexts(const RotorBackend& backend, const Aim& aim
 }
 
 void showPrompt(platform::TextScreen& screen, int column, std::string_view text) {
-    screen.moveTo(1, 23);
-    screen.write(std::string(79, ' '));
+    clearRow(screen, 23);
     screen.moveTo(column, 23);
     screen.write(text);
 }
