@@ -1,0 +1,33 @@
+#include "tracker/satname.hpp"
+
+#include <string>
+
+namespace tracker {
+
+namespace {
+
+// The letters of `text` in upper case, its blanks and tabs dropped.
+std::string folded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == ' ' || c == '\t') continue;
+        out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool satelliteNameMatches(std::string_view storedName, std::string_view wantedName) {
+    const std::string wanted = folded(wantedName);
+    if (wanted.empty()) return false;
+    if (folded(storedName) == wanted) return true;
+    const auto open = storedName.find('(');
+    if (open == std::string_view::npos) return false;
+    const auto close = storedName.find(')', open + 1);
+    if (close == std::string_view::npos) return false;
+    return folded(storedName.substr(open + 1, close - open - 1)) == wanted;
+}
+
+}  // namespace tracker
