@@ -11,7 +11,8 @@ std::string folded(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
-        if (c == ' ' || c == '\t') continue;
+        if (c == ' ' || c == '\t')
+            continue;
         out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     }
     return out;
@@ -21,12 +22,16 @@ std::string folded(std::string_view text) {
 
 bool satelliteNameMatches(std::string_view storedName, std::string_view wantedName) {
     const std::string wanted = folded(wantedName);
-    if (wanted.empty()) return false;
-    if (folded(storedName) == wanted) return true;
+    if (wanted.empty())
+        return false;
+    if (folded(storedName) == wanted)
+        return true;
     const auto open = storedName.find('(');
-    if (open == std::string_view::npos) return false;
+    if (open == std::string_view::npos)
+        return false;
     const auto close = storedName.find(')', open + 1);
-    if (close == std::string_view::npos) return false;
+    if (close == std::string_view::npos)
+        return false;
     return folded(storedName.substr(open + 1, close - open - 1)) == wanted;
 }
 
