@@ -66,6 +66,18 @@ struct LineOfSight {
     long double elevationDeg = 0;
 };
 
+// A whole second of UTC on the tracker's day scale: second s is day number
+// s / 86400 (tracker/calendar.hpp), so second 0 is 31 December 1899 0:00 UTC.
+using UtcSecond = std::int64_t;
+
+// Where the satellite is seen at one whole second, unrounded: the sample of
+// the pass search and of the rotor's pass plan. Degrees, as LineOfSight.
+struct TrackPoint {
+    UtcSecond second = 0;
+    long double azimuthDeg = 0;
+    long double elevationDeg = 0;
+};
+
 // Where the satellite is at one moment, seen from the station
 // (computePosition, tracker/orbit.hpp). Every field but lineOfSight is finite.
 struct Observation {
