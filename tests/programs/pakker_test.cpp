@@ -1,4 +1,5 @@
 // pakker as a user runs it: in a fresh directory, output and files checked.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,11 @@ struct Result {
     int status;
     std::string out;   // everything printed
     std::string body;  // what follows the banner
+    std::string err;   // standard error
 };
 
-Result split(int status, const std::string& out) {
-    Result r{status, out, {}};
+Result split(int status, const std::string& out, const std::string& err = {}) {
+    Result r{status, out, {}, err};
     auto first = out.find('\n');
     auto second = first == std::string::npos ? first : out.find('\n', first + 1);
     if (second != std::string::npos)
@@ -41,7 +44,7 @@ Result pakker(const TempDir& dir, std::vector<std::string> args,
     options.args = std::move(args);
     options.env = std::move(env);
     auto run = testsupport::runProgram(testsupport::programPath("pakker"), dir.path(), options);
-    return split(run.exitStatus, run.out);
+    return split(run.exitStatus, run.out, run.err);
 }
 
 // Runs pakker with files limited to `limit` bytes and SIGXFSZ ignored, so
@@ -49,7 +52,7 @@ Result pakker(const TempDir& dir, std::vector<std::string> args,
 Result pakkerLimited(const TempDir& dir, const std::vector<std::string>& args, rlim_t limit) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
-        return {-1, {}, {}};
+        return {-1, {}, {}, {}};
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipeFds[1], 1);
@@ -79,7 +82,22 @@ Result pakkerLimited(const TempDir& dir, const std::vector<std::string>& args, r
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return split(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out);
+    return split(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out, {});
+}
+
+// The names in the directory `path`, sorted, without "." and "..".
+std::vector<std::string> namesIn(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(path.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            std::string name = e->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A FONT resource's data: name at 0, style byte at 33, point size at 34, 815 bytes in all.
@@ -168,9 +186,8 @@ TEST(Pakker, ListDetailTexts) {
     };
     // A PDRV text with no zero runs to the end of its 72-byte block, not beyond.
     std::string pdrv = pattern(53, 'a') + std::string(40, 'X');
-    // A short FONT followed by a GRAF: the reads run on into the GRAF entry,
-    // whose header "GRAF", 0 ends the name; bytes 33 and 34 of the read are
-    // GRAF data bytes 21 and 22.
+    // A short FONT followed by a GRAF: its 815 bytes are not within its own
+    // data, and the GRAF entry behind it is never read as part of it.
     std::string graf = std::string(21, 'g') + "\x04\x09" + std::string(900, 'h');
     const Case cases[] = {
         {"short FONT at the end",
@@ -178,7 +195,26 @@ TEST(Pakker, ListDetailTexts) {
          "Rsrc 0000 - type:FONT - nmbr:000000003 - 00003 bytes Error reading data\n"},
         {"short FONT with data behind it",
          {{"FONT", 3, "ab"}, {"GRAF", 0, graf}},
-         "Rsrc 0000 - type:FONT - nmbr:000000003 - 00002 bytes abGRAF 9pt #4\n"},
+         "Rsrc 0000 - type:FONT - nmbr:000000003 - 00002 bytes Error reading data\n"},
+        {"FONT one byte short with data behind it",
+         {{"FONT", 3, fontA.substr(0, 814)}, {"GRAF", 0, graf}},
+         "Rsrc 0000 - type:FONT - nmbr:000000003 - 00814 bytes Error reading data\n"},
+        {"short GRAF with data behind it",
+         {{"GRAF", 2, textData(102, "x", 126)}, {"ZZZZ", 0, std::string(200, 'z')}},
+         "Rsrc 0000 - type:GRAF - nmbr:000000002 - 00126 bytes Error reading data\n"},
+        {"SCAN of exactly its block",
+         {{"SCAN", 2, textData(128, "Edge", 156)}, {"ZZZZ", 0, "z"}},
+         "Rsrc 0000 - type:SCAN - nmbr:000000002 - 00156 bytes Edge\n"},
+        // Control characters from the data show as '?', CP437 letters stay.
+        {"escape sequence in a FONT name",
+         {{"FONT", 5, fontData("\x1b[2J\x1b]0;x\x07\x84\x7f", 3, 9)}},
+         "Rsrc 0000 - type:FONT - nmbr:000000005 - 00815 bytes ?[2J?]0;x?\x84? 9pt #3\n"},
+        {"line end in a PDRV name",
+         {{"PDRV", 1, textData(53, "one\r\ntwo\tthree", 80)}},
+         "Rsrc 0000 - type:PDRV - nmbr:000000001 - 00080 bytes one??two?three\n"},
+        {"escape in a type",
+         {{"\x1b[2J", 7, "x"}},
+         "Rsrc 0000 - type:?[2J - nmbr:000000007 - 00001 bytes \n"},
         {"FONT name without zero",
          {{"FONT", 4, std::string(815, 'N')}},
          "Rsrc 0000 - type:FONT - nmbr:000000004 - 00815 bytes " + std::string(815, 'N') +
@@ -244,6 +280,14 @@ TEST(Pakker, DescriptionIsCp437OnTheConsole) {
               "e");
 }
 
+TEST(Pakker, DescriptionShowsControlCharactersAsQuestionMarks) {
+    TempDir dir;
+    dir.write("FONTS.RES", header("Evil\x1b[2J\x07\tend\x7f", 0));
+    auto r = pakker(dir, {"FONTS", "/L"});
+    EXPECT_EQ(r.body, "Description: Evil?[2J??end?\n0 resource(s)\n_____________________\n");
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(Pakker, FilesThatCannotBeOpened) {
     TempDir dir;
     dir.write("RO.RES", sampleFile());
@@ -255,16 +299,18 @@ TEST(Pakker, FilesThatCannotBeOpened) {
         int status;
     };
     const Case cases[] = {
-        {{"ro", "/L"}, "Error opening RO.RES\n", 0},
-        // An add or extract that reports an error ends with status 1.
+        // A command that reports an error ends with status 1, a list too.
+        {{"ro", "/L"}, "Error opening RO.RES\n", 1},
         {{"ro", "/A", "/Fbad"}, "Error opening RO.RES\n", 1},
         {{"ro", "/E", "/Fout"}, "Error opening RO.RES\n", 1},
         {{"ro", "/D", "/TFONT", "/N0"}, "Error opening RO.RES\n", 1},
-        {{"bad", "/L"}, "Error opening BAD.RES\n", 0},
-        {{"none", "/L"}, "Error opening NONE.RES\n", 0},
+        {{"bad", "/L"}, "Error opening BAD.RES\n", 1},
+        {{"none", "/L"}, "Error opening NONE.RES\n", 1},
         {{"none", "/D", "/TFONT", "/N0"}, "Error opening NONE.RES\n", 1},
-        {{"c:fonts", "/L"}, "Error opening C:FONTS.RES\n", 0},
-        {{"missing\\fonts", "/L"}, "Error opening MISSING\\FONTS.RES\n", 0},
+        {{"c:fonts", "/L"}, "Error opening C:FONTS.RES\n", 1},
+        {{"missing\\fonts", "/L"}, "Error opening MISSING\\FONTS.RES\n", 1},
+        // A new file in a missing directory cannot be made: no file, status 1.
+        {{"missing/fonts", "/A", "/Fro"}, "Error opening MISSING/FONTS.RES\n", 1},
     };
     for (const auto& c : cases) {
         auto r = pakker(dir, c.args);
@@ -312,17 +358,33 @@ TEST(Pakker, NamesInAnyCaseAndBothSeparators) {
                                     {"ZZZZ", 4000000000u, "abc"}}));
 }
 
-TEST(Pakker, AddCreatesTheFileAndReportsTheMissingSource) {
+TEST(Pakker, AddThatFailsLeavesNoNewFile) {
+    // The new resource file is made only when the add succeeds.
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+    };
+    const Case cases[] = {
+        {{"fonts", "/A", "/Fother"}, "Error opening OTHER.RES\n"},
+        {{"fonts", "/A"}, "Error opening .RES\n"},  // no /F: the second file is ".RES"
+        {{"fonts", "/A", "/Fjunk"}, "Error opening JUNK.RES\n"},
+        {{"new", "/A", "/Fnosuch"}, "Error opening NOSUCH.RES\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("JUNK.RES", "no resource file");
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.status, 1) << c.args.back();
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(dir.list(), std::vector<std::string>{"JUNK.RES"}) << c.args.back();
+    }
+    // A second file of the new file's own name is that new, empty file.
     TempDir dir;
-    auto r = pakker(dir, {"fonts", "/A", "/Fother"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.body, "Error opening OTHER.RES\n");
-    EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
+    auto r = pakker(dir, {"fonts", "/A", "/Ffonts"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body, "");
     EXPECT_EQ(dir.read("FONTS.RES"), header("Resource file created by PAKKER", 0));
-
-    r = pakker(dir, {"fonts", "/A"});  // no /F: the second file is ".RES"
-    EXPECT_EQ(r.body, "Error opening .RES\n");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
 }
 
 TEST(Pakker, AddKeepsFreeNumbersAndPicksTheSmallestFreeOne) {
@@ -383,17 +445,31 @@ TEST(Pakker, AddingAFileToItselfDoublesIt) {
                                                    {"GRAF", 1, "ccc"}}));
 }
 
-TEST(Pakker, AddStopsAtASourceThatEndsEarly) {
-    TempDir dir;
-    // The second resource claims 50 bytes, but only 3 follow.
-    dir.write("OTHER.RES",
-              header("x", 2) + entry("FONT", 0, "a") + "GRAF" + le32(0) + le16(50) + "abc");
-    auto r = pakker(dir, {"fonts", "/A", "/Fother"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.body,
-              "Adding resource type:FONT - number 000000000 - size 00001 bytes\n"
-              "Error reading resource data\n");
-    EXPECT_EQ(dir.read("FONTS.RES"), file("Resource file created by PAKKER", {{"FONT", 0, "a"}}));
+TEST(Pakker, AddThatStopsAtASourceThatEndsEarlyAddsNothing) {
+    // The second resource claims 50 bytes, but only 3 follow: the add stops
+    // there, and the resource file stays as it was (or is not made).
+    const std::string other =
+        header("x", 2) + entry("FONT", 0, "a") + "GRAF" + le32(0) + le16(50) + "abc";
+    const std::string mine = file("Mine", {{"DATA", 1, "m"}});
+    for (bool existed : {false, true}) {
+        TempDir dir;
+        dir.write("OTHER.RES", other);
+        if (existed)
+            dir.write("fonts.res", mine);
+        auto r = pakker(dir, {"fonts", "/A", "/Fother"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.body,
+                  "Adding resource type:FONT - number 000000000 - size 00001 bytes\n"
+                  "Error reading resource data\n");
+        if (existed) {
+            EXPECT_EQ(dir.read("fonts.res"), mine);
+            EXPECT_EQ(r.err, "Nichts hinzugef\x81gt; FONTS.RES bleibt, wie sie war.\n");
+            EXPECT_EQ(dir.list(), (std::vector<std::string>{"OTHER.RES", "fonts.res"}));
+        } else {
+            EXPECT_EQ(r.err, "Nichts hinzugef\x81gt; FONTS.RES wird nicht angelegt.\n");
+            EXPECT_EQ(dir.list(), std::vector<std::string>{"OTHER.RES"});
+        }
+    }
 }
 
 TEST(Pakker, ExtractSelectsByTypeAndNumber) {
@@ -459,7 +535,7 @@ TEST(Pakker, CommandLineAsTyped) {
         "Rsrc 0000 - type:DATA - nmbr:000000007 - 00001 bytes \n";
     const Case cases[] = {
         // "/F other" is two arguments: an empty second path and the resource path OTHER.
-        {{"/F", "other", "/A"}, "Error opening .RES\n", {"FONTS.RES", "OTHER.RES"}},
+        {{"/F", "other", "/A"}, "Error opening .RES\n", {"FONTS.RES"}},
         {{"fonts", "/List"}, listing, {"FONTS.RES"}},
         {{"FONTS.RES", "/l", "/Fignored", "/TXXXX", "/N1"}, listing, {"FONTS.RES"}},
         {{"other", "fonts", "/L"}, listing, {"FONTS.RES"}},  // the last path counts
@@ -564,7 +640,9 @@ TEST(Pakker, DeleteWritesAFreshFileWithoutStaleBytes) {
                            entry("GRAF", 2, "second");
     EXPECT_EQ(dir.read("fonts.res"), expected);
     EXPECT_EQ(expected.size(), 75u + (10 + 815) + 10 + (10 + 1) + (10 + 6));
-    EXPECT_EQ(dir.list(), std::vector<std::string>{"fonts.res"});
+    // A file of the old temporary name is the user's own and stays.
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.$$$", "fonts.res"}));
+    EXPECT_EQ(dir.read("FONTS.$$$"), "left from before");
     struct stat st;
     ASSERT_EQ(::stat(dir.file("fonts.res").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);  // the replaced file keeps its permissions
@@ -592,15 +670,19 @@ TEST(Pakker, DeleteWhoseCopyFailsKeepsTheOriginal) {
 TEST(Pakker, FilesThatCannotBeCreated) {
     TempDir dir;
     dir.write("FONTS.RES", sampleFile());
-    ::mkdir(dir.file("FONTS.$$$").c_str(), 0755);
-    auto r = pakker(dir, {"fonts", "/D", "/TFONT", "/N0"});
-    EXPECT_EQ(r.body, "Error creating FONTS.$$$\n");
+    // No temporary file fits beside a name of 250 characters: the delete's
+    // new file cannot be made, and the message calls it by its old name.
+    const std::string longName = std::string(246, 'l') + ".RES";
+    dir.write(longName, sampleFile());
+    auto r = pakker(dir, {std::string(246, 'l'), "/D", "/TFONT", "/N0"});
+    EXPECT_EQ(r.body, "Error creating " + std::string(246, 'L') + ".$$$\n");
     EXPECT_EQ(r.status, 1);
     r = pakker(dir, {"fonts", "/E", "/Fmissing/out"});
     EXPECT_EQ(r.body, "Error creating MISSING/OUT.RES\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
-    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.$$$", "FONTS.RES"}));
+    EXPECT_EQ(dir.read(longName), sampleFile());
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", longName}));
 }
 
 TEST(Pakker, ExtractOverAFileInADirectoryThatTakesNoNewFile) {
@@ -637,33 +719,41 @@ TEST(Pakker, ExtractOverAFileInADirectoryThatTakesNoNewFile) {
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "OUT.RES"}));
 }
 
-TEST(Pakker, DeleteWhoseRenameFailsKeepsTheOriginal) {
-    TempDir dir;
-    // The temporary name is cut at the first dot, so FAR.$$$ lies here while
-    // the resource file lies on another file system, where no rename reaches.
+TEST(Pakker, DeleteWritesItsNewFileBesideTheResourceFile) {
+    // The old temporary name is cut at the first dot, so FAR.$$$ would lie
+    // here while the resource file lies on another file system, where no
+    // rename reaches; the new file is made beside the resource file instead.
     std::string far = "/dev/shm/zelkora-far-XXXXXX";
     struct stat here, there;
-    if (::stat("/dev/shm", &there) != 0 || ::stat(dir.path().c_str(), &here) != 0 ||
+    if (::stat("/dev/shm", &there) != 0 || ::stat(TempDir().path().c_str(), &here) != 0 ||
         here.st_dev == there.st_dev || ::mkdtemp(far.data()) == nullptr) {
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";
     }
+    TempDir dir;
     ASSERT_EQ(::symlink(far.c_str(), dir.file("far.d").c_str()), 0);
     dir.write("far.d/fonts.res", sampleFile());
     auto r = pakker(dir, {"far.d/fonts", "/D", "/TFONT", "/N0"});
     std::string left = dir.read("far.d/fonts.res");
+    std::vector<std::string> there_ = namesIn(far);
     ::unlink((far + "/fonts.res").c_str());
     ::rmdir(far.c_str());
-    EXPECT_EQ(r.body, "Error renaming FAR.$$$\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(left, sampleFile());
+    EXPECT_EQ(r.body, "Resource type:FONT - number 0 deleted\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(left, file("Sample fonts", {{"FONT", 1, fontB},
+                                          {"GRAF", 0, textData(102, "Logo", 140)},
+                                          {"IFMT", 5, textData(58, "Format A", 122)},
+                                          {"ZZZZ", 4000000000u, "abc"}}));
     EXPECT_EQ(dir.list(), std::vector<std::string>{"far.d"});
+    EXPECT_EQ(there_, std::vector<std::string>{"fonts.res"});
 }
 
-TEST(Pakker, DeleteUnderAUmaskThatMakesNewFilesReadOnlyLeavesNoTemporaryFile) {
-    // With the owner's write bit masked, FONTS.$$$ is made read-only and cannot
-    // be opened for the copy: the delete fails, and the file it made goes again.
+TEST(Pakker, DeleteUnderAUmaskThatMakesNewFilesReadOnly) {
+    // With the owner's write bit masked, a new file is made read-only; the
+    // delete's new file is written through the handle it was made with and
+    // takes the resource file's permissions.
     TempDir dir;
     dir.write("FONTS.RES", sampleFile());
+    ::chmod(dir.file("FONTS.RES").c_str(), 0640);
     testsupport::RunOptions options;
     options.args = {"-c",
                     "umask 0277 && exec \"$0\" \"$@\"",
@@ -674,10 +764,12 @@ TEST(Pakker, DeleteUnderAUmaskThatMakesNewFilesReadOnlyLeavesNoTemporaryFile) {
                     "/N0"};
     auto run = testsupport::runProgram("/bin/sh", dir.path(), options);
     auto r = split(run.exitStatus, run.out);
-    EXPECT_EQ(r.body, "Error opening FONTS.$$$\n") << run.err;
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
+    EXPECT_EQ(r.body, "Resource type:FONT - number 0 deleted\n") << run.err;
+    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("FONTS.RES").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(Pakker, ResourceDataCutShort) {
@@ -715,13 +807,19 @@ TEST(Pakker, ResourceDataCutShort) {
     }
 }
 
-TEST(Pakker, DeleteWhoseTempNameIsTheFileItselfIsRefused) {
+TEST(Pakker, DeleteInAFileOfTheOldTemporaryName) {
+    // The new file no longer takes the name X.$$$, so the file of that name
+    // is the resource file and nothing else.
     TempDir dir;
     dir.write("X.$$$", sampleFile());
     auto r = pakker(dir, {"x.$$$", "/D", "/TFONT", "/N0"});
-    EXPECT_EQ(r.body, "Error creating X.$$$\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(dir.read("X.$$$"), sampleFile());
+    EXPECT_EQ(r.body, "Resource type:FONT - number 0 deleted\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read("X.$$$"), file("Sample fonts", {{"FONT", 1, fontB},
+                                                       {"GRAF", 0, textData(102, "Logo", 140)},
+                                                       {"IFMT", 5, textData(58, "Format A", 122)},
+                                                       {"ZZZZ", 4000000000u, "abc"}}));
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"X.$$$"});
 
     // No resource file at all under that name: it cannot be opened, and it stays.
     dir.write("NOTES.$$$", "my notes\n");
@@ -761,14 +859,16 @@ TEST(Pakker, FailedWritesLeaveAValidFile) {
         EXPECT_EQ(dir.read("OUT.RES").substr(0, valid.size()), valid);
         EXPECT_EQ(dir.read("FONTS.RES"), original);
     }
-    // Add: the resource file hits the limit with the third resource.
-    {
+    // Add: the new file hits the limit with the third resource; the resource
+    // file stays as it was and no new file is left.
+    for (bool existed : {true, false}) {
         TempDir dir;
         std::string mine = file("mine", {{"DATA", 0, pattern(100, 'm')}});
         std::vector<Entry> theirs;
         for (std::uint32_t i = 0; i < 5; ++i)
             theirs.push_back({"DATA", 10 + i, pattern(1000, 'A')});
-        dir.write("FONTS.RES", mine);
+        if (existed)
+            dir.write("FONTS.RES", mine);
         dir.write("OTHER.RES", file("theirs", theirs));
         // 75 + 110 + 2 * 1010 = 2205 bytes fit, the third entry would end at 3215.
         auto r = pakkerLimited(dir, {"fonts", "/A", "/Fother"}, 2600);
@@ -777,21 +877,27 @@ TEST(Pakker, FailedWritesLeaveAValidFile) {
                   "Adding resource type:DATA - number 000000010 - size 01000 bytes\n"
                   "Adding resource type:DATA - number 000000011 - size 01000 bytes\n"
                   "Error writing resource data\n");
-        std::string valid = file("mine", {{"DATA", 0, pattern(100, 'm')}, theirs[0], theirs[1]});
-        std::string now = dir.read("FONTS.RES");
-        EXPECT_EQ(now.size(), 2600u);  // the part-written entry lies behind the count
-        EXPECT_EQ(now.substr(0, valid.size()), valid);
-        auto list = pakker(dir, {"fonts", "/L"});
-        EXPECT_EQ(list.body.substr(0, 30), "Description: mine\n3 resource(s");
-        // The next add overwrites the stale bytes.
-        dir.write("ONE.RES", file("one", {{"DATA", 0, "z"}}));
-        pakker(dir, {"fonts", "/A", "/Fone"});
-        std::string after = dir.read("FONTS.RES");
-        std::string expected =
-            file("mine", {{"DATA", 0, pattern(100, 'm')}, theirs[0], theirs[1], {"DATA", 1, "z"}});
-        EXPECT_EQ(after.substr(0, expected.size()), expected);
-        EXPECT_EQ(after.size(), 2600u);
+        if (existed) {
+            EXPECT_EQ(dir.read("FONTS.RES"), mine);
+            EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "OTHER.RES"}));
+        } else {
+            EXPECT_EQ(dir.list(), std::vector<std::string>{"OTHER.RES"});
+        }
     }
+}
+
+TEST(Pakker, AddWritesOverStaleBytesAsEver) {
+    // Bytes behind the last entry are no content: the add writes its entries
+    // over them, and the rest stays behind the count as before.
+    TempDir dir;
+    const std::string valid = file("mine", {{"DATA", 0, "m"}});
+    dir.write("FONTS.RES", valid + std::string(40, 's'));
+    dir.write("ONE.RES", file("one", {{"DATA", 0, "z"}}));
+    auto r = pakker(dir, {"fonts", "/A", "/Fone"});
+    EXPECT_EQ(r.body, "Adding resource type:DATA - number 000000001 - size 00001 bytes\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read("FONTS.RES"),
+              file("mine", {{"DATA", 0, "m"}, {"DATA", 1, "z"}}) + std::string(40 - 11, 's'));
 }
 
 }  // namespace
