@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/fdio.hpp"
+#include "platform/names.hpp"
 #include "resource/messages.hpp"
 #include "resource/paths.hpp"
 #include "resource/records.hpp"
@@ -24,6 +26,20 @@ constexpr const char* writeError = "Error writing resource data\n";
 // The start of the line on standard error after an add that failed.
 constexpr std::string_view nothingAdded = "Nichts hinzugefügt; "_cp437;
 
+// The name on disk of the existing file `path` (a link followed to the file
+// it names): what the name as the tool forms it ('\\' as a separator, any
+// letter case) leads to. Empty when there is no such file.
+std::string nameOnDisk(const std::string& path) {
+    std::string host = path;
+    for (char& c : host) {
+        if (c == '\\')
+            c = '/';
+    }
+    auto found = platform::findExisting(host);
+    auto file = found ? platform::followLinks(*found) : std::nullopt;
+    return file ? *file : std::string();
+}
+
 // The resource file `path`, or none after "Error opening".
 OwnedFile openOrReport(const std::string& path, ConsoleOut& out) {
     OwnedFile file = openResourceFile(path);
@@ -35,14 +51,28 @@ OwnedFile openOrReport(const std::string& path, ConsoleOut& out) {
 // A new, empty resource file `path` with the description, opened; or none
 // after "Error creating" or "Error opening". When the name leads to the file
 // the command reads (`namesItsSource`), creating it would empty that file:
-// it counts as a file that cannot be created.
+// it counts as a file that cannot be created. A temporary file is made with
+// `inFlight`: once it is there, that holds its name on disk, and a signal
+// that ends the program removes it until forgetInFlight.
 OwnedFile createOrReport(const std::string& path, std::string_view description, bool namesItsSource,
-                         ConsoleOut& out) {
+                         ConsoleOut& out, std::string* inFlight = nullptr) {
     if (namesItsSource || !createResourceFile(path, description)) {
         print(out, "Error creating %s\n", path.c_str());
         return {};
     }
+    if (inFlight != nullptr) {
+        std::string name = nameOnDisk(path);
+        *inFlight = name.empty() ? path : name;
+        platform::rememberTemporary(*inFlight);
+    }
     return openOrReport(path, out);
+}
+
+// A temporary file that is renamed into place or removed is no longer in
+// flight.
+void forgetInFlight(const std::string& inFlight) {
+    if (!inFlight.empty())
+        platform::forgetTemporary(inFlight);
 }
 
 // The new content of a resource file, written beside it (beside the file a
@@ -160,11 +190,12 @@ class ResourceCopy {
 };
 
 // The steps of the delete up to the complete replacement: every resource of
-// the resource file but the one to delete, copied into `replacement` with
-// the same description and closed. True when it holds them all; each
-// failure is reported, the temporary file under the name `tempName`.
-bool writeReplacement(const ToolOptions& options, const std::string& tempName,
-                      Replacement& replacement, ConsoleOut& out) {
+// the resource file but the one to delete, copied into a new resource file
+// `tempPath` with the same description, closed and checked. True when the
+// temporary file holds them all; each failure is reported. `inFlight` holds
+// the temporary file's name on disk once it has been created here.
+bool writeReplacement(const ToolOptions& options, const std::string& tempPath,
+                      bool tempIsResourceFile, std::string& inFlight, ConsoleOut& out) {
     const std::string& path = options.resourcePath;
     OwnedFile source = openOrReport(path, out);
     if (!source)
@@ -174,18 +205,17 @@ bool writeReplacement(const ToolOptions& options, const std::string& tempName,
         print(out, "%s is a bad resource file\n", path.c_str());
         return false;
     }
-    replacement = beginReplacement(path, descriptionText(header));
-    if (!replacement) {
-        print(out, "Error creating %s\n", tempName.c_str());
+    OwnedFile temp =
+        createOrReport(tempPath, descriptionText(header), tempIsResourceFile, out, &inFlight);
+    if (!temp)
         return false;
-    }
     if (!resourceExists(source.get(), options.type, options.number)) {
         print(out, "Resource type:%4.4s - number %lu not found\n", TypeText(options.type).text,
               wide(options.number));
         return false;
     }
     bool skipped = false;
-    ResourceCopy copy(replacement->file, WithoutMemory::fail, out);
+    ResourceCopy copy(temp, WithoutMemory::fail, out);
     bool copied = forEachResource(
         source.get(), [&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
             if (!skipped && entry.type == options.type && entry.number == options.number) {
@@ -194,7 +224,7 @@ bool writeReplacement(const ToolOptions& options, const std::string& tempName,
             }
             return copy.read(from, entry) && copy.append(entry);
         });
-    bool closed = replacement->file.close() == 0;
+    bool closed = temp.close() == 0;
     if (!copied || !closed) {
         print(out, "Error reading %s\n", path.c_str());
         return false;
@@ -360,22 +390,32 @@ bool deleteResource(const ToolOptions& options, ConsoleOut& out) {
         return false;
     }
     const std::string& path = options.resourcePath;
-    // Everything but the resource to delete goes into a new file beside the
-    // resource file, which then takes its place in one step: the resource
-    // file itself is never written, so any failure leaves it as it was. The
-    // messages call that file by the delete's old temporary name.
-    const std::string tempName = makeTempName(path);
-    Replacement replacement;
-    bool replaced = writeReplacement(options, tempName, replacement, out);
+    const std::string tempPath = makeTempName(path);
+    // Everything but the resource to delete goes into the temporary file,
+    // which then replaces the resource file in one step: the resource file
+    // itself is never written, so any failure leaves it as it was.
+    // When the temporary name is the resource file's own, it is never erased:
+    // that would erase the very file the command was to work on.
+    const bool tempIsResourceFile = platform::fileIsSame(tempPath, path);
+    std::string inFlight;
+    bool replaced = writeReplacement(options, tempPath, tempIsResourceFile, inFlight, out);
+    const bool madeTemp = !inFlight.empty();
     // The new file takes the place of the old one, permissions included.
-    if (replaced && !putInPlace(replacement, path)) {
-        print(out, "Error renaming %s\n", tempName.c_str());
+    if (replaced && !platform::fileReplace(tempPath, path)) {
+        print(out, "Error renaming %s\n", tempPath.c_str());
         replaced = false;
     }
     if (!replaced) {
-        discard(replacement);
+        // A temporary file made here goes whatever its bits (a umask may have
+        // made it read-only); one found under the name is erased as ever.
+        if (madeTemp)
+            platform::fileDiscard(tempPath);
+        else if (!tempIsResourceFile)
+            platform::fileErase(tempPath);
+        forgetInFlight(inFlight);
         return false;
     }
+    forgetInFlight(inFlight);
     print(out, "Resource type:%4.4s - number %lu deleted\n", TypeText(options.type).text,
           wide(options.number));
     return true;

@@ -26,10 +26,9 @@ bool addResources(const ToolOptions& options, platform::ConsoleOut& out,
 // the resources extracted before it.
 bool extractResources(const ToolOptions& options, platform::ConsoleOut& out);
 // Deletes the first resource of /T's type and /N's number: the others go
-// into a fresh file beside it, which then takes the resource file's place;
-// the messages call that file by makeTempName's name. True when the resource
-// was deleted; on false the resource file is as it was and no temporary file
-// is left.
+// into a fresh file under the temporary name, which then takes the resource
+// file's place. True when the resource was deleted; on false the resource
+// file is as it was and no temporary file is left.
 bool deleteResource(const ToolOptions& options, platform::ConsoleOut& out);
 
 }  // namespace resource

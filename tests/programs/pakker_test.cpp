@@ -1,5 +1,4 @@
 // pakker as a user runs it: in a fresh directory, output and files checked.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/resource/resource_bytes.hpp"
+#include "tests/support/fault_injection.hpp"
 #include "tests/support/program_runner.hpp"
 
 namespace {
@@ -83,21 +84,6 @@ Result pakkerLimited(const TempDir& dir, const std::vector<std::string>& args, r
     int status = 0;
     ::waitpid(pid, &status, 0);
     return split(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out, {});
-}
-
-// The names in the directory `path`, sorted, without "." and "..".
-std::vector<std::string> namesIn(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(path.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            std::string name = e->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A FONT resource's data: name at 0, style byte at 33, point size at 34, 815 bytes in all.
@@ -640,9 +626,7 @@ TEST(Pakker, DeleteWritesAFreshFileWithoutStaleBytes) {
                            entry("GRAF", 2, "second");
     EXPECT_EQ(dir.read("fonts.res"), expected);
     EXPECT_EQ(expected.size(), 75u + (10 + 815) + 10 + (10 + 1) + (10 + 6));
-    // A file of the old temporary name is the user's own and stays.
-    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.$$$", "fonts.res"}));
-    EXPECT_EQ(dir.read("FONTS.$$$"), "left from before");
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"fonts.res"});
     struct stat st;
     ASSERT_EQ(::stat(dir.file("fonts.res").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);  // the replaced file keeps its permissions
@@ -670,19 +654,15 @@ TEST(Pakker, DeleteWhoseCopyFailsKeepsTheOriginal) {
 TEST(Pakker, FilesThatCannotBeCreated) {
     TempDir dir;
     dir.write("FONTS.RES", sampleFile());
-    // No temporary file fits beside a name of 250 characters: the delete's
-    // new file cannot be made, and the message calls it by its old name.
-    const std::string longName = std::string(246, 'l') + ".RES";
-    dir.write(longName, sampleFile());
-    auto r = pakker(dir, {std::string(246, 'l'), "/D", "/TFONT", "/N0"});
-    EXPECT_EQ(r.body, "Error creating " + std::string(246, 'L') + ".$$$\n");
+    ::mkdir(dir.file("FONTS.$$$").c_str(), 0755);
+    auto r = pakker(dir, {"fonts", "/D", "/TFONT", "/N0"});
+    EXPECT_EQ(r.body, "Error creating FONTS.$$$\n");
     EXPECT_EQ(r.status, 1);
     r = pakker(dir, {"fonts", "/E", "/Fmissing/out"});
     EXPECT_EQ(r.body, "Error creating MISSING/OUT.RES\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
-    EXPECT_EQ(dir.read(longName), sampleFile());
-    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", longName}));
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.$$$", "FONTS.RES"}));
 }
 
 TEST(Pakker, ExtractOverAFileInADirectoryThatTakesNoNewFile) {
@@ -719,41 +699,33 @@ TEST(Pakker, ExtractOverAFileInADirectoryThatTakesNoNewFile) {
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "OUT.RES"}));
 }
 
-TEST(Pakker, DeleteWritesItsNewFileBesideTheResourceFile) {
-    // The old temporary name is cut at the first dot, so FAR.$$$ would lie
-    // here while the resource file lies on another file system, where no
-    // rename reaches; the new file is made beside the resource file instead.
+TEST(Pakker, DeleteWhoseRenameFailsKeepsTheOriginal) {
+    TempDir dir;
+    // The temporary name is cut at the first dot, so FAR.$$$ lies here while
+    // the resource file lies on another file system, where no rename reaches.
     std::string far = "/dev/shm/zelkora-far-XXXXXX";
     struct stat here, there;
-    if (::stat("/dev/shm", &there) != 0 || ::stat(TempDir().path().c_str(), &here) != 0 ||
+    if (::stat("/dev/shm", &there) != 0 || ::stat(dir.path().c_str(), &here) != 0 ||
         here.st_dev == there.st_dev || ::mkdtemp(far.data()) == nullptr) {
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";
     }
-    TempDir dir;
     ASSERT_EQ(::symlink(far.c_str(), dir.file("far.d").c_str()), 0);
     dir.write("far.d/fonts.res", sampleFile());
     auto r = pakker(dir, {"far.d/fonts", "/D", "/TFONT", "/N0"});
     std::string left = dir.read("far.d/fonts.res");
-    std::vector<std::string> there_ = namesIn(far);
     ::unlink((far + "/fonts.res").c_str());
     ::rmdir(far.c_str());
-    EXPECT_EQ(r.body, "Resource type:FONT - number 0 deleted\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(left, file("Sample fonts", {{"FONT", 1, fontB},
-                                          {"GRAF", 0, textData(102, "Logo", 140)},
-                                          {"IFMT", 5, textData(58, "Format A", 122)},
-                                          {"ZZZZ", 4000000000u, "abc"}}));
+    EXPECT_EQ(r.body, "Error renaming FAR.$$$\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(left, sampleFile());
     EXPECT_EQ(dir.list(), std::vector<std::string>{"far.d"});
-    EXPECT_EQ(there_, std::vector<std::string>{"fonts.res"});
 }
 
-TEST(Pakker, DeleteUnderAUmaskThatMakesNewFilesReadOnly) {
-    // With the owner's write bit masked, a new file is made read-only; the
-    // delete's new file is written through the handle it was made with and
-    // takes the resource file's permissions.
+TEST(Pakker, DeleteUnderAUmaskThatMakesNewFilesReadOnlyLeavesNoTemporaryFile) {
+    // With the owner's write bit masked, FONTS.$$$ is made read-only and cannot
+    // be opened for the copy: the delete fails, and the file it made goes again.
     TempDir dir;
     dir.write("FONTS.RES", sampleFile());
-    ::chmod(dir.file("FONTS.RES").c_str(), 0640);
     testsupport::RunOptions options;
     options.args = {"-c",
                     "umask 0277 && exec \"$0\" \"$@\"",
@@ -764,12 +736,10 @@ TEST(Pakker, DeleteUnderAUmaskThatMakesNewFilesReadOnly) {
                     "/N0"};
     auto run = testsupport::runProgram("/bin/sh", dir.path(), options);
     auto r = split(run.exitStatus, run.out);
-    EXPECT_EQ(r.body, "Resource type:FONT - number 0 deleted\n") << run.err;
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body, "Error opening FONTS.$$$\n") << run.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
     EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
-    struct stat st;
-    ASSERT_EQ(::stat(dir.file("FONTS.RES").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(Pakker, ResourceDataCutShort) {
@@ -807,19 +777,13 @@ TEST(Pakker, ResourceDataCutShort) {
     }
 }
 
-TEST(Pakker, DeleteInAFileOfTheOldTemporaryName) {
-    // The new file no longer takes the name X.$$$, so the file of that name
-    // is the resource file and nothing else.
+TEST(Pakker, DeleteWhoseTempNameIsTheFileItselfIsRefused) {
     TempDir dir;
     dir.write("X.$$$", sampleFile());
     auto r = pakker(dir, {"x.$$$", "/D", "/TFONT", "/N0"});
-    EXPECT_EQ(r.body, "Resource type:FONT - number 0 deleted\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(dir.read("X.$$$"), file("Sample fonts", {{"FONT", 1, fontB},
-                                                       {"GRAF", 0, textData(102, "Logo", 140)},
-                                                       {"IFMT", 5, textData(58, "Format A", 122)},
-                                                       {"ZZZZ", 4000000000u, "abc"}}));
-    EXPECT_EQ(dir.list(), std::vector<std::string>{"X.$$$"});
+    EXPECT_EQ(r.body, "Error creating X.$$$\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read("X.$$$"), sampleFile());
 
     // No resource file at all under that name: it cannot be opened, and it stays.
     dir.write("NOTES.$$$", "my notes\n");
@@ -936,6 +900,259 @@ TEST(Pakker, ReadmeExample) {
     // 75 + 2 * (10 + 815) + (10 + 90) bytes: the fonts and the printer driver.
     EXPECT_EQ(dir.read("FONTS.RES").size(), 1825u);
     EXPECT_EQ(dir.read("JUSTFONT.RES").size(), 1725u);
+}
+
+}  // namespace
+
+namespace {
+
+// The resources of the sample file as the tests above build it.
+const std::vector<Entry> sampleEntries = {{"FONT", 0, fontA},
+                                          {"FONT", 1, fontB},
+                                          {"GRAF", 0, textData(102, "Logo", 140)},
+                                          {"IFMT", 5, textData(58, "Format A", 122)},
+                                          {"ZZZZ", 4000000000u, "abc"}};
+
+TEST(Pakker, NamesAreTakenWhole) {
+    // Names longer than 8.3 are no longer cut, so two of them stay two files.
+    TempDir dir;
+    dir.write("S.RES", sampleFile());
+    auto r = pakker(dir, {"s", "/E", "/Fsatellite_fonts", "/TFONT"});
+    EXPECT_EQ(r.status, 0);
+    r = pakker(dir, {"s", "/E", "/Fsatellite_graphics", "/TGRAF"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.list(),
+              (std::vector<std::string>{"S.RES", "SATELLITE_FONTS.RES", "SATELLITE_GRAPHICS.RES"}));
+    EXPECT_EQ(dir.read("SATELLITE_FONTS.RES"),
+              file("Extracted resource", {sampleEntries[0], sampleEntries[1]}));
+    EXPECT_EQ(dir.read("SATELLITE_GRAPHICS.RES"), file("Extracted resource", {sampleEntries[2]}));
+
+    // Existing files of long names, in any letter case, with their whole extension.
+    struct Case {
+        std::string onDisk;
+        std::string arg;
+        std::string other;   // a name that was the same file when cut to 8.3
+        std::string missed;  // the message for it
+    };
+    const Case cases[] = {
+        {"longresourcename.res", "longresourcename", "longresourcenamf",
+         "Error opening LONGRESOURCENAMF.RES\n"},
+        {"fonts.data", "FONTS.DATA", "fonts.dat", "Error opening FONTS.DAT\n"},
+        {"Archive.2026.Res", "archive.2026.res", "archive.2026.r",
+         "Error opening ARCHIVE.2026.R\n"},
+        {"FONTS.RES", "fonts", "fonts.r", "Error opening FONTS.R\n"},  // an 8.3 name as ever
+    };
+    for (const auto& c : cases) {
+        TempDir d;
+        d.write(c.onDisk, sampleFile());
+        r = pakker(d, {c.arg, "/L"});
+        EXPECT_EQ(r.status, 0) << c.arg;
+        EXPECT_EQ(r.body.substr(0, 26), "Description: Sample fonts\n") << c.arg;
+        r = pakker(d, {c.arg, "/D", "/TZZZZ", "/N4000000000"});
+        EXPECT_EQ(r.body, "Resource type:ZZZZ - number 4000000000 deleted\n") << c.arg;
+        EXPECT_EQ(d.read(c.onDisk),
+                  file("Sample fonts", {sampleEntries.begin(), sampleEntries.end() - 1}));
+        EXPECT_EQ(d.list(), std::vector<std::string>{c.onDisk});
+        r = pakker(d, {c.other, "/L"});
+        EXPECT_EQ(r.body, c.missed);
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+TEST(Pakker, AnAbsolutePathAsTheFirstArgumentIsAPath) {
+    TempDir dir;
+    ::mkdir(dir.file("sub").c_str(), 0755);
+    dir.write("sub/S.RES", sampleFile());
+    dir.write("OTHER.RES", file("o", {{"DATA", 9, "d"}}));
+    const std::string abs = dir.file("sub/S.RES");
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+    };
+    const Case cases[] = {
+        {{abs, "/L"}, "Description: Sample fonts\n"},
+        // The directory found in any case; the second character 'a' no /A.
+        {{dir.path() + "/SUB/s", "/A", "/Fother"},
+         "Adding resource type:DATA - number 000000009 - size 00001 bytes\n"},
+        {{abs, "/D", "/TDATA", "/N9"}, "Resource type:DATA - number 9 deleted\n"},
+        {{abs, "/E", "/Fout", "/TGRAF"},
+         "Extracting resource type:GRAF - number 000000000 - size 00140 bytes\n"},
+        // A new file in an existing directory.
+        {{dir.file("sub/new"), "/A", "/F" + dir.file("OTHER.RES")},
+         "Adding resource type:DATA - number 000000009 - size 00001 bytes\n"},
+        // The old way, with a leading backslash, still works.
+        {{"\\" + dir.path().substr(1) + "\\sub\\s", "/D", "/TFONT", "/N1"},
+         "Resource type:FONT - number 1 deleted\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.body.substr(0, c.body.size()), c.body) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.status, 0) << c.args[0] << " " << c.args[1];
+    }
+    EXPECT_EQ(dir.read("sub/S.RES"), file("Sample fonts", {sampleEntries[0], sampleEntries[2],
+                                                           sampleEntries[3], sampleEntries[4]}));
+    EXPECT_EQ(dir.read("sub/NEW.RES"), file("Resource file created by PAKKER", {{"DATA", 9, "d"}}));
+    // A switch stays a switch: no directory "/Fsub" nor "/A" is there.
+    auto r = pakker(dir, {"/Fsub/x", "/A"});
+    EXPECT_EQ(r.body.substr(0, 10), "Arguments:");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"OTHER.RES", "OUT.RES", "sub"}));
+}
+
+TEST(Pakker, AFailedStandardOutputEndsWithStatusOne) {
+    TempDir dir;
+    dir.write("FONTS.RES", sampleFile());
+    dir.write("OTHER.RES", file("o", {{"DATA", 9, "d"}}));
+    const std::vector<std::vector<std::string>> cases = {
+        {},  // the help text
+        {"--help"},
+        {"fonts", "/L"},
+        {"fonts"},  // "Nothing to do."
+        {"fonts", "/E", "/Fout"},
+        {"fonts", "/D", "/TGRAF", "/N0"},
+        {"fonts", "/A", "/Fother"},
+    };
+    for (const auto& args : cases) {
+        testsupport::RunOptions options;
+        options.args = args;
+        options.stdoutPath = "/dev/full";
+        auto run = testsupport::runProgram(testsupport::programPath("pakker"), dir.path(), options);
+        EXPECT_EQ(run.exitStatus, 1) << (args.empty() ? "" : args[0]) << " " << args.size();
+    }
+    // The commands themselves did their work.
+    EXPECT_EQ(dir.read("OUT.RES"), file("Extracted resource", sampleEntries));
+    EXPECT_EQ(dir.read("FONTS.RES"), file("Sample fonts", {sampleEntries[0],
+                                                           sampleEntries[1],
+                                                           sampleEntries[3],
+                                                           sampleEntries[4],
+                                                           {"DATA", 9, "d"}}));
+    // A directory that ends early is no error: its listing ends there, status 0.
+    dir.write("CUT.RES", header("cut", 2) + entry("DATA", 1, "x") + "DA");
+    auto r = pakker(dir, {"cut", "/L"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body,
+              "Description: cut\n2 resource(s)\n_____________________\n"
+              "Rsrc 0000 - type:DATA - nmbr:000000001 - 00001 bytes \n");
+}
+
+TEST(Pakker, AResourceFileThatIsALinkHasItsFileReplaced) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string target;  // the file the link names, afterwards
+    };
+    const Case cases[] = {
+        {{"fonts", "/A", "/Fother"},
+         file("Sample fonts", {sampleEntries[0],
+                               sampleEntries[1],
+                               sampleEntries[2],
+                               sampleEntries[3],
+                               sampleEntries[4],
+                               {"DATA", 9, "d"}})},
+        {{"fonts", "/D", "/TFONT", "/N0"},
+         file("Sample fonts",
+              {sampleEntries[1], sampleEntries[2], sampleEntries[3], sampleEntries[4]})},
+        {{"other", "/E", "/Ffonts"}, file("Extracted resource", {{"DATA", 9, "d"}})},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ::mkdir(dir.file("store").c_str(), 0755);
+        dir.write("store/fonts.res", sampleFile());
+        ::chmod(dir.file("store/fonts.res").c_str(), 0640);
+        ASSERT_EQ(::symlink("store/fonts.res", dir.file("FONTS.RES").c_str()), 0);
+        dir.write("OTHER.RES", file("o", {{"DATA", 9, "d"}}));
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.status, 0) << c.args[1] << r.out;
+        EXPECT_EQ(dir.read("store/fonts.res"), c.target) << c.args[1];
+        char target[64] = {};
+        EXPECT_GT(::readlink(dir.file("FONTS.RES").c_str(), target, sizeof target - 1), 0);
+        EXPECT_STREQ(target, "store/fonts.res");
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "OTHER.RES", "store"}));
+        struct stat st;
+        ASSERT_EQ(::stat(dir.file("store/fonts.res").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << c.args[1];
+    }
+}
+
+// Commands that replace the resource file as a whole, each with the
+// directory it starts from.
+struct Replacing {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<void(TempDir&)> setup;
+};
+
+std::vector<Replacing> replacingCommands() {
+    std::vector<Entry> theirs;
+    for (std::uint32_t i = 0; i < 8; ++i)
+        theirs.push_back({"DATA", i, pattern(300 + i, static_cast<char>('A' + i))});
+    const std::string other = file("theirs", theirs);
+    return {
+        {"add into an existing file",
+         {"fonts", "/A", "/Fother"},
+         [other](TempDir& d) {
+             d.write("FONTS.RES", sampleFile());
+             d.write("OTHER.RES", other);
+         }},
+        {"add into a new file",
+         {"new", "/A", "/Fother"},
+         [other](TempDir& d) { d.write("OTHER.RES", other); }},
+        {"delete",
+         {"other", "/D", "/TDATA", "/N0"},
+         [other](TempDir& d) { d.write("OTHER.RES", other); }},
+    };
+}
+
+TEST(Pakker, AFailedWriteChangesNothing) {
+    // Every write, close and rename of a run failed in turn: a failed add or
+    // delete leaves exactly the files there were, and nothing else.
+    for (const auto& c : replacingCommands()) {
+        SCOPED_TRACE(c.what);
+        testsupport::RunOptions options;
+        options.args = c.args;
+        options.env["ZELKORA_FAIL_CALLS"] = "write,close,rename";
+        auto sweep =
+            testsupport::sweepWriteFaults(testsupport::programPath("pakker"), c.setup, options);
+        ASSERT_GT(sweep.writes, 3);
+        ASSERT_NE(sweep.good, sweep.before);
+        EXPECT_EQ(sweep.goodResult.exitStatus, 0);
+        for (const auto& run : sweep.runs) {
+            SCOPED_TRACE("call " + std::to_string(run.failAt));
+            EXPECT_EQ(run.result.exitStatus, 1) << run.result.out;
+            EXPECT_EQ(run.after, sweep.before);
+        }
+    }
+}
+
+TEST(Pakker, AnInterruptedCommandChangesNothingAndLeavesNoTemporaryFile) {
+    // SIGINT, SIGTERM and SIGHUP, raised in place of each write to a file in
+    // turn: pakker dies of the signal and leaves the directory as it was.
+    const std::string pakkerPath = testsupport::programPath("pakker");
+    for (const auto& c : replacingCommands()) {
+        testsupport::RunOptions options;
+        options.args = c.args;
+        long writes = 0;
+        {
+            TempDir dir;
+            c.setup(dir);
+            testsupport::runWithWriteFault(pakkerPath, dir.path(), options, 0, &writes);
+        }
+        ASSERT_GT(writes, 3) << c.what;
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+            for (long k = 1; k <= writes; ++k) {
+                SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(sig) +
+                             " at write " + std::to_string(k));
+                TempDir dir;
+                c.setup(dir);
+                const auto before = testsupport::snapshot(dir.path());
+                const auto names = dir.list();
+                auto signalled = options;
+                signalled.env["ZELKORA_SIGNAL_AT_WRITE"] = std::to_string(sig);
+                auto r = testsupport::runWithWriteFault(pakkerPath, dir.path(), signalled, k);
+                EXPECT_EQ(r.exitStatus, 128 + sig) << r.out;
+                EXPECT_EQ(testsupport::snapshot(dir.path()), before);
+                EXPECT_EQ(dir.list(), names);
+            }
+        }
+    }
 }
 
 }  // namespace
