@@ -343,7 +343,9 @@ bool addResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* err) 
                       (existed ? " bleibt, wie sie war." : " wird nicht angelegt."));
         return false;
     }
+    // The resources could not be written into the resource file after all.
     if (!putInPlace(replacement, path)) {
+        out.write(writeError);
         note(err, path + std::string(" läßt sich nicht ersetzen; nichts hinzugefügt."_cp437));
         return false;
     }
