@@ -101,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A first argument the path test accepts is the path, unless a later one is.
     ToolOptions firstIsPath =
         parseArguments(args, [](const std::string& arg) { return arg.size() > 2; });
-    if (!args.empty() && args[0].size() > 2 && args[0][0] == '/' && path.empty())
+    bool laterPath = std::any_of(args.begin() + 1, args.end(),
+                                 [](const std::string& a) { return a.empty() || a[0] != '/'; });
+    if (args[0].size() > 2 && args[0][0] == '/' && !laterPath)
         FUZZ_CHECK(firstIsPath.resourcePath == args[0]);
     return 0;
 }
