@@ -269,8 +269,11 @@ bool writeDataSet(const std::string& fileName, Converter& conv) {
     // The directory listing kept in the index already says which file, in
     // whatever letter case, is replaced: no search of the directory per set.
     std::string existing = conv.index.find(fileName);
-    platform::FileReplacer file(existing.empty() ? fileName : existing,
-                                platform::FileReplacer::asGiven);
+    // A data set file that is a link: its target is replaced, the link stays
+    // (a circle of links is not written at all).
+    std::string target =
+        existing.empty() ? fileName : platform::followLinks(existing).value_or(std::string());
+    platform::FileReplacer file(target, platform::FileReplacer::asGiven);
     file.write(content);
     bool written = file.commit();
     if (written && existing.empty())

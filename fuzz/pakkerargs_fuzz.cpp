@@ -1,5 +1,6 @@
 // pakker's command line: the arguments (split at zero bytes and line ends),
 // the DOS-style resource path and the temporary name formed from it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,16 +27,21 @@ void checkPath(std::string path) {
     normalizeResourcePath(path);
     FUZZ_CHECK(!path.empty() && !hasLowerCase(path));
     FUZZ_CHECK(path.size() <= given.size() + 5);  // ".RES" and a separator at most
-    // The last component: a base of at most 8 characters, an extension of at most 3.
+    // The last component keeps the whole name, with ".RES" when it has no dot.
     std::size_t separator = path.find_last_of("\\/");
     std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
-    if (name.size() >= 2 && name[1] == ':' && name[0] >= 'A' && name[0] <= 'Z' &&
-        separator == std::string::npos) {
-        name.erase(0, 2);  // the drive
+    FUZZ_CHECK(name.find('.') != std::string::npos);
+    std::size_t givenSeparator = given.find_last_of("\\/");
+    if (givenSeparator != std::string::npos) {
+        std::string givenName = given.substr(givenSeparator + 1);
+        if (givenName != "." && givenName != "..") {
+            std::string whole = givenName;
+            for (char& c : whole) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+            if (whole.find('.') == std::string::npos)
+                whole += ".RES";
+            FUZZ_CHECK(name == whole);  // never cut
+        }
     }
-    FUZZ_CHECK(name.size() <= 12);
-    std::size_t dot = name.rfind('.');
-    FUZZ_CHECK(dot != std::string::npos && dot <= 8 && name.size() - dot <= 4);
     std::string again = path;
     normalizeResourcePath(again);
     FUZZ_CHECK(again == path);
@@ -59,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             args.back().push_back(c);
         }
     }
-    ToolOptions options = parseArguments(args);
+    // Without a look at the disk every argument that begins with '/' is a switch.
+    ToolOptions options = parseArguments(args, nullptr);
 
     // The last argument that is no switch is the path; the last /F, /N and /T count.
     std::string path;
@@ -90,5 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     checkPath(options.resourcePath);
     checkPath(options.secondPath);
+
+    // A first argument the path test accepts is the path, unless a later one is.
+    ToolOptions firstIsPath =
+        parseArguments(args, [](const std::string& arg) { return arg.size() > 2; });
+    bool laterPath = std::any_of(args.begin() + 1, args.end(),
+                                 [](const std::string& a) { return a.empty() || a[0] != '/'; });
+    if (args[0].size() > 2 && args[0][0] == '/' && !laterPath)
+        FUZZ_CHECK(firstIsPath.resourcePath == args[0]);
     return 0;
 }

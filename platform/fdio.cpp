@@ -1,13 +1,17 @@
 #include "platform/fdio.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <iterator>
 
 namespace platform {
 
@@ -85,16 +89,114 @@ unsigned newFileMode() {
     return 0666 & ~mask;
 }
 
+namespace {
+
+// The temporary files in flight, for the signal handler: fixed storage, as a
+// handler may neither allocate nor lock. A slot's path is written while the
+// signals are blocked and only then marked in use.
+constexpr int inFlightSlots = 8;
+char inFlightPaths[inFlightSlots][PATH_MAX];
+volatile sig_atomic_t inFlightUsed[inFlightSlots];
+
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Only calls that are safe in a signal handler: unlink, sigaction, raise.
+void removeInFlightAndDie(int sig) {
+    for (int i = 0; i < inFlightSlots; ++i) {
+        if (inFlightUsed[i] != 0)
+            ::unlink(inFlightPaths[i]);
+    }
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(sig, &fallback, nullptr);
+    ::raise(sig);  // delivered, with the default action, once the handler returns
+}
+
+// Puts the handler in place of each default action; what a program ignores
+// (nohup) or handles itself stays.
+void installRemovingHandlers() {
+    for (int sig : endingSignals) {
+        struct sigaction current {};
+        if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = removeInFlightAndDie;
+        sigemptyset(&action.sa_mask);
+        for (int other : endingSignals) sigaddset(&action.sa_mask, other);
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+// Blocks the ending signals for its lifetime, so that the registry never
+// holds a half-written path and no file is made that it does not know.
+class EndingSignalsBlocked {
+  public:
+    EndingSignalsBlocked() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : endingSignals) sigaddset(&set, sig);
+        ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~EndingSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+    EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+void remember(const std::string& path) {
+    if (path.size() >= PATH_MAX)
+        return;
+    int freeSlot = -1;
+    for (int i = 0; i < inFlightSlots; ++i) {
+        struct stat st;
+        // A file no longer there was renamed into place or removed.
+        if (inFlightUsed[i] != 0 && ::lstat(inFlightPaths[i], &st) != 0 && errno == ENOENT)
+            inFlightUsed[i] = 0;
+        if (inFlightUsed[i] == 0 && freeSlot < 0)
+            freeSlot = i;
+    }
+    if (freeSlot < 0)
+        return;  // more files in flight than slots: this one is not removed on a signal
+    std::memcpy(inFlightPaths[freeSlot], path.c_str(), path.size() + 1);
+    inFlightUsed[freeSlot] = 1;
+}
+
+}  // namespace
+
 std::optional<TemporaryFile> createTemporaryBeside(const std::string& target) {
     auto slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     TemporaryFile file;
     file.path = dir + "." + name + ".XXXXXX";
+    EndingSignalsBlocked blocked;
     file.fd = ::mkostemp(file.path.data(), O_CLOEXEC);
     if (file.fd < 0)
         return std::nullopt;
+    int saved = errno;
+    remember(file.path);
+    installRemovingHandlers();
+    errno = saved;
     return file;
+}
+
+void rememberTemporary(const std::string& path) {
+    EndingSignalsBlocked blocked;
+    int saved = errno;
+    remember(path);
+    installRemovingHandlers();
+    errno = saved;
+}
+
+void forgetTemporary(const std::string& path) {
+    EndingSignalsBlocked blocked;
+    for (int i = 0; i < inFlightSlots; ++i) {
+        if (inFlightUsed[i] != 0 && path == inFlightPaths[i])
+            inFlightUsed[i] = 0;
+    }
 }
 
 }  // namespace platform

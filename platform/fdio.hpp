@@ -54,6 +54,21 @@ unsigned newFileMode();
 // the target's last component, so that a rename can later put it in the
 // target's place. Nothing when the directory takes no new file there (no
 // write right, the name too long).
+//
+// Until the file is renamed or removed, SIGINT, SIGTERM and SIGHUP remove it
+// before they end the program (as they would have: the handler then lets the
+// signal take its default course), so that an interrupted replace leaves no
+// hidden file behind. A signal the program ignores or handles itself is left
+// as it is.
 std::optional<TemporaryFile> createTemporaryBeside(const std::string& target);
+
+// For a temporary file made some other way (under a name the program's
+// format fixes): SIGINT, SIGTERM and SIGHUP remove it as they remove one
+// from createTemporaryBeside.
+void rememberTemporary(const std::string& path);
+// Tells the signal handlers that the temporary file `path` is gone (renamed
+// into place or removed). Optional: a file no longer there is forgotten
+// anyway when the next temporary file is remembered.
+void forgetTemporary(const std::string& path);
 
 }  // namespace platform

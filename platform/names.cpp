@@ -1,7 +1,9 @@
 #include "platform/names.hpp"
 
 #include <dirent.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string_view>
 #include <vector>
@@ -102,11 +104,34 @@ std::optional<std::string> findExisting(const std::string& path) {
     return current;
 }
 
+std::optional<std::string> followLinks(const std::string& path) {
+    // As many links as the kernel itself follows before it gives up (ELOOP).
+    constexpr int maxLinks = 40;
+    std::string current = path;
+    for (int hops = 0; hops <= maxLinks; ++hops) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        char target[PATH_MAX];
+        ssize_t length = ::readlink(current.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target)
+            return std::nullopt;
+        std::string next(target, static_cast<std::size_t>(length));
+        if (next.front() != '/') {
+            auto slash = current.rfind('/');
+            if (slash != std::string::npos)
+                next = current.substr(0, slash + 1) + next;
+        }
+        current = std::move(next);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> resolveForWriting(const std::string& path) {
     if (path.empty())
         return std::nullopt;
     if (exists(path))
-        return path;
+        return followLinks(path);
     SplitPath split_path = split(path);
     if (split_path.parts.empty())
         return std::nullopt;
@@ -119,7 +144,7 @@ std::optional<std::string> resolveForWriting(const std::string& path) {
     }
     auto last = split_path.parts.back();
     if (auto existing = findEntry(current, last))
-        return existing;
+        return followLinks(*existing);
     return join(current, last);
 }
 

@@ -16,8 +16,19 @@ std::optional<std::string> findExisting(const std::string& path);
 
 // Where a file named `path` is to be created or replaced: its directory found
 // as by findExisting, its last component matched the same way when such a
-// file exists, and kept as given otherwise. Empty when the directory is missing.
+// file exists, and kept as given otherwise. A symbolic link found there is
+// followed (see followLinks): what is replaced is the file the link names,
+// and the link stays. Empty when the directory is missing or the links go
+// round in a circle.
 std::optional<std::string> resolveForWriting(const std::string& path);
+
+// `path` itself when it is no symbolic link; otherwise the file its link
+// (and the links that link leads to) finally names, whether that exists or
+// not, a relative link read from the link's own directory. Empty when the
+// chain does not end within 40 links. For a writer that replaces a file by
+// renaming a new one over it: renamed over the link itself, the new file
+// would take the link's place and leave the file it named stale.
+std::optional<std::string> followLinks(const std::string& path);
 
 // Equal without regard to ASCII letter case.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);

@@ -37,10 +37,13 @@ ResourceType parseTypeSwitch(const std::string& text) {
 
 }  // namespace
 
-ToolOptions parseArguments(const std::vector<std::string>& args) {
+ToolOptions parseArguments(const std::vector<std::string>& args,
+                           bool (*isAbsolutePath)(const std::string&)) {
     ToolOptions options;
     for (const std::string& arg : args) {
-        if (arg.empty() || arg[0] != '/') {
+        bool first = &arg == &args.front();
+        if (arg.empty() || arg[0] != '/' ||
+            (first && isAbsolutePath != nullptr && isAbsolutePath(arg))) {
             options.resourcePath = arg;
             continue;
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/console.hpp"
+#include "resource/paths.hpp"
 #include "resource/resfile.hpp"
 
 namespace resource {
@@ -30,8 +31,12 @@ struct ToolOptions {
 // case; any other is the resource path. For /F, /N and /T the value stands
 // in the same argument and the last one counts: /N takes an optional sign
 // and decimal digits modulo 2^32 (no digits: 0), /T the next four characters
-// (fewer leave zero bytes). Unknown switches are passed over.
-ToolOptions parseArguments(const std::vector<std::string>& args);
+// (fewer leave zero bytes). Unknown switches are passed over. The first
+// argument is the exception: when it begins with '/' but `isAbsolutePath`
+// says it names a path (namesAbsolutePath, in resource/paths.hpp, looks on
+// disk), it is the resource path, so that "/home/me/fonts /L" works.
+ToolOptions parseArguments(const std::vector<std::string>& args,
+                           bool (*isAbsolutePath)(const std::string&) = namesAbsolutePath);
 
 // The two lines every run begins with: the tool, its version and its
 // notice, then 70 '-'.

@@ -1,10 +1,14 @@
 #include "resource/commands.hpp"
 
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.hpp"
+#include "platform/fdio.hpp"
+#include "platform/names.hpp"
 #include "resource/messages.hpp"
 #include "resource/paths.hpp"
 #include "resource/records.hpp"
@@ -13,11 +17,28 @@ namespace resource {
 
 using platform::ConsoleOut;
 using platform::OwnedFile;
+using namespace platform::literals;
 
 namespace {
 
 constexpr const char* readError = "Error reading resource data\n";
 constexpr const char* writeError = "Error writing resource data\n";
+// The start of the line on standard error after an add that failed.
+constexpr std::string_view nothingAdded = "Nichts hinzugefügt; "_cp437;
+
+// The name on disk of the existing file `path` (a link followed to the file
+// it names): what the name as the tool forms it ('\\' as a separator, any
+// letter case) leads to. Empty when there is no such file.
+std::string nameOnDisk(const std::string& path) {
+    std::string host = path;
+    for (char& c : host) {
+        if (c == '\\')
+            c = '/';
+    }
+    auto found = platform::findExisting(host);
+    auto file = found ? platform::followLinks(*found) : std::nullopt;
+    return file ? *file : std::string();
+}
 
 // The resource file `path`, or none after "Error opening".
 OwnedFile openOrReport(const std::string& path, ConsoleOut& out) {
@@ -30,17 +51,89 @@ OwnedFile openOrReport(const std::string& path, ConsoleOut& out) {
 // A new, empty resource file `path` with the description, opened; or none
 // after "Error creating" or "Error opening". When the name leads to the file
 // the command reads (`namesItsSource`), creating it would empty that file:
-// it counts as a file that cannot be created. `created`, when given, is set
-// once the file has been made.
+// it counts as a file that cannot be created. A temporary file is made with
+// `inFlight`: once it is there, that holds its name on disk, and a signal
+// that ends the program removes it until forgetInFlight.
 OwnedFile createOrReport(const std::string& path, std::string_view description, bool namesItsSource,
-                         ConsoleOut& out, bool* created = nullptr) {
+                         ConsoleOut& out, std::string* inFlight = nullptr) {
     if (namesItsSource || !createResourceFile(path, description)) {
         print(out, "Error creating %s\n", path.c_str());
         return {};
     }
-    if (created != nullptr)
-        *created = true;
+    if (inFlight != nullptr) {
+        std::string name = nameOnDisk(path);
+        *inFlight = name.empty() ? path : name;
+        platform::rememberTemporary(*inFlight);
+    }
     return openOrReport(path, out);
+}
+
+// A temporary file that is renamed into place or removed is no longer in
+// flight.
+void forgetInFlight(const std::string& inFlight) {
+    if (!inFlight.empty())
+        platform::forgetTemporary(inFlight);
+}
+
+// The new content of a resource file, written beside it (beside the file a
+// link names) under a name of its own and put in its place in one step once
+// whole: a failure or an interruption before leaves the file as it was.
+using Replacement = std::optional<platform::TemporaryBinaryFile>;
+
+// A replacement for `path`, begun as an empty resource file with the
+// description; none when the directory takes no new file or the header
+// cannot be written.
+Replacement beginReplacement(const std::string& path, std::string_view description) {
+    Replacement replacement = platform::fileCreateTemporaryBeside(path);
+    if (replacement && !startResourceFile(replacement->file.get(), description)) {
+        replacement->file.close();
+        platform::fileDiscard(replacement->path);
+        replacement.reset();
+    }
+    return replacement;
+}
+
+// Gives a replacement up: it is closed and removed.
+void discard(Replacement& replacement) {
+    if (!replacement)
+        return;
+    replacement->file.close();
+    platform::fileDiscard(replacement->path);
+    replacement.reset();
+}
+
+// Puts the closed replacement in the place of `path` (with the permission
+// bits of a file that was there); on false it is removed and `path` is as
+// it was.
+bool putInPlace(Replacement& replacement, const std::string& path) {
+    bool placed = platform::fileReplace(replacement->path, path);
+    if (!placed)
+        platform::fileDiscard(replacement->path);
+    replacement.reset();
+    return placed;
+}
+
+// Copies every byte of `from` to `to`, from the start to the end of the
+// file; false when a write failed.
+bool copyWholeFile(FileHandle from, FileHandle to) {
+    if (platform::fileSeek(from, 0, platform::SeekOrigin::start) != 0)
+        return false;
+    std::vector<unsigned char> block(64 * 1024);
+    const auto blockSize = static_cast<std::uint32_t>(block.size());
+    for (;;) {
+        std::uint32_t got = platform::fileRead(from, block.data(), blockSize);
+        if (got > 0 && platform::fileWrite(to, block.data(), got) != got)
+            return false;
+        if (got < blockSize)
+            return true;
+    }
+}
+
+// A line on standard error, when there is one; names in it come from the
+// command line and show control characters as '?'.
+void note(ConsoleOut* err, const std::string& line) {
+    if (err != nullptr)
+        err->line(platform::printable(line));
 }
 
 // What becomes of a resource whose data cannot be held in memory: add and
@@ -99,10 +192,10 @@ class ResourceCopy {
 // The steps of the delete up to the complete replacement: every resource of
 // the resource file but the one to delete, copied into a new resource file
 // `tempPath` with the same description, closed and checked. True when the
-// temporary file holds them all; each failure is reported. `madeTemp` is set
-// once the temporary file has been created here.
+// temporary file holds them all; each failure is reported. `inFlight` holds
+// the temporary file's name on disk once it has been created here.
 bool writeReplacement(const ToolOptions& options, const std::string& tempPath,
-                      bool tempIsResourceFile, bool& madeTemp, ConsoleOut& out) {
+                      bool tempIsResourceFile, std::string& inFlight, ConsoleOut& out) {
     const std::string& path = options.resourcePath;
     OwnedFile source = openOrReport(path, out);
     if (!source)
@@ -113,7 +206,7 @@ bool writeReplacement(const ToolOptions& options, const std::string& tempPath,
         return false;
     }
     OwnedFile temp =
-        createOrReport(tempPath, descriptionText(header), tempIsResourceFile, out, &madeTemp);
+        createOrReport(tempPath, descriptionText(header), tempIsResourceFile, out, &inFlight);
     if (!temp)
         return false;
     if (!resourceExists(source.get(), options.type, options.number)) {
@@ -139,61 +232,124 @@ bool writeReplacement(const ToolOptions& options, const std::string& tempPath,
     return true;
 }
 
+// The add visitor for one resource of the second file, `from` standing at
+// its data: read, numbered, refused when the number is taken, else appended
+// to `target`. False when the walk must stop.
+bool addOne(const ToolOptions& options, FileHandle target, ResourceCopy& copy,
+            ResourceEntryHeader& entry, FileHandle from, ConsoleOut& out) {
+    if (!copy.read(from, entry))
+        return !copy.failed();  // one left out does not stop the walk
+    if (options.numberGiven()) {
+        entry.number = options.number;
+    } else if (resourceExists(target, entry.type, entry.number)) {
+        entry.number = findFreeNumber(target, entry.type);
+    }
+    TypeText type(entry.type);
+    if (resourceExists(target, entry.type, entry.number)) {
+        print(out, "Resource type:%4.4s - number %lu exists - not adding\n", type.text,
+              wide(entry.number));
+        return true;
+    }
+    if (!copy.append(entry))
+        return false;
+    print(out, "Adding resource type:%4.4s - number %9.9lu - size %5.5u bytes\n", type.text,
+          wide(entry.number), unsigned{entry.size});
+    return true;
+}
+
 }  // namespace
 
-void listResources(const ToolOptions& options, ConsoleOut& out) {
+bool listResources(const ToolOptions& options, ConsoleOut& out) {
     OwnedFile file = openOrReport(options.resourcePath, out);
     if (!file)
-        return;
+        return false;
     ResourceFileHeader header;
     if (!readResourceHeader(file.get(), header)) {
         print(out, "%s is a bad resource file\n", options.resourcePath.c_str());
-        return;
+        return false;
     }
-    std::string description(descriptionText(header));
+    // Texts from the file show control characters as '?': an escape sequence
+    // stored there must not steer the terminal.
+    std::string description = platform::printable(descriptionText(header));
     print(out, "Description: %s\n", description.c_str());
     print(out, "%u resource(s)\n", unsigned{header.count});
     out.write("_____________________\n");
     forEachResource(file.get(), [&](ResourceEntryHeader& entry, FileHandle h, std::uint16_t index) {
-        std::string detail = detailText(entry.type, h);
+        std::string detail = platform::printable(detailText(entry.type, entry.size, h));
         print(out, "Rsrc %4.4u - type:%4.4s - nmbr:%9.9lu - %5.5u bytes %s\n", unsigned{index},
               TypeText(entry.type).text, wide(entry.number), unsigned{entry.size}, detail.c_str());
         return true;
     });
+    return true;
 }
 
-bool addResources(const ToolOptions& options, ConsoleOut& out) {
-    if (!platform::fileExists(options.resourcePath)) {
-        createResourceFile(options.resourcePath, "Resource file created by PAKKER");
-    }
-    OwnedFile target = openOrReport(options.resourcePath, out);
-    if (!target)
-        return false;
-    OwnedFile source = openOrReport(options.secondPath, out);
-    if (!source)
-        return false;
-    ResourceCopy copy(target, WithoutMemory::leaveOut, out);
-    forEachResource(source.get(), [&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
-        if (!copy.read(from, entry))
-            return !copy.failed();  // one left out does not stop the walk
-        if (options.numberGiven()) {
-            entry.number = options.number;
-        } else if (resourceExists(target.get(), entry.type, entry.number)) {
-            entry.number = findFreeNumber(target.get(), entry.type);
-        }
-        TypeText type(entry.type);
-        if (resourceExists(target.get(), entry.type, entry.number)) {
-            print(out, "Resource type:%4.4s - number %lu exists - not adding\n", type.text,
-                  wide(entry.number));
-            return true;
-        }
-        if (!copy.append(entry))
+bool addResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* err) {
+    const std::string& path = options.resourcePath;
+    // The resources go into a copy of the resource file (or into a new one)
+    // that takes its place in one step once the whole add has succeeded: a
+    // failed or interrupted add leaves the file as it was, and leaves no new
+    // file behind where there was none.
+    const bool existed = platform::fileExists(path);
+    OwnedFile original;
+    Replacement replacement;
+    if (existed) {
+        original = openOrReport(path, out);
+        if (!original)
             return false;
-        print(out, "Adding resource type:%4.4s - number %9.9lu - size %5.5u bytes\n", type.text,
-              wide(entry.number), unsigned{entry.size});
-        return true;
-    });
-    return copy.finish();
+    } else {
+        replacement = beginReplacement(path, "Resource file created by PAKKER");
+        if (!replacement) {
+            print(out, "Error opening %s\n", path.c_str());
+            return false;
+        }
+    }
+    // A second file of the very name of the new file is that new, empty file.
+    OwnedFile source;
+    if (existed || options.secondPath != path) {
+        source = openOrReport(options.secondPath, out);
+        if (!source) {
+            discard(replacement);
+            return false;
+        }
+    }
+    if (existed) {
+        replacement = platform::fileCreateTemporaryBeside(path);
+        // The copy keeps every byte of the file, stale ones behind the last
+        // entry included, so that the result is what an add in place gives.
+        if (replacement && !copyWholeFile(original.get(), replacement->file.get())) {
+            out.write(writeError);
+            discard(replacement);
+            note(err, std::string(nothingAdded) + path + " bleibt, wie sie war.");
+            return false;
+        }
+    }
+    // A directory that takes no new file still lets a writable resource file
+    // grow in place, as ever: each append writes the count last, so the file
+    // stays valid, with the resources added before a failure.
+    OwnedFile& target = replacement ? replacement->file : original;
+    ResourceCopy copy(target, WithoutMemory::leaveOut, out);
+    if (source) {
+        forEachResource(source.get(),
+                        [&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
+                            return addOne(options, target.get(), copy, entry, from, out);
+                        });
+    }
+    bool whole = copy.finish();
+    if (!replacement)
+        return whole;
+    if (!whole) {
+        discard(replacement);
+        note(err, std::string(nothingAdded) + path +
+                      (existed ? " bleibt, wie sie war." : " wird nicht angelegt."));
+        return false;
+    }
+    // The resources could not be written into the resource file after all.
+    if (!putInPlace(replacement, path)) {
+        out.write(writeError);
+        note(err, path + std::string(" läßt sich nicht ersetzen; nichts hinzugefügt."_cp437));
+        return false;
+    }
+    return true;
 }
 
 bool extractResources(const ToolOptions& options, ConsoleOut& out) {
@@ -243,8 +399,9 @@ bool deleteResource(const ToolOptions& options, ConsoleOut& out) {
     // When the temporary name is the resource file's own, it is never erased:
     // that would erase the very file the command was to work on.
     const bool tempIsResourceFile = platform::fileIsSame(tempPath, path);
-    bool madeTemp = false;
-    bool replaced = writeReplacement(options, tempPath, tempIsResourceFile, madeTemp, out);
+    std::string inFlight;
+    bool replaced = writeReplacement(options, tempPath, tempIsResourceFile, inFlight, out);
+    const bool madeTemp = !inFlight.empty();
     // The new file takes the place of the old one, permissions included.
     if (replaced && !platform::fileReplace(tempPath, path)) {
         print(out, "Error renaming %s\n", tempPath.c_str());
@@ -257,8 +414,10 @@ bool deleteResource(const ToolOptions& options, ConsoleOut& out) {
             platform::fileDiscard(tempPath);
         else if (!tempIsResourceFile)
             platform::fileErase(tempPath);
+        forgetInFlight(inFlight);
         return false;
     }
+    forgetInFlight(inFlight);
     print(out, "Resource type:%4.4s - number %lu deleted\n", TypeText(options.type).text,
           wide(options.number));
     return true;

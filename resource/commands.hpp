@@ -10,12 +10,16 @@ namespace resource {
 
 // Prints the description, the count and one line per resource of
 // `resourcePath`, with the detail text of the known types. Never writes.
-void listResources(const ToolOptions& options, platform::ConsoleOut& out);
+// False after "Error opening" or "is a bad resource file".
+bool listResources(const ToolOptions& options, platform::ConsoleOut& out);
 // Adds every resource of `secondPath` to `resourcePath` (created when
 // missing): under /N's number if given, else under its own or, where that is
-// taken, the smallest free number of its type. False when an error was
-// reported; the resources added before it stay added.
-bool addResources(const ToolOptions& options, platform::ConsoleOut& out);
+// taken, the smallest free number of its type. The resources go into a new
+// file that takes the resource file's place once all are in. False when an
+// error was reported: the resource file is then as it was, and one that did
+// not exist is not made; `err`, when given, hears that nothing was added.
+bool addResources(const ToolOptions& options, platform::ConsoleOut& out,
+                  platform::ConsoleOut* err = nullptr);
 // Writes the resources of `resourcePath` that match /T and /N (all when
 // neither is given) into a new resource file `secondPath`, replacing any file
 // of that name. False when an error was reported; the new file then holds

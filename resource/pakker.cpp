@@ -12,7 +12,10 @@ int main(int argc, char** argv) {
         return *status;
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     platform::ConsoleOut out;
-    int status = resource::runTool(args, out);
-    out.flush();
+    platform::ConsoleOut err(2);
+    int status = resource::runTool(args, out, &err);
+    // What could not be printed, help text and listing included, is a failure.
+    if (!out.flush())
+        return 1;
     return status;
 }

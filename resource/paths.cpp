@@ -1,11 +1,11 @@
 #include "resource/paths.hpp"
 
+#include "platform/names.hpp"
+
 namespace resource {
 
 namespace {
 
-constexpr std::size_t baseNameLength = 8;
-constexpr std::size_t extensionLength = 4;  // the dot and three characters
 constexpr const char* defaultExtension = ".RES";
 constexpr const char* tempExtension = ".$$$";
 
@@ -31,21 +31,28 @@ void normalizeResourcePath(std::string& path) {
         directory += name;
         name.clear();
     }
-    std::size_t dot = name.rfind('.');
-    std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-    std::string extension =
-        dot == std::string::npos ? std::string() : name.substr(dot, extensionLength);
-    if (base.size() > baseNameLength)
-        base.resize(baseNameLength);
-    if (extension.empty())
-        extension = defaultExtension;
+    // The name is kept whole: cut to 8.3, two different names became one file.
+    if (name.find('.') == std::string::npos)
+        name += defaultExtension;
     if (!directory.empty() && directory.back() != '\\' && directory.back() != '/')
         directory += '\\';
-    path = drive + directory + base + extension;
+    path = drive + directory + name;
     for (char& c : path) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     }
+}
+
+bool namesAbsolutePath(const std::string& arg) {
+    std::size_t separator = arg.find_last_of("\\/");
+    if (arg.empty() || arg[0] != '/' || separator == 0 || separator == std::string::npos)
+        return false;
+    std::string directory = arg.substr(0, separator);
+    for (char& c : directory) {
+        if (c == '\\')
+            c = '/';
+    }
+    return platform::findExisting(directory).has_value();
 }
 
 std::string makeTempName(const std::string& resourcePath) {

@@ -10,8 +10,12 @@ bool isType(const ResourceType& type, std::string_view name) {
     return std::string_view(type.data(), type.size()) == name;
 }
 
-// Reads `n` bytes from the current position; false when fewer arrive.
-bool readBytes(FileHandle handle, std::size_t n, std::vector<unsigned char>& bytes) {
+// Reads `n` bytes from the current position; false when fewer arrive or the
+// resource, `size` bytes, holds fewer.
+bool readBytes(FileHandle handle, std::size_t n, std::uint16_t size,
+               std::vector<unsigned char>& bytes) {
+    if (n > size)
+        return false;
     bytes.resize(n);
     return platform::fileRead(handle, bytes.data(), static_cast<std::uint32_t>(n)) == n;
 }
@@ -29,10 +33,10 @@ constexpr const char* readError = "Error reading data";
 
 }  // namespace
 
-std::string detailText(const ResourceType& type, FileHandle data) {
+std::string detailText(const ResourceType& type, std::uint16_t size, FileHandle data) {
     std::vector<unsigned char> bytes;
     if (isType(type, fontType)) {
-        if (!readBytes(data, fontHeadSize, bytes))
+        if (!readBytes(data, fontHeadSize, size, bytes))
             return readError;
         return textAt(bytes, fontNameOffset) + " " + std::to_string(bytes[fontPointSizeOffset]) +
                "pt #" + std::to_string(bytes[fontNumberOffset]);
@@ -40,7 +44,7 @@ std::string detailText(const ResourceType& type, FileHandle data) {
     for (const NamedBlockLayout& block : namedBlocks) {
         if (!isType(type, block.type))
             continue;
-        if (!readBytes(data, blockPrefixSize + block.blockSize, bytes))
+        if (!readBytes(data, blockPrefixSize + block.blockSize, size, bytes))
             return readError;
         return textAt(bytes, blockPrefixSize + block.nameOffset);
     }

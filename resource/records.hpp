@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,13 +35,14 @@ inline constexpr NamedBlockLayout namedBlocks[] = {
     {"SCAN", 148, 120},
 };
 
-// The text the list shows behind an entry of type `type`, read from its data
-// at the current position of `data` (the first data byte). For a FONT: its
-// name, point size and number as "NAME 12pt #3"; for the four block types:
-// the block's name; for any other type: empty. "Error reading data" when the
-// file ends before the head or the block is whole: the reads may run past the
-// end of a short resource into the next one, as the list always read them.
-// A name runs to its zero byte, or to the end of what was read.
-std::string detailText(const ResourceType& type, FileHandle data);
+// The text the list shows behind an entry of type `type` whose data, `size`
+// bytes, begin at the current position of `data`. For a FONT: its name,
+// point size and number as "NAME 12pt #3"; for the four block types: the
+// block's name; for any other type: empty. "Error reading data" when the
+// head or the block is not whole within the resource's own bytes or the file
+// ends first: the next entry's bytes are never taken for this one's. A name
+// runs to its zero byte, or to the end of what was read. The text is shown
+// as stored: control characters included (the caller makes it printable).
+std::string detailText(const ResourceType& type, std::uint16_t size, FileHandle data);
 
 }  // namespace resource

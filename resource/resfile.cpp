@@ -243,6 +243,10 @@ bool createResourceFile(const std::string& path, std::string_view description) {
     return placed;
 }
 
+bool startResourceFile(FileHandle handle, std::string_view description) {
+    return writeHeader(handle, emptyHeader(description));
+}
+
 bool readResourceHeader(FileHandle handle, ResourceFileHeader& header) {
     HeaderBytes bytes;
     if (fileSeek(handle, 0, SeekOrigin::start) != 0 ||

@@ -59,6 +59,10 @@ platform::OwnedFile openResourceFile(const std::string& path);
 // any file of that name. Gives true when the new file is whole in its place;
 // on false a file of that name is as it was.
 bool createResourceFile(const std::string& path, std::string_view description);
+// Writes the header of a new, empty resource file with the description (cut
+// as by createResourceFile) at offset 0 of the open file `handle`: for a file
+// that the caller puts in its place itself. True when all of it was written.
+bool startResourceFile(FileHandle handle, std::string_view description);
 // Reads the header from offset 0 into `header`; false when it cannot all be
 // read. The magic is not checked again.
 bool readResourceHeader(FileHandle handle, ResourceFileHeader& header);

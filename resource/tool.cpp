@@ -2,7 +2,8 @@
 
 namespace resource {
 
-int runTool(const std::vector<std::string>& args, platform::ConsoleOut& out) {
+int runTool(const std::vector<std::string>& args, platform::ConsoleOut& out,
+            platform::ConsoleOut* err) {
     printBanner(out);
     ToolOptions options = parseArguments(args);
     if (options.resourcePath.empty()) {
@@ -11,13 +12,11 @@ int runTool(const std::vector<std::string>& args, platform::ConsoleOut& out) {
     }
     normalizeResourcePath(options.resourcePath);
     normalizeResourcePath(options.secondPath);
-    if (options.list) {
-        listResources(options, out);
-        return 0;
-    }
-    // An add or extract that reported an error is no success.
+    // A command that reported an error is no success.
+    if (options.list)
+        return listResources(options, out) ? 0 : 1;
     if (options.add)
-        return addResources(options, out) ? 0 : 1;
+        return addResources(options, out, err) ? 0 : 1;
     if (options.extract)
         return extractResources(options, out) ? 0 : 1;
     if (options.remove)

@@ -7,10 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/resource/resource_bytes.hpp"
+#include "tests/support/fault_injection.hpp"
 #include "tests/support/program_runner.hpp"
 
 namespace {
@@ -24,10 +27,11 @@ struct Result {
     int status;
     std::string out;   // everything printed
     std::string body;  // what follows the banner
+    std::string err;   // standard error
 };
 
-Result split(int status, const std::string& out) {
-    Result r{status, out, {}};
+Result split(int status, const std::string& out, const std::string& err = {}) {
+    Result r{status, out, {}, err};
     auto first = out.find('\n');
     auto second = first == std::string::npos ? first : out.find('\n', first + 1);
     if (second != std::string::npos)
@@ -41,7 +45,7 @@ Result pakker(const TempDir& dir, std::vector<std::string> args,
     options.args = std::move(args);
     options.env = std::move(env);
     auto run = testsupport::runProgram(testsupport::programPath("pakker"), dir.path(), options);
-    return split(run.exitStatus, run.out);
+    return split(run.exitStatus, run.out, run.err);
 }
 
 // Runs pakker with files limited to `limit` bytes and SIGXFSZ ignored, so
@@ -49,7 +53,7 @@ Result pakker(const TempDir& dir, std::vector<std::string> args,
 Result pakkerLimited(const TempDir& dir, const std::vector<std::string>& args, rlim_t limit) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
-        return {-1, {}, {}};
+        return {-1, {}, {}, {}};
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipeFds[1], 1);
@@ -79,7 +83,7 @@ Result pakkerLimited(const TempDir& dir, const std::vector<std::string>& args, r
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return split(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out);
+    return split(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out, {});
 }
 
 // A FONT resource's data: name at 0, style byte at 33, point size at 34, 815 bytes in all.
@@ -168,9 +172,8 @@ TEST(Pakker, ListDetailTexts) {
     };
     // A PDRV text with no zero runs to the end of its 72-byte block, not beyond.
     std::string pdrv = pattern(53, 'a') + std::string(40, 'X');
-    // A short FONT followed by a GRAF: the reads run on into the GRAF entry,
-    // whose header "GRAF", 0 ends the name; bytes 33 and 34 of the read are
-    // GRAF data bytes 21 and 22.
+    // A short FONT followed by a GRAF: its 815 bytes are not within its own
+    // data, and the GRAF entry behind it is never read as part of it.
     std::string graf = std::string(21, 'g') + "\x04\x09" + std::string(900, 'h');
     const Case cases[] = {
         {"short FONT at the end",
@@ -178,7 +181,26 @@ TEST(Pakker, ListDetailTexts) {
          "Rsrc 0000 - type:FONT - nmbr:000000003 - 00003 bytes Error reading data\n"},
         {"short FONT with data behind it",
          {{"FONT", 3, "ab"}, {"GRAF", 0, graf}},
-         "Rsrc 0000 - type:FONT - nmbr:000000003 - 00002 bytes abGRAF 9pt #4\n"},
+         "Rsrc 0000 - type:FONT - nmbr:000000003 - 00002 bytes Error reading data\n"},
+        {"FONT one byte short with data behind it",
+         {{"FONT", 3, fontA.substr(0, 814)}, {"GRAF", 0, graf}},
+         "Rsrc 0000 - type:FONT - nmbr:000000003 - 00814 bytes Error reading data\n"},
+        {"short GRAF with data behind it",
+         {{"GRAF", 2, textData(102, "x", 126)}, {"ZZZZ", 0, std::string(200, 'z')}},
+         "Rsrc 0000 - type:GRAF - nmbr:000000002 - 00126 bytes Error reading data\n"},
+        {"SCAN of exactly its block",
+         {{"SCAN", 2, textData(128, "Edge", 156)}, {"ZZZZ", 0, "z"}},
+         "Rsrc 0000 - type:SCAN - nmbr:000000002 - 00156 bytes Edge\n"},
+        // Control characters from the data show as '?', CP437 letters stay.
+        {"escape sequence in a FONT name",
+         {{"FONT", 5, fontData("\x1b[2J\x1b]0;x\x07\x84\x7f", 3, 9)}},
+         "Rsrc 0000 - type:FONT - nmbr:000000005 - 00815 bytes ?[2J?]0;x?\x84? 9pt #3\n"},
+        {"line end in a PDRV name",
+         {{"PDRV", 1, textData(53, "one\r\ntwo\tthree", 80)}},
+         "Rsrc 0000 - type:PDRV - nmbr:000000001 - 00080 bytes one??two?three\n"},
+        {"escape in a type",
+         {{"\x1b[2J", 7, "x"}},
+         "Rsrc 0000 - type:?[2J - nmbr:000000007 - 00001 bytes \n"},
         {"FONT name without zero",
          {{"FONT", 4, std::string(815, 'N')}},
          "Rsrc 0000 - type:FONT - nmbr:000000004 - 00815 bytes " + std::string(815, 'N') +
@@ -244,6 +266,14 @@ TEST(Pakker, DescriptionIsCp437OnTheConsole) {
               "e");
 }
 
+TEST(Pakker, DescriptionShowsControlCharactersAsQuestionMarks) {
+    TempDir dir;
+    dir.write("FONTS.RES", header("Evil\x1b[2J\x07\tend\x7f", 0));
+    auto r = pakker(dir, {"FONTS", "/L"});
+    EXPECT_EQ(r.body, "Description: Evil?[2J??end?\n0 resource(s)\n_____________________\n");
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(Pakker, FilesThatCannotBeOpened) {
     TempDir dir;
     dir.write("RO.RES", sampleFile());
@@ -255,16 +285,18 @@ TEST(Pakker, FilesThatCannotBeOpened) {
         int status;
     };
     const Case cases[] = {
-        {{"ro", "/L"}, "Error opening RO.RES\n", 0},
-        // An add or extract that reports an error ends with status 1.
+        // A command that reports an error ends with status 1, a list too.
+        {{"ro", "/L"}, "Error opening RO.RES\n", 1},
         {{"ro", "/A", "/Fbad"}, "Error opening RO.RES\n", 1},
         {{"ro", "/E", "/Fout"}, "Error opening RO.RES\n", 1},
         {{"ro", "/D", "/TFONT", "/N0"}, "Error opening RO.RES\n", 1},
-        {{"bad", "/L"}, "Error opening BAD.RES\n", 0},
-        {{"none", "/L"}, "Error opening NONE.RES\n", 0},
+        {{"bad", "/L"}, "Error opening BAD.RES\n", 1},
+        {{"none", "/L"}, "Error opening NONE.RES\n", 1},
         {{"none", "/D", "/TFONT", "/N0"}, "Error opening NONE.RES\n", 1},
-        {{"c:fonts", "/L"}, "Error opening C:FONTS.RES\n", 0},
-        {{"missing\\fonts", "/L"}, "Error opening MISSING\\FONTS.RES\n", 0},
+        {{"c:fonts", "/L"}, "Error opening C:FONTS.RES\n", 1},
+        {{"missing\\fonts", "/L"}, "Error opening MISSING\\FONTS.RES\n", 1},
+        // A new file in a missing directory cannot be made: no file, status 1.
+        {{"missing/fonts", "/A", "/Fro"}, "Error opening MISSING/FONTS.RES\n", 1},
     };
     for (const auto& c : cases) {
         auto r = pakker(dir, c.args);
@@ -312,17 +344,33 @@ TEST(Pakker, NamesInAnyCaseAndBothSeparators) {
                                     {"ZZZZ", 4000000000u, "abc"}}));
 }
 
-TEST(Pakker, AddCreatesTheFileAndReportsTheMissingSource) {
+TEST(Pakker, AddThatFailsLeavesNoNewFile) {
+    // The new resource file is made only when the add succeeds.
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+    };
+    const Case cases[] = {
+        {{"fonts", "/A", "/Fother"}, "Error opening OTHER.RES\n"},
+        {{"fonts", "/A"}, "Error opening .RES\n"},  // no /F: the second file is ".RES"
+        {{"fonts", "/A", "/Fjunk"}, "Error opening JUNK.RES\n"},
+        {{"new", "/A", "/Fnosuch"}, "Error opening NOSUCH.RES\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("JUNK.RES", "no resource file");
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.status, 1) << c.args.back();
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(dir.list(), std::vector<std::string>{"JUNK.RES"}) << c.args.back();
+    }
+    // A second file of the new file's own name is that new, empty file.
     TempDir dir;
-    auto r = pakker(dir, {"fonts", "/A", "/Fother"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.body, "Error opening OTHER.RES\n");
-    EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
+    auto r = pakker(dir, {"fonts", "/A", "/Ffonts"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body, "");
     EXPECT_EQ(dir.read("FONTS.RES"), header("Resource file created by PAKKER", 0));
-
-    r = pakker(dir, {"fonts", "/A"});  // no /F: the second file is ".RES"
-    EXPECT_EQ(r.body, "Error opening .RES\n");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
 }
 
 TEST(Pakker, AddKeepsFreeNumbersAndPicksTheSmallestFreeOne) {
@@ -383,17 +431,31 @@ TEST(Pakker, AddingAFileToItselfDoublesIt) {
                                                    {"GRAF", 1, "ccc"}}));
 }
 
-TEST(Pakker, AddStopsAtASourceThatEndsEarly) {
-    TempDir dir;
-    // The second resource claims 50 bytes, but only 3 follow.
-    dir.write("OTHER.RES",
-              header("x", 2) + entry("FONT", 0, "a") + "GRAF" + le32(0) + le16(50) + "abc");
-    auto r = pakker(dir, {"fonts", "/A", "/Fother"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.body,
-              "Adding resource type:FONT - number 000000000 - size 00001 bytes\n"
-              "Error reading resource data\n");
-    EXPECT_EQ(dir.read("FONTS.RES"), file("Resource file created by PAKKER", {{"FONT", 0, "a"}}));
+TEST(Pakker, AddThatStopsAtASourceThatEndsEarlyAddsNothing) {
+    // The second resource claims 50 bytes, but only 3 follow: the add stops
+    // there, and the resource file stays as it was (or is not made).
+    const std::string other =
+        header("x", 2) + entry("FONT", 0, "a") + "GRAF" + le32(0) + le16(50) + "abc";
+    const std::string mine = file("Mine", {{"DATA", 1, "m"}});
+    for (bool existed : {false, true}) {
+        TempDir dir;
+        dir.write("OTHER.RES", other);
+        if (existed)
+            dir.write("fonts.res", mine);
+        auto r = pakker(dir, {"fonts", "/A", "/Fother"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.body,
+                  "Adding resource type:FONT - number 000000000 - size 00001 bytes\n"
+                  "Error reading resource data\n");
+        if (existed) {
+            EXPECT_EQ(dir.read("fonts.res"), mine);
+            EXPECT_EQ(r.err, "Nichts hinzugef\x81gt; FONTS.RES bleibt, wie sie war.\n");
+            EXPECT_EQ(dir.list(), (std::vector<std::string>{"OTHER.RES", "fonts.res"}));
+        } else {
+            EXPECT_EQ(r.err, "Nichts hinzugef\x81gt; FONTS.RES wird nicht angelegt.\n");
+            EXPECT_EQ(dir.list(), std::vector<std::string>{"OTHER.RES"});
+        }
+    }
 }
 
 TEST(Pakker, ExtractSelectsByTypeAndNumber) {
@@ -459,7 +521,7 @@ TEST(Pakker, CommandLineAsTyped) {
         "Rsrc 0000 - type:DATA - nmbr:000000007 - 00001 bytes \n";
     const Case cases[] = {
         // "/F other" is two arguments: an empty second path and the resource path OTHER.
-        {{"/F", "other", "/A"}, "Error opening .RES\n", {"FONTS.RES", "OTHER.RES"}},
+        {{"/F", "other", "/A"}, "Error opening .RES\n", {"FONTS.RES"}},
         {{"fonts", "/List"}, listing, {"FONTS.RES"}},
         {{"FONTS.RES", "/l", "/Fignored", "/TXXXX", "/N1"}, listing, {"FONTS.RES"}},
         {{"other", "fonts", "/L"}, listing, {"FONTS.RES"}},  // the last path counts
@@ -761,14 +823,16 @@ TEST(Pakker, FailedWritesLeaveAValidFile) {
         EXPECT_EQ(dir.read("OUT.RES").substr(0, valid.size()), valid);
         EXPECT_EQ(dir.read("FONTS.RES"), original);
     }
-    // Add: the resource file hits the limit with the third resource.
-    {
+    // Add: the new file hits the limit with the third resource; the resource
+    // file stays as it was and no new file is left.
+    for (bool existed : {true, false}) {
         TempDir dir;
         std::string mine = file("mine", {{"DATA", 0, pattern(100, 'm')}});
         std::vector<Entry> theirs;
         for (std::uint32_t i = 0; i < 5; ++i)
             theirs.push_back({"DATA", 10 + i, pattern(1000, 'A')});
-        dir.write("FONTS.RES", mine);
+        if (existed)
+            dir.write("FONTS.RES", mine);
         dir.write("OTHER.RES", file("theirs", theirs));
         // 75 + 110 + 2 * 1010 = 2205 bytes fit, the third entry would end at 3215.
         auto r = pakkerLimited(dir, {"fonts", "/A", "/Fother"}, 2600);
@@ -777,21 +841,27 @@ TEST(Pakker, FailedWritesLeaveAValidFile) {
                   "Adding resource type:DATA - number 000000010 - size 01000 bytes\n"
                   "Adding resource type:DATA - number 000000011 - size 01000 bytes\n"
                   "Error writing resource data\n");
-        std::string valid = file("mine", {{"DATA", 0, pattern(100, 'm')}, theirs[0], theirs[1]});
-        std::string now = dir.read("FONTS.RES");
-        EXPECT_EQ(now.size(), 2600u);  // the part-written entry lies behind the count
-        EXPECT_EQ(now.substr(0, valid.size()), valid);
-        auto list = pakker(dir, {"fonts", "/L"});
-        EXPECT_EQ(list.body.substr(0, 30), "Description: mine\n3 resource(s");
-        // The next add overwrites the stale bytes.
-        dir.write("ONE.RES", file("one", {{"DATA", 0, "z"}}));
-        pakker(dir, {"fonts", "/A", "/Fone"});
-        std::string after = dir.read("FONTS.RES");
-        std::string expected =
-            file("mine", {{"DATA", 0, pattern(100, 'm')}, theirs[0], theirs[1], {"DATA", 1, "z"}});
-        EXPECT_EQ(after.substr(0, expected.size()), expected);
-        EXPECT_EQ(after.size(), 2600u);
+        if (existed) {
+            EXPECT_EQ(dir.read("FONTS.RES"), mine);
+            EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "OTHER.RES"}));
+        } else {
+            EXPECT_EQ(dir.list(), std::vector<std::string>{"OTHER.RES"});
+        }
     }
+}
+
+TEST(Pakker, AddWritesOverStaleBytesAsEver) {
+    // Bytes behind the last entry are no content: the add writes its entries
+    // over them, and the rest stays behind the count as before.
+    TempDir dir;
+    const std::string valid = file("mine", {{"DATA", 0, "m"}});
+    dir.write("FONTS.RES", valid + std::string(40, 's'));
+    dir.write("ONE.RES", file("one", {{"DATA", 0, "z"}}));
+    auto r = pakker(dir, {"fonts", "/A", "/Fone"});
+    EXPECT_EQ(r.body, "Adding resource type:DATA - number 000000001 - size 00001 bytes\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read("FONTS.RES"),
+              file("mine", {{"DATA", 0, "m"}, {"DATA", 1, "z"}}) + std::string(40 - 11, 's'));
 }
 
 }  // namespace
@@ -830,6 +900,259 @@ TEST(Pakker, ReadmeExample) {
     // 75 + 2 * (10 + 815) + (10 + 90) bytes: the fonts and the printer driver.
     EXPECT_EQ(dir.read("FONTS.RES").size(), 1825u);
     EXPECT_EQ(dir.read("JUSTFONT.RES").size(), 1725u);
+}
+
+}  // namespace
+
+namespace {
+
+// The resources of the sample file as the tests above build it.
+const std::vector<Entry> sampleEntries = {{"FONT", 0, fontA},
+                                          {"FONT", 1, fontB},
+                                          {"GRAF", 0, textData(102, "Logo", 140)},
+                                          {"IFMT", 5, textData(58, "Format A", 122)},
+                                          {"ZZZZ", 4000000000u, "abc"}};
+
+TEST(Pakker, NamesAreTakenWhole) {
+    // Names longer than 8.3 are no longer cut, so two of them stay two files.
+    TempDir dir;
+    dir.write("S.RES", sampleFile());
+    auto r = pakker(dir, {"s", "/E", "/Fsatellite_fonts", "/TFONT"});
+    EXPECT_EQ(r.status, 0);
+    r = pakker(dir, {"s", "/E", "/Fsatellite_graphics", "/TGRAF"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.list(),
+              (std::vector<std::string>{"S.RES", "SATELLITE_FONTS.RES", "SATELLITE_GRAPHICS.RES"}));
+    EXPECT_EQ(dir.read("SATELLITE_FONTS.RES"),
+              file("Extracted resource", {sampleEntries[0], sampleEntries[1]}));
+    EXPECT_EQ(dir.read("SATELLITE_GRAPHICS.RES"), file("Extracted resource", {sampleEntries[2]}));
+
+    // Existing files of long names, in any letter case, with their whole extension.
+    struct Case {
+        std::string onDisk;
+        std::string arg;
+        std::string other;   // a name that was the same file when cut to 8.3
+        std::string missed;  // the message for it
+    };
+    const Case cases[] = {
+        {"longresourcename.res", "longresourcename", "longresourcenamf",
+         "Error opening LONGRESOURCENAMF.RES\n"},
+        {"fonts.data", "FONTS.DATA", "fonts.dat", "Error opening FONTS.DAT\n"},
+        {"Archive.2026.Res", "archive.2026.res", "archive.2026.r",
+         "Error opening ARCHIVE.2026.R\n"},
+        {"FONTS.RES", "fonts", "fonts.r", "Error opening FONTS.R\n"},  // an 8.3 name as ever
+    };
+    for (const auto& c : cases) {
+        TempDir d;
+        d.write(c.onDisk, sampleFile());
+        r = pakker(d, {c.arg, "/L"});
+        EXPECT_EQ(r.status, 0) << c.arg;
+        EXPECT_EQ(r.body.substr(0, 26), "Description: Sample fonts\n") << c.arg;
+        r = pakker(d, {c.arg, "/D", "/TZZZZ", "/N4000000000"});
+        EXPECT_EQ(r.body, "Resource type:ZZZZ - number 4000000000 deleted\n") << c.arg;
+        EXPECT_EQ(d.read(c.onDisk),
+                  file("Sample fonts", {sampleEntries.begin(), sampleEntries.end() - 1}));
+        EXPECT_EQ(d.list(), std::vector<std::string>{c.onDisk});
+        r = pakker(d, {c.other, "/L"});
+        EXPECT_EQ(r.body, c.missed);
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+TEST(Pakker, AnAbsolutePathAsTheFirstArgumentIsAPath) {
+    TempDir dir;
+    ::mkdir(dir.file("sub").c_str(), 0755);
+    dir.write("sub/S.RES", sampleFile());
+    dir.write("OTHER.RES", file("o", {{"DATA", 9, "d"}}));
+    const std::string abs = dir.file("sub/S.RES");
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+    };
+    const Case cases[] = {
+        {{abs, "/L"}, "Description: Sample fonts\n"},
+        // The directory found in any case; the second character 'a' no /A.
+        {{dir.path() + "/SUB/s", "/A", "/Fother"},
+         "Adding resource type:DATA - number 000000009 - size 00001 bytes\n"},
+        {{abs, "/D", "/TDATA", "/N9"}, "Resource type:DATA - number 9 deleted\n"},
+        {{abs, "/E", "/Fout", "/TGRAF"},
+         "Extracting resource type:GRAF - number 000000000 - size 00140 bytes\n"},
+        // A new file in an existing directory.
+        {{dir.file("sub/new"), "/A", "/F" + dir.file("OTHER.RES")},
+         "Adding resource type:DATA - number 000000009 - size 00001 bytes\n"},
+        // The old way, with a leading backslash, still works.
+        {{"\\" + dir.path().substr(1) + "\\sub\\s", "/D", "/TFONT", "/N1"},
+         "Resource type:FONT - number 1 deleted\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.body.substr(0, c.body.size()), c.body) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.status, 0) << c.args[0] << " " << c.args[1];
+    }
+    EXPECT_EQ(dir.read("sub/S.RES"), file("Sample fonts", {sampleEntries[0], sampleEntries[2],
+                                                           sampleEntries[3], sampleEntries[4]}));
+    EXPECT_EQ(dir.read("sub/NEW.RES"), file("Resource file created by PAKKER", {{"DATA", 9, "d"}}));
+    // A switch stays a switch: no directory "/Fsub" nor "/A" is there.
+    auto r = pakker(dir, {"/Fsub/x", "/A"});
+    EXPECT_EQ(r.body.substr(0, 10), "Arguments:");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"OTHER.RES", "OUT.RES", "sub"}));
+}
+
+TEST(Pakker, AFailedStandardOutputEndsWithStatusOne) {
+    TempDir dir;
+    dir.write("FONTS.RES", sampleFile());
+    dir.write("OTHER.RES", file("o", {{"DATA", 9, "d"}}));
+    const std::vector<std::vector<std::string>> cases = {
+        {},  // the help text
+        {"--help"},
+        {"fonts", "/L"},
+        {"fonts"},  // "Nothing to do."
+        {"fonts", "/E", "/Fout"},
+        {"fonts", "/D", "/TGRAF", "/N0"},
+        {"fonts", "/A", "/Fother"},
+    };
+    for (const auto& args : cases) {
+        testsupport::RunOptions options;
+        options.args = args;
+        options.stdoutPath = "/dev/full";
+        auto run = testsupport::runProgram(testsupport::programPath("pakker"), dir.path(), options);
+        EXPECT_EQ(run.exitStatus, 1) << (args.empty() ? "" : args[0]) << " " << args.size();
+    }
+    // The commands themselves did their work.
+    EXPECT_EQ(dir.read("OUT.RES"), file("Extracted resource", sampleEntries));
+    EXPECT_EQ(dir.read("FONTS.RES"), file("Sample fonts", {sampleEntries[0],
+                                                           sampleEntries[1],
+                                                           sampleEntries[3],
+                                                           sampleEntries[4],
+                                                           {"DATA", 9, "d"}}));
+    // A directory that ends early is no error: its listing ends there, status 0.
+    dir.write("CUT.RES", header("cut", 2) + entry("DATA", 1, "x") + "DA");
+    auto r = pakker(dir, {"cut", "/L"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body,
+              "Description: cut\n2 resource(s)\n_____________________\n"
+              "Rsrc 0000 - type:DATA - nmbr:000000001 - 00001 bytes \n");
+}
+
+TEST(Pakker, AResourceFileThatIsALinkHasItsFileReplaced) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string target;  // the file the link names, afterwards
+    };
+    const Case cases[] = {
+        {{"fonts", "/A", "/Fother"},
+         file("Sample fonts", {sampleEntries[0],
+                               sampleEntries[1],
+                               sampleEntries[2],
+                               sampleEntries[3],
+                               sampleEntries[4],
+                               {"DATA", 9, "d"}})},
+        {{"fonts", "/D", "/TFONT", "/N0"},
+         file("Sample fonts",
+              {sampleEntries[1], sampleEntries[2], sampleEntries[3], sampleEntries[4]})},
+        {{"other", "/E", "/Ffonts"}, file("Extracted resource", {{"DATA", 9, "d"}})},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ::mkdir(dir.file("store").c_str(), 0755);
+        dir.write("store/fonts.res", sampleFile());
+        ::chmod(dir.file("store/fonts.res").c_str(), 0640);
+        ASSERT_EQ(::symlink("store/fonts.res", dir.file("FONTS.RES").c_str()), 0);
+        dir.write("OTHER.RES", file("o", {{"DATA", 9, "d"}}));
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.status, 0) << c.args[1] << r.out;
+        EXPECT_EQ(dir.read("store/fonts.res"), c.target) << c.args[1];
+        char target[64] = {};
+        EXPECT_GT(::readlink(dir.file("FONTS.RES").c_str(), target, sizeof target - 1), 0);
+        EXPECT_STREQ(target, "store/fonts.res");
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "OTHER.RES", "store"}));
+        struct stat st;
+        ASSERT_EQ(::stat(dir.file("store/fonts.res").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << c.args[1];
+    }
+}
+
+// Commands that replace the resource file as a whole, each with the
+// directory it starts from.
+struct Replacing {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<void(TempDir&)> setup;
+};
+
+std::vector<Replacing> replacingCommands() {
+    std::vector<Entry> theirs;
+    for (std::uint32_t i = 0; i < 8; ++i)
+        theirs.push_back({"DATA", i, pattern(300 + i, static_cast<char>('A' + i))});
+    const std::string other = file("theirs", theirs);
+    return {
+        {"add into an existing file",
+         {"fonts", "/A", "/Fother"},
+         [other](TempDir& d) {
+             d.write("FONTS.RES", sampleFile());
+             d.write("OTHER.RES", other);
+         }},
+        {"add into a new file",
+         {"new", "/A", "/Fother"},
+         [other](TempDir& d) { d.write("OTHER.RES", other); }},
+        {"delete",
+         {"other", "/D", "/TDATA", "/N0"},
+         [other](TempDir& d) { d.write("OTHER.RES", other); }},
+    };
+}
+
+TEST(Pakker, AFailedWriteChangesNothing) {
+    // Every write, close and rename of a run failed in turn: a failed add or
+    // delete leaves exactly the files there were, and nothing else.
+    for (const auto& c : replacingCommands()) {
+        SCOPED_TRACE(c.what);
+        testsupport::RunOptions options;
+        options.args = c.args;
+        options.env["ZELKORA_FAIL_CALLS"] = "write,close,rename";
+        auto sweep =
+            testsupport::sweepWriteFaults(testsupport::programPath("pakker"), c.setup, options);
+        ASSERT_GT(sweep.writes, 3);
+        ASSERT_NE(sweep.good, sweep.before);
+        EXPECT_EQ(sweep.goodResult.exitStatus, 0);
+        for (const auto& run : sweep.runs) {
+            SCOPED_TRACE("call " + std::to_string(run.failAt));
+            EXPECT_EQ(run.result.exitStatus, 1) << run.result.out;
+            EXPECT_EQ(run.after, sweep.before);
+        }
+    }
+}
+
+TEST(Pakker, AnInterruptedCommandChangesNothingAndLeavesNoTemporaryFile) {
+    // SIGINT, SIGTERM and SIGHUP, raised in place of each write to a file in
+    // turn: pakker dies of the signal and leaves the directory as it was.
+    const std::string pakkerPath = testsupport::programPath("pakker");
+    for (const auto& c : replacingCommands()) {
+        testsupport::RunOptions options;
+        options.args = c.args;
+        long writes = 0;
+        {
+            TempDir dir;
+            c.setup(dir);
+            testsupport::runWithWriteFault(pakkerPath, dir.path(), options, 0, &writes);
+        }
+        ASSERT_GT(writes, 3) << c.what;
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+            for (long k = 1; k <= writes; ++k) {
+                SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(sig) +
+                             " at write " + std::to_string(k));
+                TempDir dir;
+                c.setup(dir);
+                const auto before = testsupport::snapshot(dir.path());
+                const auto names = dir.list();
+                auto signalled = options;
+                signalled.env["ZELKORA_SIGNAL_AT_WRITE"] = std::to_string(sig);
+                auto r = testsupport::runWithWriteFault(pakkerPath, dir.path(), signalled, k);
+                EXPECT_EQ(r.exitStatus, 128 + sig) << r.out;
+                EXPECT_EQ(testsupport::snapshot(dir.path()), before);
+                EXPECT_EQ(dir.list(), names);
+            }
+        }
+    }
 }
 
 }  // namespace

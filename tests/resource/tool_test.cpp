@@ -1,16 +1,20 @@
 #include "resource/tool.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
+
+#include "tests/support/program_runner.hpp"
 
 namespace {
 
 using resource::normalizeResourcePath;
 using resource::parseArguments;
 
-TEST(ResourcePaths, NormalizedTheDosWay) {
+TEST(ResourcePaths, NormalizedWithTheWholeName) {
     struct Case {
         std::string in, out;
     };
@@ -21,7 +25,11 @@ TEST(ResourcePaths, NormalizedTheDosWay) {
         {"fonts.", "FONTS."},  // a lone dot stays, no ".RES"
         {"", ".RES"},
         {"   fonts.res", "FONTS.RES"},  // leading blanks dropped
-        {"verylongname.data", "VERYLONG.DAT"},
+        // The name is never cut: two long names stay two files.
+        {"verylongname.data", "VERYLONGNAME.DATA"},
+        {"satellite_fonts", "SATELLITE_FONTS.RES"},
+        {"satellite_graphics", "SATELLITE_GRAPHICS.RES"},
+        {"archive.2026.backup", "ARCHIVE.2026.BACKUP"},
         {"a.b.c", "A.B.C"},  // the last dot starts the extension
         {"sub.d/fonts", "SUB.D/FONTS.RES"},
         {"sub.d\\fonts", "SUB.D\\FONTS.RES"},
@@ -40,6 +48,30 @@ TEST(ResourcePaths, NormalizedTheDosWay) {
     std::string longPath = "/" + std::string(120, 'd') + "/fonts";
     normalizeResourcePath(longPath);
     EXPECT_EQ(longPath, "/" + std::string(120, 'D') + "/FONTS.RES");
+}
+
+TEST(ResourcePaths, AbsolutePathsAreToldFromSwitchesOnDisk) {
+    testsupport::TempDir dir;
+    ::mkdir(dir.file("Sub").c_str(), 0755);
+    std::string upper = dir.path();
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    struct Case {
+        std::string arg;
+        bool path;
+    };
+    const Case cases[] = {
+        {dir.path() + "/S.RES", true},  // the file need not exist, its directory must
+        {dir.path() + "/sub/fonts", true},
+        {upper + "/SUB/FONTS", true},  // letter case ignored, as for every name
+        {dir.path() + "\\sub\\fonts", true},
+        {dir.path() + "/nosuch/fonts", false},
+        {"/A", false},
+        {"/L", false},
+        {"/Fsub/out", false},  // a second path beside no directory "/Fsub"
+        {"/N12", false},
+        {"/", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(resource::namesAbsolutePath(c.arg), c.path) << c.arg;
 }
 
 TEST(ResourcePaths, TempNameCutsAtTheFirstDot) {
@@ -80,6 +112,26 @@ TEST(ToolArguments, SwitchesAsTheCommandLineTableSaysThem) {
         auto options = parseArguments({c.arg});
         EXPECT_EQ(std::string(options.type.data(), 4), c.type) << c.arg;
         EXPECT_EQ(options.typeGiven(), c.given) << c.arg;
+    }
+
+    // A first argument that begins with '/' is a path when it names one.
+    auto isPath = [](const std::string& arg) { return arg.rfind("/abs/", 0) == 0; };
+    struct PathCase {
+        std::vector<std::string> args;
+        std::string path;
+        bool add;
+    };
+    const PathCase paths[] = {
+        {{"/abs/S.RES", "/D"}, "/abs/S.RES", false},
+        {{"/abs/S.RES", "fonts"}, "fonts", false},        // the last path counts
+        {{"/A", "/abs/S.RES"}, "", true},                 // only as the first argument
+        {{"/abs", "/L"}, "", true},                       // "/abs" is no path here: /A
+        {{"\\abs\\S.RES", "/L"}, "\\abs\\S.RES", false},  // the leading backslash as ever
+    };
+    for (const auto& c : paths) {
+        auto parsed = parseArguments(c.args, isPath);
+        EXPECT_EQ(parsed.resourcePath, c.path) << c.args[0];
+        EXPECT_EQ(parsed.add, c.add) << c.args[0];
     }
 
     auto options = parseArguments({"/l", "/Delete", "/x", "/", "first", "/F", "name", "/eX"});

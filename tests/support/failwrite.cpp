@@ -6,6 +6,8 @@
 //                                    close(2) of a regular file written through, which
 //                                    then still closes but reports EIO as a deferred write
 //                                    error would, and rename(2), which then renames nothing
+//   ZELKORA_SIGNAL_AT_WRITE=sig      the k-th write raises the signal number sig instead
+//                                    (and, should the program live on, fails as above)
 // Writes to terminals, pipes and /dev/null are neither counted nor failed.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +111,8 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
     if (!isRegularFile(fd))
         return realWrite()(fd, buffer, count);
     if (counts("write") && countAndFail()) {
+        if (const char* sig = std::getenv("ZELKORA_SIGNAL_AT_WRITE"))
+            std::raise(std::atoi(sig));
         errno = ENOSPC;
         return -1;
     }

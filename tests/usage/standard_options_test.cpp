@@ -99,10 +99,10 @@ const OldMeaningCase oldMeaningCases[] = {
     {"bahnkonv", {"-h"}, 1, "File -h nicht gefunden\n"},
     {"pakker",
      {"--version", "/L"},
-     0,
+     1,
      "PAKKER version 1.3 - Zelkora kit, free software under the MIT licence\n"
      "----------------------------------------------------------------------\n"
-     "Error opening --VERSIO.RES\n"},  // the base name keeps 8 characters
+     "Error opening --VERSION.RES\n"},  // the name taken whole; a list that failed
     {"pakker",
      {"--help", "/X"},
      0,
