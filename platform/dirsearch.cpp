@@ -1,7 +1,5 @@
 #include "platform/dirsearch.hpp"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "platform/names.hpp"
@@ -15,7 +13,7 @@ SatFileSearch::~SatFileSearch() {
         ::closedir(handle_);
 }
 
-std::optional<std::string> SatFileSearch::next() {
+std::optional<SatFileEntry> SatFileSearch::next() {
     if (handle_ == nullptr)
         return std::nullopt;
     while (dirent* entry = ::readdir(handle_)) {
@@ -25,10 +23,10 @@ std::optional<std::string> SatFileSearch::next() {
         if (!equalsIgnoringCase(name.substr(name.size() - 4), ".SAT"))
             continue;
         std::string path = dir_ == "." ? std::string(name) : dir_ + "/" + std::string(name);
-        struct stat st;
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        return path;
+        FileKind kind = fileKindAt(path);
+        if (kind == FileKind::Missing)
+            continue;  // gone since the directory listed it
+        return SatFileEntry{path, kind};
     }
     return std::nullopt;
 }

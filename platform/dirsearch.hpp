@@ -6,11 +6,22 @@
 #include <optional>
 #include <string>
 
+#include "platform/textfile.hpp"
+
 namespace platform {
 
-// Delivers, in the order the directory lists them, the names of regular,
-// non-hidden files whose name ends in ".SAT" in any letter case. Nothing is
-// sorted; entries are examined only as they are asked for.
+// One name the search found, and what stands there.
+struct SatFileEntry {
+    std::string path;  // relative to the directory given
+    FileKind kind = FileKind::Regular;
+};
+
+// Delivers, in the order the directory lists them, the non-hidden entries
+// whose name ends in ".SAT" in any letter case, each with its kind. Only the
+// regular files (or links to them) are data set files; the others (a
+// directory, a pipe, a device, a link into nothing) come too, so that a
+// caller can say why it passes them over. Nothing is sorted; entries are
+// examined only as they are asked for.
 class SatFileSearch {
   public:
     explicit SatFileSearch(const std::string& dir = ".");
@@ -18,8 +29,8 @@ class SatFileSearch {
     SatFileSearch(const SatFileSearch&) = delete;
     SatFileSearch& operator=(const SatFileSearch&) = delete;
 
-    // The next matching name (a path relative to the directory given), or none.
-    std::optional<std::string> next();
+    // The next matching entry, or none.
+    std::optional<SatFileEntry> next();
 
   private:
     std::string dir_;

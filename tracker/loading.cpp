@@ -19,6 +19,13 @@ namespace {
 
 constexpr std::size_t maxNameLength = 30;
 
+// A data set needs at most 14 lines: 10 of elements and ALON, ALAT, AA, DA.
+// Such lines are well under 100 characters; a file that holds no line end
+// in its first 64 KiB is no data set, and neither it nor lines beyond the
+// 14th are read (a folder may hold a huge file named *.SAT).
+constexpr int maxDataSetLines = 14;
+constexpr std::size_t maxDataSetBytes = 65536;
+
 std::string inDir(const std::string& dir, const std::string& name) {
     return dir == "." ? name : dir + "/" + name;
 }
@@ -51,6 +58,39 @@ std::string lineName(int number) {
     return name;
 }
 
+// Why a file ends before `number`, the line it still needed.
+std::string endedBefore(const DataSetFile& file, int number) {
+    if (file.reader.hadError())
+        return "Lesefehler in " + lineName(number);
+    if (file.reader.hitByteLimit())
+        return lineName(number) + " beginnt nicht in den ersten " +
+               std::to_string(maxDataSetBytes) + " Bytes";
+    return "endet vor " + lineName(number);
+}
+
+// Why a name found by the search, or a file that would not open, is no data set file.
+std::string notOpenedReason(platform::FileKind kind) {
+    using platform::FileKind;
+    switch (kind) {
+        case FileKind::Directory:
+            return "ist ein Verzeichnis";
+        case FileKind::Fifo:
+            return "ist eine benannte Pipe (FIFO)";
+        case FileKind::Device:
+            return std::string("ist eine Gerätedatei"_cp437);
+        case FileKind::Socket:
+            return "ist ein Socket";
+        case FileKind::DanglingLink:
+            return "ist ein Verweis ins Leere";
+        case FileKind::Other:
+            return std::string("ist keine gewöhnliche Datei"_cp437);
+        case FileKind::Missing:
+        case FileKind::Regular:
+            break;
+    }
+    return std::string("läßt sich nicht öffnen"_cp437);
+}
+
 void rejectOutOfRange(DataSetFile& file, std::string_view range) {
     if (file.rejected)
         return;
@@ -78,8 +118,7 @@ long double readElementValue(DataSetFile& file) {
     ++file.lineNumber;
     if (!line) {
         file.rejected = true;
-        file.reason = file.reader.hadError() ? "Lesefehler in " + lineName(file.lineNumber)
-                                             : "endet vor " + lineName(file.lineNumber);
+        file.reason = endedBefore(file, file.lineNumber);
         return 0;
     }
     file.valueText = common::extractValueText(*line);
@@ -142,7 +181,7 @@ Station loadStation(const std::string& dir, const Diagnostics& warn) {
 }
 
 DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set,
-                              std::string* reason) {
+                              std::string* reason, std::string* note) {
     DataSetFile file;
     auto fail = [&](DataSetResult result) {
         if (reason)
@@ -150,9 +189,10 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
         return result;
     };
     if (!file.reader.open(path)) {
-        file.reason = "läßt sich nicht öffnen"_cp437;
+        file.reason = notOpenedReason(file.reader.kind());
         return fail(DataSetResult::NotOpened);
     }
+    file.reader.limitBytes(maxDataSetBytes);
     constexpr auto rejected = DataSetResult::Rejected;
     set = ElementSet{};
 
@@ -196,7 +236,7 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
     if (file.rejected)
         return fail(rejected);
     if (file.reader.atEnd()) {
-        file.reason = "endet vor " + lineName(10);
+        file.reason = endedBefore(file, 10);
         return fail(rejected);
     }
     long double rev = std::trunc(readElementValue(file));
@@ -211,7 +251,10 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
     long double alat = 0;
     set.attitudeAa = 0;
     set.attitudeDa = 0;
-    while (auto line = file.reader.readLine()) {
+    while (file.lineNumber < maxDataSetLines) {
+        auto line = file.reader.readLine();
+        if (!line)
+            break;
         ++file.lineNumber;
         auto value = numberOnLine(*line);
         if (!value) {  // an empty line or a comment
@@ -230,6 +273,11 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
             set.attitudeDa = *value;
         }
     }
+
+    if (note && file.reader.hitByteLimit())
+        *note = "hat mehr als " + std::to_string(maxDataSetBytes) + " Bytes";
+    else if (note && !file.reader.atEnd())
+        *note = "hat mehr als " + std::to_string(maxDataSetLines) + " Zeilen";
 
     // The declination bound is 180, not 90, as the files have always been read.
     if (outside(alat, -90, 180) || outside(alon, -180, 360)) {
@@ -257,7 +305,16 @@ void loadDataSets(SatelliteTable& table, const std::string& dir, const Diagnosti
     // without a sink the search stops at once.
     std::string firstBeyond;
     long beyond = 0;
-    while (auto path = search.next()) {
+    while (auto entry = search.next()) {
+        const std::string* path = &entry->path;
+        // A directory, a pipe or a link into nothing is passed over before it
+        // takes a slot, and never opened (a pipe could hold the reading up).
+        if (entry->kind != platform::FileKind::Regular) {
+            if (table.slotCount < SatelliteTable::maxSlots)
+                say(warn, "Datei " + fileName(*path) + std::string(" übergangen: "_cp437) +
+                              notOpenedReason(entry->kind));
+            continue;
+        }
         if (table.slotCount >= SatelliteTable::maxSlots) {
             if (!warn)
                 break;
@@ -268,10 +325,14 @@ void loadDataSets(SatelliteTable& table, const std::string& dir, const Diagnosti
         int slot = table.slotCount + 1;
         ElementSet set;
         std::string reason;
+        std::string note;
         // A file that cannot be opened takes no slot; a rejected one gives its slot back.
-        if (loadDataSetFile(*path, slot, set, &reason) == DataSetResult::Loaded) {
+        if (loadDataSetFile(*path, slot, set, &reason, &note) == DataSetResult::Loaded) {
             table.slots[static_cast<std::size_t>(slot)] = set;
             table.slotCount = slot;
+            if (!note.empty())
+                say(warn,
+                    "Datei " + fileName(*path) + " " + note + "; der Rest wird nicht gelesen");
         } else {
             say(warn, "Datei " + fileName(*path) + std::string(" übergangen: "_cp437) + reason);
         }

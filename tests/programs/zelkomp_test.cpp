@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -415,6 +416,8 @@ TEST(ZelkompWarnings, DataSetFilesPassedOverSayWhy) {
         // A control character shows as "?"; a long value is cut after 40 characters.
         {"escape and a long comment", good + "\x1b[2J" + std::string(50, 'x') + "\r\n",
          "Zeile 11 ist keine Zahl: \"?[2J" + std::string(36, 'x') + "\"..."},
+        {"no line end in the first 64 KiB", std::string(70000, '\0') + "\r\n" + good,
+         "Zeile 2 (EPOCH TIME:) beginnt nicht in den ersten 65536 Bytes"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -426,6 +429,52 @@ TEST(ZelkompWarnings, DataSetFilesPassedOverSayWhy) {
         EXPECT_EQ(platform::cp437ToUtf8(r.err), "Datei BAD.SAT übergangen: " + c.reason + "\n")
             << c.what;
     }
+}
+
+// A file with more than the 14 lines a data set can use loads from its first
+// 14; the rest is not read, and that is said.
+TEST(ZelkompWarnings, AFileReadOnlyInPartSaysSo) {
+    TempDir dir;
+    dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: -1\r\n");
+    dir.write("LONG.SAT", fixture("test57.sat") +
+                              "AA:               150\r\nDA:               40\r\n"
+                              "ALON:             180\r\nALAT:             0\r\n"
+                              "# Lage vom Mai\r\n");
+    RunResult r = zelkomp(dir, {});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, listing({"TEST-57"}));
+    EXPECT_EQ(platform::cp437ToUtf8(r.err),
+              "Datei LONG.SAT hat mehr als 14 Zeilen; der Rest wird nicht gelesen\n");
+}
+
+// Names that are no regular file: passed over at once, each with its reason
+// (a named pipe without a writer would hold a plain open for good).
+TEST(ZelkompWarnings, NamesThatAreNoFilesArePassedOverWithoutWaiting) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("SAT.DAT").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(dir.file("PIPE.SAT").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(dir.file("FOLDER.SAT").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("GONE.SAT", dir.file("DANGLING.SAT").c_str()), 0);
+    RunOptions options;
+    options.timeoutSeconds = 10;
+    RunResult r = testsupport::runProgram(testsupport::programPath("zelkomp"), dir.path(), options);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, listing({"Velka Oscar 13"}));
+    std::vector<std::string> lines;
+    std::istringstream err(platform::cp437ToUtf8(r.err));
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << r.err;
+    // The station first; the data set files in directory order.
+    EXPECT_EQ(lines[0],
+              "SAT.DAT läßt sich nicht lesen; es gelten Länge 10.0, Breite 53.5, Zeitzone -1.");
+    std::sort(lines.begin() + 1, lines.end());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+              (std::vector<std::string>{
+                  "Datei DANGLING.SAT übergangen: ist ein Verweis ins Leere",
+                  "Datei FOLDER.SAT übergangen: ist ein Verzeichnis",
+                  "Datei PIPE.SAT übergangen: ist eine benannte Pipe (FIFO)",
+              }));
 }
 
 // Files beyond the ninth: the first is named, the others counted, in one

@@ -2,9 +2,13 @@
 #include "tracker/loading.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -246,6 +250,98 @@ TEST(DataSetFile, AttitudeSettling) {
     }
 }
 
+// Lines after line 10 are read up to line 14 only, and no more than 64 KiB
+// of a file: a loaded file with more behind it says so in its note.
+TEST(DataSetFile, ReadingStopsAfterTheLinesItNeeds) {
+    const std::string attitude[] = {"ALON:             180", "ALAT:             0",
+                                    "AA:               150", "DA:               40"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> extra;  // after line 10
+        DataSetResult result;
+        long double aa;
+        std::string note;
+    };
+    const std::vector<Case> cases = {
+        {"14 lines", {attitude, attitude + 4}, DataSetResult::Loaded, 150, ""},
+        {"a comment after line 14 is not read",
+         {attitude[0], attitude[1], attitude[2], attitude[3], "# Lage vom Mai"},
+         DataSetResult::Loaded,
+         150,
+         "hat mehr als 14 Zeilen"},
+        {"an AA line after line 14 counts no more",
+         {attitude[0], attitude[1], attitude[2], attitude[3], "AA:               10"},
+         DataSetResult::Loaded,
+         150,
+         "hat mehr als 14 Zeilen"},
+        {"an empty line 14 still rejects",
+         {attitude[0], attitude[1], attitude[2], ""},
+         DataSetResult::Rejected,
+         0,
+         ""},
+        {"an AA line that is line 14 counts",
+         {attitude[0], attitude[1], "DA:               40", "AA:               7"},
+         DataSetResult::Loaded,
+         7,
+         ""},
+    };
+    for (const auto& c : cases) {
+        auto lines = baseLines();
+        lines.insert(lines.end(), c.extra.begin(), c.extra.end());
+        TempDir dir;
+        dir.write("X.SAT", joinCrLf(lines));
+        ElementSet set;
+        std::string reason, note;
+        EXPECT_EQ(tracker::loadDataSetFile(dir.file("X.SAT"), 1, set, &reason, &note), c.result)
+            << c.what << ": " << reason;
+        if (c.result == DataSetResult::Loaded) {
+            EXPECT_EQ(set.attitudeAa, c.aa) << c.what;
+        }
+        EXPECT_EQ(note, c.note) << c.what;
+    }
+
+    // A name line longer than 64 KiB: the file is no data set, and is not read through.
+    auto lines = baseLines();
+    lines[0] = "SATELLITE:        " + std::string(70000, 'x');
+    TempDir dir;
+    dir.write("X.SAT", joinCrLf(lines));
+    ElementSet set;
+    std::string reason;
+    EXPECT_EQ(tracker::loadDataSetFile(dir.file("X.SAT"), 1, set, &reason),
+              DataSetResult::Rejected);
+    EXPECT_EQ(reason, "Zeile 2 (EPOCH TIME:) beginnt nicht in den ersten 65536 Bytes");
+}
+
+// The bytes this process has read so far, as the kernel counts them.
+long long bytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+TEST(DataSetFile, AHugeFileIsNotReadThrough) {
+    // 4 GiB of zero bytes, on disk as a hole: one endless line without a line end.
+    TempDir dir;
+    int fd = ::open(dir.file("JUNK.SAT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 4LL << 30), 0);
+    ::close(fd);
+    const long long before = bytesReadByThisProcess();
+    ASSERT_GE(before, 0) << "/proc/self/io is not readable here";
+    ElementSet set;
+    std::string reason;
+    EXPECT_EQ(tracker::loadDataSetFile(dir.file("JUNK.SAT"), 1, set, &reason),
+              DataSetResult::Rejected);
+    const long long read = bytesReadByThisProcess() - before;
+    EXPECT_LE(read, 65536 + 4096) << "bytes read";
+    EXPECT_EQ(reason, "Zeile 2 (EPOCH TIME:) beginnt nicht in den ersten 65536 Bytes");
+}
+
 // The names the directory lists, in readdir order.
 std::vector<std::string> directoryOrder(const TempDir& dir) {
     std::vector<std::string> names;
@@ -311,6 +407,41 @@ TEST(SatelliteTable, RejectedFilesGiveTheirSlotToTheNext) {
         EXPECT_EQ(table.slots[static_cast<std::size_t>(slot)].name,
                   expected[static_cast<std::size_t>(slot - 1)]);
     }
+}
+
+// A *.SAT name that is no regular file takes no slot and is never opened
+// (a pipe would hold the reading up); it is passed over with the reason.
+TEST(SatelliteTable, NamesThatAreNoRegularFileArePassedOverAndSaid) {
+    TempDir dir;
+    dir.write("GOOD.SAT", namedSet("GOOD"));
+    ASSERT_EQ(::mkdir(dir.file("FOLDER.SAT").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(dir.file("PIPE.SAT").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("GONE.SAT", dir.file("DANGLING.SAT").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", dir.file("DEVICE.SAT").c_str()), 0);
+    ASSERT_EQ(::symlink("GOOD.SAT", dir.file("LINKED.SAT").c_str()), 0);
+    std::vector<std::string> heard;
+    const tracker::Diagnostics sink = [&heard](std::string_view line) { heard.emplace_back(line); };
+    tracker::SatelliteTable table;
+    tracker::loadDataSets(table, dir.path(), sink);
+    EXPECT_EQ(table.slotCount, 2);  // GOOD.SAT and the link to it
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "Datei DANGLING.SAT \x81"
+                         "bergangen: ist ein Verweis ins Leere",
+                         "Datei DEVICE.SAT \x81"
+                         "bergangen: ist eine Ger\x84tedatei",
+                         "Datei FOLDER.SAT \x81"
+                         "bergangen: ist ein Verzeichnis",
+                         "Datei PIPE.SAT \x81"
+                         "bergangen: ist eine benannte Pipe (FIFO)",
+                     }));
+
+    // Named on its own, a pipe is refused at once, with the same reason.
+    ElementSet set;
+    std::string reason;
+    EXPECT_EQ(tracker::loadDataSetFile(dir.file("PIPE.SAT"), 1, set, &reason),
+              DataSetResult::NotOpened);
+    EXPECT_EQ(reason, "ist eine benannte Pipe (FIFO)");
 }
 
 TEST(SatelliteTable, NoFileLeavesTheTableEmptyForTheBuiltInSet) {
