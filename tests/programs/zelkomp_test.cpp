@@ -148,15 +148,15 @@ const std::vector<ReportCase> reportCases = {
      "\n",
      noStation},
     // --clock "1991-02-01 05:00:00": before the epoch's perigee, in the shadow
-    {"built-in set, eclipse, negative phase", "1991-02-01 05:00:00", "", "",
+    {"built-in set, eclipse, before the epoch", "1991-02-01 05:00:00", "", "",
      "Zelkora-Kompakt v1.3  1.2.1991 4:00 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
      "\n"
      "Satellit Velka Oscar 13 am Velka-Tag 4819:\n"
      "\n"
      "Azimut       = 270.0 Grad\n"
      "Elevation    = 11.5 Grad\n"
-     "Anomalie     = -218.7 MA\n"
-     "Orbit        = 2018\n"
+     "Anomalie     = 37.3 MA\n"
+     "Orbit        = 2017\n"
      "Entfernung   = 24813 km\n"
      "Höhe         = 20447 km\n"
      "SSP-Länge    = 64.54 Grad West\n"
@@ -293,6 +293,25 @@ TEST(ZelkompReport, WholeReportsAtFixedMoments) {
         EXPECT_EQ(platform::cp437ToUtf8(r.out), c.expected) << c.what;
         EXPECT_EQ(platform::cp437ToUtf8(r.err), c.err) << c.what;
     }
+}
+
+// Before the epoch's perigee passage the moment lies in an orbit begun at an
+// earlier perigee. The ISS set (epoch 18020.89808844, mean anomaly 39.5332,
+// mean motion 15.5419008, decay 0.00002078, orbit 9561), by hand: the epoch is
+// day number 365 * 118 + 30 + 20.89808844 = 43120.89808844; the perigee
+// passage lies 39.5332 / (15.5419008 * 360) = 0.00706570 days before it, at
+// 43120.89102274. At 21:00 UTC (time zone 0) the day number is 43120.875, so
+// t = -0.01602274 days and f = (15.5419008 + 0.00002078 t) t = -0.2490238
+// orbits: the orbit begun at perigee 9561 - 1 = 9560, and the phase
+// (1 - 0.2490238) * 256 = 192.2499 MA, printed 192.2.
+TEST(ZelkompReport, BeforeTheEpochThePhaseStaysWithinItsOrbit) {
+    TempDir dir;
+    dir.write("SAT.DAT", "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n");
+    dir.write("ISS.SAT", fixture("plausibility/iss.sat"));
+    RunResult r = zelkomp(dir, {"1"}, "2018-01-20 21:00:00");
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.out.find("\nAnomalie     = 192.2 MA\nOrbit        = 9560\n"), std::string::npos)
+        << r.out;
 }
 
 // Header lines worked out by hand: UTC hour = clock hour + time zone, the date
