@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "common/dataset.hpp"
 #include "common/numbers.hpp"
@@ -109,6 +111,44 @@ std::string stationInForce(const Station& s) {
            common::formatFixed(s.latitudeDeg, 1) + ", Zeitzone " + std::to_string(s.timeZoneHours);
 }
 
+// The tracker reads the station file by position, whatever its keys say; a
+// line whose key is not the one its position means, or whose value makes no
+// sense there, is said on the way. The values are used all the same.
+struct StationLine {
+    std::string_view key;
+    std::string_view name;  // CP437
+    long double low, high;
+    std::string_view range;
+};
+
+// Longitude east positive, latitude north positive; the time zone is the
+// hours from the local clock to UTC, -14 (UTC+14) to 12 (UTC-12) on Earth.
+const StationLine stationLines[] = {
+    {"LAENGE", "Länge"_cp437, -180, 180, "-180 bis 180"},
+    {"BREITE", "Breite", -90, 90, "-90 bis 90"},
+    {"ZEITZONE", "Zeitzone", -14, 12, "-14 bis 12"},
+};
+
+void checkStationLine(std::vector<std::string>& notes, int number, const std::string& line,
+                      long double value) {
+    const StationLine& expected = stationLines[number - 1];
+    const std::string where =
+        "SAT.DAT Zeile " + std::to_string(number) + " (" + std::string(expected.name) + ")";
+    auto colon = line.find(':');
+    if (colon == std::string::npos) {
+        notes.push_back(where + std::string(" hat keinen Schlüssel (erwartet: "_cp437) +
+                        std::string(expected.key) + "); der Wert gilt trotzdem.");
+    } else if (std::string_view(line).substr(0, colon) != expected.key) {
+        notes.push_back(where + std::string(" hat den Schlüssel "_cp437) +
+                        quoted(line.substr(0, colon)) + " (erwartet: " + std::string(expected.key) +
+                        "); der Wert gilt trotzdem.");
+    }
+    if (outside(value, expected.low, expected.high))
+        notes.push_back(where + std::string(" außerhalb des Bereichs: "_cp437) +
+                        quoted(common::extractValueText(line)) + " (erwartet: " +
+                        std::string(expected.range) + "); der Wert gilt trotzdem.");
+}
+
 }  // namespace
 
 long double readElementValue(DataSetFile& file) {
@@ -163,9 +203,17 @@ Station loadStation(const std::string& dir, const Diagnostics& warn) {
     Station station;
     station.longitudeDeg = *longitude;
     station.latitudeDeg = *latitude;
+    // Said only when the file's values are used, not when the defaults are.
+    std::vector<std::string> notes;
+    checkStationLine(notes, 1, *first, *longitude);
+    checkStationLine(notes, 2, *second, *latitude);
+    auto sayNotes = [&] {
+        for (const auto& note : notes) say(warn, note);
+    };
     auto third = reader.readLine();
     if (!third) {
         station.timeZoneHours = 0;
+        sayNotes();
         say(warn, "SAT.DAT hat keine Zeile 3 (Zeitzone); es gilt Zeitzone 0.");
         return station;
     }
@@ -177,6 +225,8 @@ Station loadStation(const std::string& dir, const Diagnostics& warn) {
         return fallBack("Zeile 3 (Zeitzone) ist keine ganze Zahl: " +
                         quoted(common::extractValueText(*third)));
     station.timeZoneHours = static_cast<int>(zone.value);
+    checkStationLine(notes, 3, *third, zone.value);
+    sayNotes();
     return station;
 }
 

@@ -511,6 +511,97 @@ TEST(StationFile, ThreeOutcomesAndTheirVariants) {
     }
 }
 
+// The station file is read by position; a key that is not the one its line
+// means, or a value outside what makes sense, is said, and the values stay
+// as read. Nothing is said of lines whose values give way to the defaults.
+TEST(StationFile, KeysOutOfPlaceAndValuesOutOfRangeAreSaid) {
+    const std::string keep = "; der Wert gilt trotzdem.";
+    const std::string lon = "SAT.DAT Zeile 1 (L\x84nge)";
+    const std::string lat = "SAT.DAT Zeile 2 (Breite)";
+    const std::string zone = "SAT.DAT Zeile 3 (Zeitzone)";
+    const std::string keyIs = " hat den Schl\x81ssel ";
+    const std::string outside =
+        " au\xe1"
+        "erhalb des Bereichs: ";
+    struct Case {
+        const char* what;
+        std::string content;
+        long double lon, lat;
+        int tz;
+        std::vector<std::string> heard;
+    };
+    const std::vector<Case> cases = {
+        {"latitude and longitude swapped",
+         "BREITE: 52.5\r\nLAENGE: 13.4\r\nZEITZONE: -1\r\n",
+         52.5L,
+         13.4L,
+         -1,
+         {lon + keyIs + "\"BREITE\" (erwartet: LAENGE)" + keep,
+          lat + keyIs + "\"LAENGE\" (erwartet: BREITE)" + keep}},
+        {"latitude 95",
+         "LAENGE: 13.4\r\nBREITE: 95\r\nZEITZONE: -1\r\n",
+         13.4L,
+         95,
+         -1,
+         {lat + outside + "\"95\" (erwartet: -90 bis 90)" + keep}},
+        {"every value beyond its range",
+         "LAENGE: 180.5\r\nBREITE: -90.01\r\nZEITZONE: 13\r\n",
+         180.5L,
+         -90.01L,
+         13,
+         {lon + outside + "\"180.5\" (erwartet: -180 bis 180)" + keep,
+          lat + outside + "\"-90.01\" (erwartet: -90 bis 90)" + keep,
+          zone + outside + "\"13\" (erwartet: -14 bis 12)" + keep}},
+        {"the bounds themselves",
+         "LAENGE: -180\r\nBREITE: 90\r\nZEITZONE: -14\r\n",
+         -180,
+         90,
+         -14,
+         {}},
+        {"the other bounds", "LAENGE: 180\r\nBREITE: -90\r\nZEITZONE: 12\r\n", 180, -90, 12, {}},
+        {"no keys at all",
+         "13.4\r\n52.5\r\n-1\r\n",
+         13.4L,
+         52.5L,
+         -1,
+         {lon + " hat keinen Schl\x81ssel (erwartet: LAENGE)" + keep,
+          lat + " hat keinen Schl\x81ssel (erwartet: BREITE)" + keep,
+          zone + " hat keinen Schl\x81ssel (erwartet: ZEITZONE)" + keep}},
+        {"a key in lower case, one with a blank in front",
+         "laenge: 13.4\r\n BREITE: 52.5\r\nZEITZONE: -1\r\n",
+         13.4L,
+         52.5L,
+         -1,
+         {lon + keyIs + "\"laenge\" (erwartet: LAENGE)" + keep,
+          lat + keyIs + "\" BREITE\" (erwartet: BREITE)" + keep}},
+        {"two lines, the first misnamed",
+         "BREITE: 8.5\r\nBREITE: 50\r\n",
+         8.5L,
+         50,
+         0,
+         {lon + keyIs + "\"BREITE\" (erwartet: LAENGE)" + keep,
+          "SAT.DAT hat keine Zeile 3 (Zeitzone); es gilt Zeitzone 0."}},
+        {"defaults: nothing said of the lines",
+         "BREITE: 95\r\nLAENGE: 8.5\r\nZEITZONE: 1.5\r\n",
+         10,
+         53.5L,
+         -1,
+         {"SAT.DAT Zeile 3 (Zeitzone) ist keine ganze Zahl: \"1.5\"; es gelten L\x84nge 10.0, "
+          "Breite 53.5, Zeitzone -1."}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("SAT.DAT", c.content);
+        std::vector<std::string> heard;
+        tracker::Station st = tracker::loadStation(
+            dir.path(), [&heard](std::string_view line) { heard.emplace_back(line); });
+        EXPECT_EQ(st.longitudeDeg, c.lon) << c.what;
+        EXPECT_EQ(st.latitudeDeg, c.lat) << c.what;
+        EXPECT_EQ(st.timeZoneHours, c.tz) << c.what;
+        EXPECT_EQ(heard, c.heard) << c.what;
+    }
+}
+
 }  // namespace
 
 namespace {
