@@ -360,6 +360,15 @@ TEST(ZelkompReport, UmlautsFollowTheLocale) {
                             "d\n"),
               std::string::npos);
     EXPECT_EQ(platform::cp437ToUtf8(cp437.out), utf8.out);
+
+    // A UTF-8 locale that is not installed here: its name says UTF-8.
+    RunOptions options;
+    options.args = {"1"};
+    options.fakeTime = "2000-03-01 00:30:00";
+    options.env = {{"LC_ALL", ""}, {"LANG", "en_US.UTF-8"}, {"TZ", "UTC"}};
+    RunResult named =
+        testsupport::runProgram(testsupport::programPath("zelkomp"), dir.path(), options);
+    EXPECT_EQ(named.out, utf8.out);
 }
 
 // What the tracker assumed, on standard error, one line each; standard output
