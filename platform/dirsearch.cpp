@@ -13,7 +13,15 @@ SatFileSearch::~SatFileSearch() {
         ::closedir(handle_);
 }
 
-std::optional<SatFileEntry> SatFileSearch::next() {
+std::optional<std::string> SatFileSearch::next() {
+    while (auto entry = nextEntry()) {
+        if (entry->kind == FileKind::Regular)
+            return std::move(entry->path);
+    }
+    return std::nullopt;
+}
+
+std::optional<SatFileEntry> SatFileSearch::nextEntry() {
     if (handle_ == nullptr)
         return std::nullopt;
     while (dirent* entry = ::readdir(handle_)) {

@@ -16,12 +16,9 @@ struct SatFileEntry {
     FileKind kind = FileKind::Regular;
 };
 
-// Delivers, in the order the directory lists them, the non-hidden entries
-// whose name ends in ".SAT" in any letter case, each with its kind. Only the
-// regular files (or links to them) are data set files; the others (a
-// directory, a pipe, a device, a link into nothing) come too, so that a
-// caller can say why it passes them over. Nothing is sorted; entries are
-// examined only as they are asked for.
+// The "*.SAT" names of a directory: the non-hidden entries whose name ends
+// in ".SAT" in any letter case, in the order the directory lists them.
+// Nothing is sorted; entries are examined only as they are asked for.
 class SatFileSearch {
   public:
     explicit SatFileSearch(const std::string& dir = ".");
@@ -29,8 +26,13 @@ class SatFileSearch {
     SatFileSearch(const SatFileSearch&) = delete;
     SatFileSearch& operator=(const SatFileSearch&) = delete;
 
-    // The next matching entry, or none.
-    std::optional<SatFileEntry> next();
+    // The next such name that is a regular file (or a link to one), the data
+    // set files; a path relative to the directory given, or none.
+    std::optional<std::string> next();
+    // The next such name of any kind, with its kind: also a directory, a
+    // pipe, a device or a link into nothing, so that a caller can say why it
+    // passes them over. One search is walked with one of the two.
+    std::optional<SatFileEntry> nextEntry();
 
   private:
     std::string dir_;

@@ -355,21 +355,23 @@ void loadDataSets(SatelliteTable& table, const std::string& dir, const Diagnosti
     // without a sink the search stops at once.
     std::string firstBeyond;
     long beyond = 0;
-    while (auto entry = search.next()) {
+    while (auto entry = search.nextEntry()) {
         const std::string* path = &entry->path;
-        // A directory, a pipe or a link into nothing is passed over before it
-        // takes a slot, and never opened (a pipe could hold the reading up).
-        if (entry->kind != platform::FileKind::Regular) {
-            if (table.slotCount < SatelliteTable::maxSlots)
-                say(warn, "Datei " + fileName(*path) + std::string(" übergangen: "_cp437) +
-                              notOpenedReason(entry->kind));
-            continue;
-        }
+        const bool regular = entry->kind == platform::FileKind::Regular;
         if (table.slotCount >= SatelliteTable::maxSlots) {
             if (!warn)
                 break;
+            if (!regular)
+                continue;
             if (beyond++ == 0)
                 firstBeyond = fileName(*path);
+            continue;
+        }
+        // A directory, a pipe or a link into nothing takes no slot and is
+        // never opened (a pipe could hold the reading up).
+        if (!regular) {
+            say(warn, "Datei " + fileName(*path) + std::string(" übergangen: "_cp437) +
+                          notOpenedReason(entry->kind));
             continue;
         }
         int slot = table.slotCount + 1;

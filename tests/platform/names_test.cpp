@@ -134,7 +134,7 @@ TEST(SatFileSearch, DeliversVisibleSatNamesWithTheirKind) {
     using platform::FileKind;
     std::map<std::string, FileKind> found;
     platform::SatFileSearch search(dir.path());
-    while (auto entry = search.next()) found[entry->path] = entry->kind;
+    while (auto entry = search.nextEntry()) found[entry->path] = entry->kind;
     EXPECT_EQ(found, (std::map<std::string, FileKind>{
                          {dir.file("a.SAT"), FileKind::Regular},
                          {dir.file("b.sat"), FileKind::Regular},
@@ -145,6 +145,12 @@ TEST(SatFileSearch, DeliversVisibleSatNamesWithTheirKind) {
                          {dir.file("dangling.SAT"), FileKind::DanglingLink},
                          {dir.file("null.SAT"), FileKind::Device},
                      }));
+    // next() gives the regular ones alone: the data set files.
+    std::set<std::string> regular;
+    platform::SatFileSearch files(dir.path());
+    while (auto path = files.next()) regular.insert(*path);
+    EXPECT_EQ(regular, (std::set<std::string>{dir.file("a.SAT"), dir.file("b.sat"),
+                                              dir.file("C.Sat"), dir.file("link.SAT")}));
 }
 
 }  // namespace
