@@ -391,9 +391,6 @@ TEST(ZelkompWarnings, StationFileProblemsNameTheValuesInForce) {
          "SAT.DAT Zeile 2 (Breite) ist keine Zahl: \"\"" + inForce},
         {"no time zone line", "LAENGE: 8.5\r\nBREITE: 50\r\n",
          "SAT.DAT hat keine Zeile 3 (Zeitzone); es gilt Zeitzone 0.\n"},
-        {"time zone not whole", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: 1.5\r\n",
-         "SAT.DAT Zeile 3 (Zeitzone) ist keine ganze Zahl: \"1.5\"" + inForce},
-        {"all well", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: -2\r\nROTOR: 1\r\n", ""},
         // Read by position all the same: the longitude is 50 here, the latitude 8.5.
         {"latitude first", "BREITE: 50\r\nLAENGE: 8.5\r\nZEITZONE: -1\r\n",
          "SAT.DAT Zeile 1 (Länge) hat den Schlüssel \"BREITE\" (erwartet: LAENGE); der Wert gilt "
@@ -403,6 +400,9 @@ TEST(ZelkompWarnings, StationFileProblemsNameTheValuesInForce) {
         {"latitude 95", "LAENGE: 8.5\r\nBREITE: 95\r\nZEITZONE: -1\r\n",
          "SAT.DAT Zeile 2 (Breite) außerhalb des Bereichs: \"95\" (erwartet: -90 bis 90); der Wert "
          "gilt trotzdem.\n"},
+        {"time zone not whole", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: 1.5\r\n",
+         "SAT.DAT Zeile 3 (Zeitzone) ist keine ganze Zahl: \"1.5\"" + inForce},
+        {"all well", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: -2\r\nROTOR: 1\r\n", ""},
     };
     for (const auto& c : cases) {
         TempDir dir;
