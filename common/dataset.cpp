@@ -37,8 +37,14 @@ std::string dataSetFileName(std::string_view satelliteName) {
 std::string extractValueText(std::string_view line) {
     std::string text(line);
     auto colon = text.find(':');
-    if (colon != std::string::npos)
-        text.erase(0, colon + 2);
+    if (colon != std::string::npos) {
+        // Only a separator goes with the label: every file the kit writes has
+        // a blank there, a hand-written one may have a tab or nothing at all.
+        std::size_t start = colon + 1;
+        if (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+            ++start;
+        text.erase(0, start);
+    }
     while (!text.empty()) {
         auto blank = text.find(' ');
         if (blank == std::string::npos || (blank != 0 && blank != text.size() - 1))

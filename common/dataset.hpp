@@ -28,8 +28,9 @@ std::string padLabel(std::string_view label);
 std::string dataSetFileName(std::string_view satelliteName);
 
 // The value text of a line "label: value": everything up to the first colon
-// and the one character behind it is dropped, then leading blanks, and a
-// trailing blank when it is the only blank left.
+// is dropped, and the blank (or tab) right behind it; a value written right
+// after the colon ("LAENGE:13.4") keeps its first character. Then leading
+// blanks go, and a trailing blank when it is the only blank left.
 std::string extractValueText(std::string_view line);
 
 struct ParsedNumber {

@@ -10,7 +10,9 @@ namespace platform {
 
 enum class ConsoleEncoding { Cp437, Utf8 };
 
-// Reads the locale from the environment (LC_CTYPE only; numbers keep the C locale).
+// Reads the locale from the environment (LC_CTYPE only; numbers keep the C
+// locale). When that locale is not installed, its name decides: a name like
+// en_US.UTF-8 still means a UTF-8 terminal.
 ConsoleEncoding detectConsoleEncoding();
 
 // A write to a pipe whose reader has gone then fails with EPIPE instead of

@@ -1,7 +1,5 @@
 #include "platform/dirsearch.hpp"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "platform/names.hpp"
@@ -16,6 +14,14 @@ SatFileSearch::~SatFileSearch() {
 }
 
 std::optional<std::string> SatFileSearch::next() {
+    while (auto entry = nextEntry()) {
+        if (entry->kind == FileKind::Regular)
+            return std::move(entry->path);
+    }
+    return std::nullopt;
+}
+
+std::optional<SatFileEntry> SatFileSearch::nextEntry() {
     if (handle_ == nullptr)
         return std::nullopt;
     while (dirent* entry = ::readdir(handle_)) {
@@ -25,10 +31,10 @@ std::optional<std::string> SatFileSearch::next() {
         if (!equalsIgnoringCase(name.substr(name.size() - 4), ".SAT"))
             continue;
         std::string path = dir_ == "." ? std::string(name) : dir_ + "/" + std::string(name);
-        struct stat st;
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        return path;
+        FileKind kind = fileKindAt(path);
+        if (kind == FileKind::Missing)
+            continue;  // gone since the directory listed it
+        return SatFileEntry{path, kind};
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "platform/fdio.hpp"
@@ -14,45 +15,90 @@ namespace platform {
 
 namespace {
 
+FileKind kindOfMode(mode_t mode) {
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Directory;
+    if (S_ISFIFO(mode))
+        return FileKind::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileKind::Device;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Other;
+}
+
 struct OpenedFile {
-    int fd = -1;
+    int fd = -1;       // -1: not opened
     std::string path;  // the name on disk
     std::size_t size = 0;
+    FileKind kind = FileKind::Missing;
 };
 
-// Finds `path` without regard to letter case and opens it for reading, when
-// it is a regular file (or a link to one). Nothing when it is missing, a
-// directory or cannot be opened.
-std::optional<OpenedFile> openRegularFile(const std::string& path) {
+// Finds `path` without regard to letter case and opens it for reading when
+// it is of a kind `accept` takes. The open itself never waits: a named pipe
+// opened for reading waits for a writer unless O_NONBLOCK is given, so it is
+// given and taken back once fstat has said what was opened.
+OpenedFile openForReading(const std::string& path, Accept accept) {
+    OpenedFile file;
     auto found = findExisting(path);
     if (!found)
-        return std::nullopt;
-    int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
+        return file;
+    file.path = *found;
+    int fd;
+    do {
+        fd = ::open(found->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        file.kind = fileKindAt(*found);  // a link into nothing, or no read right
+        return file;
     }
-    return OpenedFile{fd, *found, static_cast<std::size_t>(st.st_size)};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        file.kind = FileKind::Other;
+        return file;
+    }
+    file.kind = kindOfMode(st.st_mode);
+    bool wanted = file.kind == FileKind::Regular ||
+                  (accept == Accept::AnyKind && file.kind != FileKind::Directory);
+    int flags = wanted ? ::fcntl(fd, F_GETFL) : -1;
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return file;
+    }
+    file.fd = fd;
+    file.size = static_cast<std::size_t>(st.st_size);
+    return file;
 }
 
 }  // namespace
+
+FileKind fileKindAt(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        return kindOfMode(st.st_mode);
+    if (::lstat(path.c_str(), &st) == 0)
+        return S_ISLNK(st.st_mode) ? FileKind::DanglingLink : FileKind::Other;
+    return FileKind::Missing;
+}
 
 TextReader::~TextReader() {
     close();
 }
 
-bool TextReader::open(const std::string& path) {
+bool TextReader::open(const std::string& path, Accept accept) {
     close();
-    auto file = openRegularFile(path);
-    if (!file)
-        return false;
-    fd_ = file->fd;
-    path_ = std::move(file->path);
+    OpenedFile file = openForReading(path, accept);
+    kind_ = file.kind;
     pos_ = len_ = 0;
-    ended_ = error_ = false;
+    budget_ = static_cast<std::size_t>(-1);
+    ended_ = error_ = limited_ = false;
+    if (file.fd < 0)
+        return false;
+    fd_ = file.fd;
+    path_ = std::move(file.path);
     return true;
 }
 
@@ -65,8 +111,19 @@ void TextReader::close() {
 bool TextReader::fill() {
     if (ended_ || fd_ < 0)
         return false;
-    IoResult got = readSome(fd_, buffer_.data(), buffer_.size());
+    if (budget_ == 0) {
+        // At the limit: one byte more tells a file that ends here from one
+        // that goes on (a Ctrl-Z there would have ended the data anyway).
+        char probe = 0;
+        IoResult got = readSome(fd_, &probe, 1);
+        limited_ = got.count > 0 && probe != 26;
+        error_ = got.failed;
+        ended_ = true;
+        return false;
+    }
+    IoResult got = readSome(fd_, buffer_.data(), std::min(buffer_.size(), budget_));
     if (got.count > 0) {
+        budget_ -= got.count;
         pos_ = 0;
         len_ = got.count;
         return true;
@@ -115,8 +172,8 @@ std::optional<std::string> TextReader::readLine() {
 }
 
 std::optional<std::string> readFileBytes(const std::string& path, std::size_t limit) {
-    auto file = openRegularFile(path);
-    if (!file)
+    OpenedFile opened = openForReading(path, Accept::RegularOnly);
+    if (opened.fd < 0)
         return std::nullopt;
     // In pieces: the size fstat gave may be wrong (a file that grows while it
     // is read, a file system that reports 0), and so the string never holds
@@ -124,21 +181,21 @@ std::optional<std::string> readFileBytes(const std::string& path, std::size_t li
     // the size lets the last, short read end without moving the bytes.
     constexpr std::size_t piece = 65536;
     std::string bytes;
-    if (file->size > 0)
-        bytes.reserve(std::min(limit, file->size + piece));
+    if (opened.size > 0)
+        bytes.reserve(std::min(limit, opened.size + piece));
     bool ok = true;
     while (bytes.size() < limit) {
         std::size_t want = std::min(piece, limit - bytes.size());
         std::size_t before = bytes.size();
         bytes.resize(before + want);
-        IoResult got = readAll(file->fd, bytes.data() + before, want);
+        IoResult got = readAll(opened.fd, bytes.data() + before, want);
         bytes.resize(before + got.count);
         if (got.failed)
             ok = false;
         if (got.failed || got.count < want)
             break;
     }
-    ::close(file->fd);
+    ::close(opened.fd);
     if (!ok)
         return std::nullopt;
     return bytes;

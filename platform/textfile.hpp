@@ -15,6 +15,28 @@ namespace platform {
 
 inline constexpr std::size_t maxLineLength = 255;
 
+// What a name stands for, as far as reading it goes.
+enum class FileKind {
+    Missing,  // nothing of that name
+    Regular,  // a regular file, or a link to one
+    Directory,
+    Fifo,    // a named pipe
+    Device,  // a character or block device
+    Socket,
+    DanglingLink,  // a symbolic link that leads nowhere (or round in a loop)
+    Other,
+};
+
+// The kind of what `path` names, exactly as given (no letter-case search),
+// links followed. Never opens anything, so it never blocks.
+FileKind fileKindAt(const std::string& path);
+
+// Which files a reader takes. A directory is never a text file.
+enum class Accept {
+    RegularOnly,  // regular files (or links to them): data and settings files
+    AnyKind,      // also pipes and devices, read as they come (a download piped in)
+};
+
 class TextReader {
   public:
     TextReader() = default;
@@ -22,12 +44,25 @@ class TextReader {
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
-    // Opens `path`, found without regard to letter case. Only regular files
-    // (or links to them) are opened; a directory is no text file.
-    bool open(const std::string& path);
+    // Opens `path`, found without regard to letter case, for the kinds that
+    // `accept` names. Opening never waits: a named pipe without a writer
+    // opens at once (and, when accepted, reads as empty).
+    bool open(const std::string& path, Accept accept = Accept::RegularOnly);
     bool isOpen() const { return fd_ >= 0; }
     // The name on disk of the open file.
     const std::string& path() const { return path_; }
+    // What the last open() found at the name: Missing when nothing, the
+    // refused kind when it was no file of the accepted kinds, Regular for a
+    // regular file that could not be opened (no read right).
+    FileKind kind() const { return kind_; }
+
+    // Reads no more than `bytes` bytes of the file from now on: the data
+    // then ends there as if the file did (hitByteLimit() tells the two
+    // apart), so a reader that needs a few short lines never reads through
+    // a huge file, nor through one endless line of it.
+    void limitBytes(std::size_t bytes) { budget_ = bytes; }
+    // True when the data ended at the limit, with more of the file behind it.
+    bool hitByteLimit() const { return limited_; }
 
     // True when no further line can be read: end of file, Ctrl-Z or a read error.
     bool atEnd();
@@ -43,11 +78,14 @@ class TextReader {
 
     int fd_ = -1;
     std::string path_;
+    FileKind kind_ = FileKind::Missing;
     std::array<char, 65536> buffer_{};
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    std::size_t budget_ = static_cast<std::size_t>(-1);  // bytes still to be read
     bool ended_ = false;
     bool error_ = false;
+    bool limited_ = false;
 };
 
 // The first `limit` bytes of a regular file, found without regard to letter

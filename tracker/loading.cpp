@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "common/dataset.hpp"
 #include "common/numbers.hpp"
@@ -18,6 +20,13 @@ using namespace platform::literals;
 namespace {
 
 constexpr std::size_t maxNameLength = 30;
+
+// A data set needs at most 14 lines: 10 of elements and ALON, ALAT, AA, DA.
+// Such lines are well under 100 characters; a file that holds no line end
+// in its first 64 KiB is no data set, and neither it nor lines beyond the
+// 14th are read (a folder may hold a huge file named *.SAT).
+constexpr int maxDataSetLines = 14;
+constexpr std::size_t maxDataSetBytes = 65536;
 
 std::string inDir(const std::string& dir, const std::string& name) {
     return dir == "." ? name : dir + "/" + name;
@@ -51,6 +60,39 @@ std::string lineName(int number) {
     return name;
 }
 
+// Why a file ends before `number`, the line it still needed.
+std::string endedBefore(const DataSetFile& file, int number) {
+    if (file.reader.hadError())
+        return "Lesefehler in " + lineName(number);
+    if (file.reader.hitByteLimit())
+        return lineName(number) + " beginnt nicht in den ersten " +
+               std::to_string(maxDataSetBytes) + " Bytes";
+    return "endet vor " + lineName(number);
+}
+
+// Why a name found by the search, or a file that would not open, is no data set file.
+std::string notOpenedReason(platform::FileKind kind) {
+    using platform::FileKind;
+    switch (kind) {
+        case FileKind::Directory:
+            return "ist ein Verzeichnis";
+        case FileKind::Fifo:
+            return "ist eine benannte Pipe (FIFO)";
+        case FileKind::Device:
+            return std::string("ist eine Gerätedatei"_cp437);
+        case FileKind::Socket:
+            return "ist ein Socket";
+        case FileKind::DanglingLink:
+            return "ist ein Verweis ins Leere";
+        case FileKind::Other:
+            return std::string("ist keine gewöhnliche Datei"_cp437);
+        case FileKind::Missing:
+        case FileKind::Regular:
+            break;
+    }
+    return std::string("läßt sich nicht öffnen"_cp437);
+}
+
 void rejectOutOfRange(DataSetFile& file, std::string_view range) {
     if (file.rejected)
         return;
@@ -69,6 +111,44 @@ std::string stationInForce(const Station& s) {
            common::formatFixed(s.latitudeDeg, 1) + ", Zeitzone " + std::to_string(s.timeZoneHours);
 }
 
+// The tracker reads the station file by position, whatever its keys say; a
+// line whose key is not the one its position means, or whose value makes no
+// sense there, is said on the way. The values are used all the same.
+struct StationLine {
+    std::string_view key;
+    std::string_view name;  // CP437
+    long double low, high;
+    std::string_view range;
+};
+
+// Longitude east positive, latitude north positive; the time zone is the
+// hours from the local clock to UTC, -14 (UTC+14) to 12 (UTC-12) on Earth.
+const StationLine stationLines[] = {
+    {"LAENGE", "Länge"_cp437, -180, 180, "-180 bis 180"},
+    {"BREITE", "Breite", -90, 90, "-90 bis 90"},
+    {"ZEITZONE", "Zeitzone", -14, 12, "-14 bis 12"},
+};
+
+void checkStationLine(std::vector<std::string>& notes, int number, const std::string& line,
+                      long double value) {
+    const StationLine& expected = stationLines[number - 1];
+    const std::string where =
+        "SAT.DAT Zeile " + std::to_string(number) + " (" + std::string(expected.name) + ")";
+    auto colon = line.find(':');
+    if (colon == std::string::npos) {
+        notes.push_back(where + std::string(" hat keinen Schlüssel (erwartet: "_cp437) +
+                        std::string(expected.key) + "); der Wert gilt trotzdem.");
+    } else if (std::string_view(line).substr(0, colon) != expected.key) {
+        notes.push_back(where + std::string(" hat den Schlüssel "_cp437) +
+                        quoted(line.substr(0, colon)) + " (erwartet: " + std::string(expected.key) +
+                        "); der Wert gilt trotzdem.");
+    }
+    if (outside(value, expected.low, expected.high))
+        notes.push_back(where + std::string(" außerhalb des Bereichs: "_cp437) +
+                        quoted(common::extractValueText(line)) + " (erwartet: " +
+                        std::string(expected.range) + "); der Wert gilt trotzdem.");
+}
+
 }  // namespace
 
 long double readElementValue(DataSetFile& file) {
@@ -78,8 +158,7 @@ long double readElementValue(DataSetFile& file) {
     ++file.lineNumber;
     if (!line) {
         file.rejected = true;
-        file.reason = file.reader.hadError() ? "Lesefehler in " + lineName(file.lineNumber)
-                                             : "endet vor " + lineName(file.lineNumber);
+        file.reason = endedBefore(file, file.lineNumber);
         return 0;
     }
     file.valueText = common::extractValueText(*line);
@@ -124,9 +203,17 @@ Station loadStation(const std::string& dir, const Diagnostics& warn) {
     Station station;
     station.longitudeDeg = *longitude;
     station.latitudeDeg = *latitude;
+    // Said only when the file's values are used, not when the defaults are.
+    std::vector<std::string> notes;
+    checkStationLine(notes, 1, *first, *longitude);
+    checkStationLine(notes, 2, *second, *latitude);
+    auto sayNotes = [&] {
+        for (const auto& note : notes) say(warn, note);
+    };
     auto third = reader.readLine();
     if (!third) {
         station.timeZoneHours = 0;
+        sayNotes();
         say(warn, "SAT.DAT hat keine Zeile 3 (Zeitzone); es gilt Zeitzone 0.");
         return station;
     }
@@ -138,11 +225,13 @@ Station loadStation(const std::string& dir, const Diagnostics& warn) {
         return fallBack("Zeile 3 (Zeitzone) ist keine ganze Zahl: " +
                         quoted(common::extractValueText(*third)));
     station.timeZoneHours = static_cast<int>(zone.value);
+    checkStationLine(notes, 3, *third, zone.value);
+    sayNotes();
     return station;
 }
 
 DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set,
-                              std::string* reason) {
+                              std::string* reason, std::string* note) {
     DataSetFile file;
     auto fail = [&](DataSetResult result) {
         if (reason)
@@ -150,9 +239,10 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
         return result;
     };
     if (!file.reader.open(path)) {
-        file.reason = "läßt sich nicht öffnen"_cp437;
+        file.reason = notOpenedReason(file.reader.kind());
         return fail(DataSetResult::NotOpened);
     }
+    file.reader.limitBytes(maxDataSetBytes);
     constexpr auto rejected = DataSetResult::Rejected;
     set = ElementSet{};
 
@@ -196,7 +286,7 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
     if (file.rejected)
         return fail(rejected);
     if (file.reader.atEnd()) {
-        file.reason = "endet vor " + lineName(10);
+        file.reason = endedBefore(file, 10);
         return fail(rejected);
     }
     long double rev = std::trunc(readElementValue(file));
@@ -211,7 +301,10 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
     long double alat = 0;
     set.attitudeAa = 0;
     set.attitudeDa = 0;
-    while (auto line = file.reader.readLine()) {
+    while (file.lineNumber < maxDataSetLines) {
+        auto line = file.reader.readLine();
+        if (!line)
+            break;
         ++file.lineNumber;
         auto value = numberOnLine(*line);
         if (!value) {  // an empty line or a comment
@@ -230,6 +323,11 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
             set.attitudeDa = *value;
         }
     }
+
+    if (note && file.reader.hitByteLimit())
+        *note = "hat mehr als " + std::to_string(maxDataSetBytes) + " Bytes";
+    else if (note && !file.reader.atEnd())
+        *note = "hat mehr als " + std::to_string(maxDataSetLines) + " Zeilen";
 
     // The declination bound is 180, not 90, as the files have always been read.
     if (outside(alat, -90, 180) || outside(alon, -180, 360)) {
@@ -257,21 +355,36 @@ void loadDataSets(SatelliteTable& table, const std::string& dir, const Diagnosti
     // without a sink the search stops at once.
     std::string firstBeyond;
     long beyond = 0;
-    while (auto path = search.next()) {
+    while (auto entry = search.nextEntry()) {
+        const std::string* path = &entry->path;
+        const bool regular = entry->kind == platform::FileKind::Regular;
         if (table.slotCount >= SatelliteTable::maxSlots) {
             if (!warn)
                 break;
+            if (!regular)
+                continue;
             if (beyond++ == 0)
                 firstBeyond = fileName(*path);
+            continue;
+        }
+        // A directory, a pipe or a link into nothing takes no slot and is
+        // never opened (a pipe could hold the reading up).
+        if (!regular) {
+            say(warn, "Datei " + fileName(*path) + std::string(" übergangen: "_cp437) +
+                          notOpenedReason(entry->kind));
             continue;
         }
         int slot = table.slotCount + 1;
         ElementSet set;
         std::string reason;
+        std::string note;
         // A file that cannot be opened takes no slot; a rejected one gives its slot back.
-        if (loadDataSetFile(*path, slot, set, &reason) == DataSetResult::Loaded) {
+        if (loadDataSetFile(*path, slot, set, &reason, &note) == DataSetResult::Loaded) {
             table.slots[static_cast<std::size_t>(slot)] = set;
             table.slotCount = slot;
+            if (!note.empty())
+                say(warn,
+                    "Datei " + fileName(*path) + " " + note + "; der Rest wird nicht gelesen");
         } else {
             say(warn, "Datei " + fileName(*path) + std::string(" übergangen: "_cp437) + reason);
         }

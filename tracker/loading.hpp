@@ -35,13 +35,16 @@ enum class DataSetResult { NotOpened, Rejected, Loaded };
 
 // Reads the data set file at `path` into `set`, `slot` (1..9) naming the
 // slot it is meant for (it picks the stand-in name for an empty name).
-// `reason`, when given, receives why a file was not loaded.
+// `reason`, when given, receives why a file was not loaded. Reading stops
+// after line 14 and after 64 KiB; `note`, when given, receives for a loaded
+// file with more behind that what was left unread ("hat mehr als 14 Zeilen").
 DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set,
-                              std::string* reason = nullptr);
+                              std::string* reason = nullptr, std::string* note = nullptr);
 
 // Up to nine data set files of `dir`, in directory order; rejected files
 // leave no gap. slotCount stays 0 when none loaded. `warn` hears of every file
-// passed over, with the reason, and of the files beyond the ninth.
+// passed over (a *.SAT name that is no regular file among them), with the
+// reason, of a loaded file read only in part, and of the files beyond the ninth.
 void loadDataSets(SatelliteTable& table, const std::string& dir = ".",
                   const Diagnostics& warn = {});
 

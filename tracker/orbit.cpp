@@ -116,8 +116,13 @@ Observation computePosition(const ElementSet& set, const Station& station,
     obs.elevationDeg = astro::roundHalfEvenTo(elevation, 1);
 
     long double orbits = meanAnomaly / twoPiApprox;
-    obs.phaseMa = astro::roundHalfEvenTo(astro::fractionOf(orbits) * tenthMaPerOrbit, 0) / 10;
-    long double orbitCount = static_cast<long double>(set.epochRev) + astro::wholePartOf(orbits);
+    // Orbits run from perigee to perigee, also before the epoch's perigee
+    // passage: there the moment lies in an orbit begun at an earlier perigee,
+    // so the count is rounded down, not toward zero, and the phase within
+    // the orbit stays 0..256 MA.
+    long double orbitsBegun = std::floor(orbits);
+    obs.phaseMa = astro::roundHalfEvenTo((orbits - orbitsBegun) * tenthMaPerOrbit, 0) / 10;
+    long double orbitCount = static_cast<long double>(set.epochRev) + orbitsBegun;
     obs.orbitNumber = astro::toInt32(orbitCount);
     obs.lineOfSight = {azimuth, elevation};
 

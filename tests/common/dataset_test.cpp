@@ -33,7 +33,7 @@ TEST(PadLabel, FillsToEighteenCharacters) {
         EXPECT_EQ(common::padLabel(label).size(), 18u) << label;
 }
 
-TEST(ExtractValueText, CutsLabelColonAndOneCharacter) {
+TEST(ExtractValueText, CutsLabelColonAndTheBlankBehindIt) {
     struct Case {
         const char* line;
         const char* value;
@@ -41,9 +41,14 @@ TEST(ExtractValueText, CutsLabelColonAndOneCharacter) {
         {"INCLINATION:      56.83", "56.83"},
         {"INCLINATION: 56.83 ", "56.83"},     // a lone trailing blank goes
         {"INCLINATION: 56.83  ", "56.83  "},  // two trailing blanks stay
-        {"EPOCH TIME:91053.11379",
-         "1053.11379"},  // the character after the colon is always dropped
-        {"RECHTS:255", "55"},
+        // No blank behind the colon: the value starts right after it.
+        {"EPOCH TIME:91053.11379", "91053.11379"},
+        {"RECHTS:255", "255"},
+        {"LAENGE:13.4", "13.4"},
+        {"A:x", "x"},
+        {"A:\t5", "5"},      // a tab there goes as the blank does
+        {"A:  5", "5"},      // so do further leading blanks
+        {"A:\t\t5", "\t5"},  // but only the one separator is dropped
         {"ANSCHLAG: 9 0", "9 0"},
         {"  12.5", "12.5"},   // no colon: only the blanks go
         {"A: B: C", "B: C"},  // only the first colon counts

@@ -2,7 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.hpp"
 #include "tests/support/program_runner.hpp"
@@ -54,6 +59,49 @@ TEST(ConsoleOut, WritesCp437OrUtf8AndReportsFailedWrites) {
     EXPECT_FALSE(out.flush());
     EXPECT_TRUE(out.failed());
     ::close(full);
+}
+
+// The encoding for the locale variables of a case, found in a child process
+// so that its setlocale leaves this one as it was: 1 for UTF-8, 0 for CP437.
+int encodingFor(const std::vector<std::pair<const char*, const char*>>& variables) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) ::unsetenv(name);
+        for (auto [name, value] : variables) ::setenv(name, value, 1);
+        ::_exit(platform::detectConsoleEncoding() == platform::ConsoleEncoding::Utf8 ? 1 : 0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The installed locales here are C, C.UTF-8 and POSIX; xx_XX is installed
+// nowhere, and en_US.UTF-8 stands for a locale a user names but did not install.
+TEST(ConsoleEncoding, FollowsTheLocaleAndItsNameWhereItIsNotInstalled) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> variables;
+        int utf8;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0},
+        {{{"LC_ALL", "C"}}, 0},
+        {{{"LC_ALL", "C.UTF-8"}}, 1},
+        {{{"LANG", "en_US.UTF-8"}}, 1},
+        {{{"LANG", "xx_XX.utf8"}}, 1},
+        {{{"LC_ALL", "xx_XX.UTF8@euro"}}, 1},
+        {{{"LC_ALL", "xx_XX.ISO-8859-1"}}, 0},
+        {{{"LC_ALL", "xx_XX"}}, 0},
+        {{{"LC_ALL", "xx_XX@utf8"}}, 0},  // a modifier is no codeset
+        {{{"LC_ALL", ""}, {"LC_CTYPE", "xx_XX.UTF-8"}, {"LANG", "C"}}, 1},  // empty: not set
+        {{{"LC_CTYPE", "xx_XX.ISO-8859-15"}, {"LANG", "xx_XX.UTF-8"}}, 0},  // LC_CTYPE first
+        {{{"LC_ALL", "C"}, {"LANG", "xx_XX.UTF-8"}}, 0},                    // C is installed
+    };
+    for (const auto& c : cases) {
+        std::string what;
+        for (auto [name, value] : c.variables) what += std::string(name) + "=" + value + " ";
+        EXPECT_EQ(encodingFor(c.variables), c.utf8) << what;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,18 +119,38 @@ TEST(DirectoryIndex, AMissingDirectoryLooksEachNameUpOnDisk) {
     EXPECT_EQ(index.find("c.sat"), "");
 }
 
-TEST(SatFileSearch, DeliversRegularVisibleSatFilesOnly) {
+TEST(SatFileSearch, DeliversVisibleSatNamesWithTheirKind) {
     TempDir dir;
     for (const char* name :
          {"a.SAT", "b.sat", "C.Sat", ".hidden.SAT", ".SAT", "x.SATX", "y.txt", "SAT"}) {
         dir.write(name, "x");
     }
     ::mkdir(dir.file("dir.SAT").c_str(), 0755);
-    std::set<std::string> found;
+    ::mkfifo(dir.file("pipe.SAT").c_str(), 0644);
+    ::symlink("nowhere", dir.file("dangling.SAT").c_str());
+    ::symlink("a.SAT", dir.file("link.SAT").c_str());
+    ::symlink("/dev/null", dir.file("null.SAT").c_str());
+    ::mkfifo(dir.file(".hiddenpipe.SAT").c_str(), 0644);
+    using platform::FileKind;
+    std::map<std::string, FileKind> found;
     platform::SatFileSearch search(dir.path());
-    while (auto name = search.next()) found.insert(*name);
-    EXPECT_EQ(found,
-              (std::set<std::string>{dir.file("a.SAT"), dir.file("b.sat"), dir.file("C.Sat")}));
+    while (auto entry = search.nextEntry()) found[entry->path] = entry->kind;
+    EXPECT_EQ(found, (std::map<std::string, FileKind>{
+                         {dir.file("a.SAT"), FileKind::Regular},
+                         {dir.file("b.sat"), FileKind::Regular},
+                         {dir.file("C.Sat"), FileKind::Regular},
+                         {dir.file("link.SAT"), FileKind::Regular},
+                         {dir.file("dir.SAT"), FileKind::Directory},
+                         {dir.file("pipe.SAT"), FileKind::Fifo},
+                         {dir.file("dangling.SAT"), FileKind::DanglingLink},
+                         {dir.file("null.SAT"), FileKind::Device},
+                     }));
+    // next() gives the regular ones alone: the data set files.
+    std::set<std::string> regular;
+    platform::SatFileSearch files(dir.path());
+    while (auto path = files.next()) regular.insert(*path);
+    EXPECT_EQ(regular, (std::set<std::string>{dir.file("a.SAT"), dir.file("b.sat"),
+                                              dir.file("C.Sat"), dir.file("link.SAT")}));
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include "platform/textfile.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +84,135 @@ TEST(TextReader, ReadsAcrossBufferBoundaries) {
     }
     dir.write("big.txt", bytes);
     EXPECT_EQ(readAll(dir.file("big.txt")), expected);
+}
+
+// Runs `body` in a child process and gives its exit status, or -1 when it
+// had not ended after five seconds (it hung, and is killed).
+int statusInChild(const std::function<int()>& body) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(5);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What stands at a name decides whether it opens, and nothing waits: a named
+// pipe without a writer would hold a plain open() for good.
+TEST(TextReader, OpensWithoutWaitingAndOnlyTheKindsAsked) {
+    TempDir dir;
+    dir.write("plain.txt", "one\r\ntwo\r\n");
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("plain.txt", dir.file("link").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", dir.file("dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", dir.file("device").c_str()), 0);
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir.file("socket");
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    using platform::Accept;
+    using platform::FileKind;
+    struct Case {
+        const char* name;
+        Accept accept;
+        bool opens;
+        FileKind kind;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"PLAIN.TXT", Accept::RegularOnly, true, FileKind::Regular, {"one", "two"}},
+        {"link", Accept::RegularOnly, true, FileKind::Regular, {"one", "two"}},
+        {"pipe", Accept::RegularOnly, false, FileKind::Fifo, {}},
+        {"pipe", Accept::AnyKind, true, FileKind::Fifo, {}},  // no writer: empty at once
+        {"folder", Accept::RegularOnly, false, FileKind::Directory, {}},
+        {"folder", Accept::AnyKind, false, FileKind::Directory, {}},
+        {"device", Accept::RegularOnly, false, FileKind::Device, {}},
+        {"device", Accept::AnyKind, true, FileKind::Device, {}},
+        {"dangling", Accept::AnyKind, false, FileKind::DanglingLink, {}},
+        {"socket", Accept::AnyKind, false, FileKind::Socket, {}},
+        {"missing", Accept::AnyKind, false, FileKind::Missing, {}},
+    };
+    for (const auto& c : cases) {
+        std::string what = std::string(c.name) + (c.accept == Accept::AnyKind ? ", any" : "");
+        // The child says 1 when the outcome is as expected.
+        int status = statusInChild([&] {
+            platform::TextReader reader;
+            bool opened = reader.open(dir.file(c.name), c.accept);
+            std::vector<std::string> lines;
+            while (auto line = reader.readLine()) lines.push_back(*line);
+            return opened == c.opens && reader.kind() == c.kind && lines == c.lines ? 1 : 0;
+        });
+        EXPECT_EQ(status, 1) << what << (status == -1 ? ": hung" : "");
+    }
+    ::close(sock);
+
+    // A pipe with a writer is read as it comes, when that is asked for.
+    pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        int fd = ::open(dir.file("pipe").c_str(), O_WRONLY);
+        const char text[] = "from the pipe\r\n";
+        bool ok = fd >= 0 && ::write(fd, text, sizeof text - 1) == sizeof text - 1;
+        ::_exit(ok ? 0 : 1);
+    }
+    // Opened for reading only once the writer has it open: else the reader
+    // could see the end before the writer comes.
+    int keepOpen = ::open(dir.file("pipe").c_str(), O_RDONLY);  // waits for the writer
+    ASSERT_GE(keepOpen, 0);
+    platform::TextReader reader;
+    ASSERT_TRUE(reader.open(dir.file("pipe"), Accept::AnyKind));
+    ::close(keepOpen);
+    std::vector<std::string> lines;
+    while (auto line = reader.readLine()) lines.push_back(*line);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(lines, std::vector<std::string>{"from the pipe"});
+
+    EXPECT_EQ(platform::fileKindAt(dir.file("pipe")), FileKind::Fifo);
+    EXPECT_EQ(platform::fileKindAt(dir.file("dangling")), FileKind::DanglingLink);
+    EXPECT_EQ(platform::fileKindAt(dir.file("PLAIN.TXT")), FileKind::Missing);  // as given
+}
+
+TEST(TextReader, AByteLimitEndsTheDataAndSaysWhetherMoreFollows) {
+    struct Case {
+        std::string bytes;
+        std::size_t limit;
+        std::vector<std::string> lines;
+        bool hit;
+    } cases[] = {
+        {"a\r\nb\r\n", 3, {"a"}, true},
+        {"a\r\nb\r\n", 6, {"a", "b"}, false},  // the file ends right at the limit
+        {"a\r\nb\r\n", 100, {"a", "b"}, false},
+        {"a\r\n\x1a"
+         "junk",
+         3,
+         {"a"},
+         false},  // Ctrl-Z right behind the limit ends the data anyway
+        {std::string(1000, 'x') + "\r\nnext\r\n", 500, {std::string(255, 'x')}, true},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        dir.write("f.txt", c.bytes);
+        platform::TextReader reader;
+        ASSERT_TRUE(reader.open(dir.file("f.txt")));
+        reader.limitBytes(c.limit);
+        std::vector<std::string> lines;
+        while (auto line = reader.readLine()) lines.push_back(*line);
+        EXPECT_EQ(lines, c.lines) << c.limit << " "
+                                  << testing::PrintToString(c.bytes.substr(0, 20));
+        EXPECT_EQ(reader.hitByteLimit(), c.hit) << c.limit;
+        EXPECT_FALSE(reader.hadError());
+    }
 }
 
 TEST(FileReplacer, WritesCrLfLinesIntoANewFile) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -147,15 +148,15 @@ const std::vector<ReportCase> reportCases = {
      "\n",
      noStation},
     // --clock "1991-02-01 05:00:00": before the epoch's perigee, in the shadow
-    {"built-in set, eclipse, negative phase", "1991-02-01 05:00:00", "", "",
+    {"built-in set, eclipse, before the epoch", "1991-02-01 05:00:00", "", "",
      "Zelkora-Kompakt v1.3  1.2.1991 4:00 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
      "\n"
      "Satellit Velka Oscar 13 am Velka-Tag 4819:\n"
      "\n"
      "Azimut       = 270.0 Grad\n"
      "Elevation    = 11.5 Grad\n"
-     "Anomalie     = -218.7 MA\n"
-     "Orbit        = 2018\n"
+     "Anomalie     = 37.3 MA\n"
+     "Orbit        = 2017\n"
      "Entfernung   = 24813 km\n"
      "Höhe         = 20447 km\n"
      "SSP-Länge    = 64.54 Grad West\n"
@@ -294,6 +295,25 @@ TEST(ZelkompReport, WholeReportsAtFixedMoments) {
     }
 }
 
+// Before the epoch's perigee passage the moment lies in an orbit begun at an
+// earlier perigee. The ISS set (epoch 18020.89808844, mean anomaly 39.5332,
+// mean motion 15.5419008, decay 0.00002078, orbit 9561), by hand: the epoch is
+// day number 365 * 118 + 30 + 20.89808844 = 43120.89808844; the perigee
+// passage lies 39.5332 / (15.5419008 * 360) = 0.00706570 days before it, at
+// 43120.89102274. At 21:00 UTC (time zone 0) the day number is 43120.875, so
+// t = -0.01602274 days and f = (15.5419008 + 0.00002078 t) t = -0.2490238
+// orbits: the orbit begun at perigee 9561 - 1 = 9560, and the phase
+// (1 - 0.2490238) * 256 = 192.2499 MA, printed 192.2.
+TEST(ZelkompReport, BeforeTheEpochThePhaseStaysWithinItsOrbit) {
+    TempDir dir;
+    dir.write("SAT.DAT", "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n");
+    dir.write("ISS.SAT", fixture("plausibility/iss.sat"));
+    RunResult r = zelkomp(dir, {"1"}, "2018-01-20 21:00:00");
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.out.find("\nAnomalie     = 192.2 MA\nOrbit        = 9560\n"), std::string::npos)
+        << r.out;
+}
+
 // Header lines worked out by hand: UTC hour = clock hour + time zone, the date
 // rolled one day where the hour leaves 0..23; minutes with two digits.
 TEST(ZelkompReport, HeaderDateAndHour) {
@@ -340,6 +360,15 @@ TEST(ZelkompReport, UmlautsFollowTheLocale) {
                             "d\n"),
               std::string::npos);
     EXPECT_EQ(platform::cp437ToUtf8(cp437.out), utf8.out);
+
+    // A UTF-8 locale that is not installed here: its name says UTF-8.
+    RunOptions options;
+    options.args = {"1"};
+    options.fakeTime = "2000-03-01 00:30:00";
+    options.env = {{"LC_ALL", ""}, {"LANG", "en_US.UTF-8"}, {"TZ", "UTC"}};
+    RunResult named =
+        testsupport::runProgram(testsupport::programPath("zelkomp"), dir.path(), options);
+    EXPECT_EQ(named.out, utf8.out);
 }
 
 // What the tracker assumed, on standard error, one line each; standard output
@@ -362,6 +391,15 @@ TEST(ZelkompWarnings, StationFileProblemsNameTheValuesInForce) {
          "SAT.DAT Zeile 2 (Breite) ist keine Zahl: \"\"" + inForce},
         {"no time zone line", "LAENGE: 8.5\r\nBREITE: 50\r\n",
          "SAT.DAT hat keine Zeile 3 (Zeitzone); es gilt Zeitzone 0.\n"},
+        // Read by position all the same: the longitude is 50 here, the latitude 8.5.
+        {"latitude first", "BREITE: 50\r\nLAENGE: 8.5\r\nZEITZONE: -1\r\n",
+         "SAT.DAT Zeile 1 (Länge) hat den Schlüssel \"BREITE\" (erwartet: LAENGE); der Wert gilt "
+         "trotzdem.\n"
+         "SAT.DAT Zeile 2 (Breite) hat den Schlüssel \"LAENGE\" (erwartet: BREITE); der Wert gilt "
+         "trotzdem.\n"},
+        {"latitude 95", "LAENGE: 8.5\r\nBREITE: 95\r\nZEITZONE: -1\r\n",
+         "SAT.DAT Zeile 2 (Breite) außerhalb des Bereichs: \"95\" (erwartet: -90 bis 90); der Wert "
+         "gilt trotzdem.\n"},
         {"time zone not whole", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: 1.5\r\n",
          "SAT.DAT Zeile 3 (Zeitzone) ist keine ganze Zahl: \"1.5\"" + inForce},
         {"all well", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: -2\r\nROTOR: 1\r\n", ""},
@@ -415,6 +453,8 @@ TEST(ZelkompWarnings, DataSetFilesPassedOverSayWhy) {
         // A control character shows as "?"; a long value is cut after 40 characters.
         {"escape and a long comment", good + "\x1b[2J" + std::string(50, 'x') + "\r\n",
          "Zeile 11 ist keine Zahl: \"?[2J" + std::string(36, 'x') + "\"..."},
+        {"no line end in the first 64 KiB", std::string(70000, '\0') + "\r\n" + good,
+         "Zeile 2 (EPOCH TIME:) beginnt nicht in den ersten 65536 Bytes"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -426,6 +466,52 @@ TEST(ZelkompWarnings, DataSetFilesPassedOverSayWhy) {
         EXPECT_EQ(platform::cp437ToUtf8(r.err), "Datei BAD.SAT übergangen: " + c.reason + "\n")
             << c.what;
     }
+}
+
+// A file with more than the 14 lines a data set can use loads from its first
+// 14; the rest is not read, and that is said.
+TEST(ZelkompWarnings, AFileReadOnlyInPartSaysSo) {
+    TempDir dir;
+    dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: -1\r\n");
+    dir.write("LONG.SAT", fixture("test57.sat") +
+                              "AA:               150\r\nDA:               40\r\n"
+                              "ALON:             180\r\nALAT:             0\r\n"
+                              "# Lage vom Mai\r\n");
+    RunResult r = zelkomp(dir, {});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, listing({"TEST-57"}));
+    EXPECT_EQ(platform::cp437ToUtf8(r.err),
+              "Datei LONG.SAT hat mehr als 14 Zeilen; der Rest wird nicht gelesen\n");
+}
+
+// Names that are no regular file: passed over at once, each with its reason
+// (a named pipe without a writer would hold a plain open for good).
+TEST(ZelkompWarnings, NamesThatAreNoFilesArePassedOverWithoutWaiting) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("SAT.DAT").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(dir.file("PIPE.SAT").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(dir.file("FOLDER.SAT").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("GONE.SAT", dir.file("DANGLING.SAT").c_str()), 0);
+    RunOptions options;
+    options.timeoutSeconds = 10;
+    RunResult r = testsupport::runProgram(testsupport::programPath("zelkomp"), dir.path(), options);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, listing({"Velka Oscar 13"}));
+    std::vector<std::string> lines;
+    std::istringstream err(platform::cp437ToUtf8(r.err));
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << r.err;
+    // The station first; the data set files in directory order.
+    EXPECT_EQ(lines[0],
+              "SAT.DAT läßt sich nicht lesen; es gelten Länge 10.0, Breite 53.5, Zeitzone -1.");
+    std::sort(lines.begin() + 1, lines.end());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+              (std::vector<std::string>{
+                  "Datei DANGLING.SAT übergangen: ist ein Verweis ins Leere",
+                  "Datei FOLDER.SAT übergangen: ist ein Verzeichnis",
+                  "Datei PIPE.SAT übergangen: ist eine benannte Pipe (FIFO)",
+              }));
 }
 
 // Files beyond the ninth: the first is named, the others counted, in one

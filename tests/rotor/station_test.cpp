@@ -67,7 +67,7 @@ TEST(ReadStationFile, LinesAsTheyStandInTheFile) {
         {"ANSCHLAG: 90  ", angle, 0},
         {"ANSCHLAG: 9 0", angle, 0},
         {"ANSCHLAG: -45", angle, -45},
-        {"RECHTS:255", right, 55},  // the character behind the colon is always dropped
+        {"RECHTS:255", right, 255},  // no blank behind the colon: the value starts there
         {"RECHTS: abc", right, 0},
         {"OBEN: 1.275E2", up, 128},
         // Keys are compared exactly; a key not recognised leaves its default.

@@ -240,9 +240,10 @@ def position(s, lon, lat, D):
     near_boundary("elevation", el, 1)
     o["az"], o["el"] = round_step(az, 1), round_step(el, 1)
     f = M / 6.28318531
-    near_boundary("phase", frac(f) * 256, 1)
-    o["phase"] = round(frac(f) * 2560) / 10
-    o["orbit"] = s["rev"] + math.trunc(f)
+    # orbits from perigee to perigee: before the epoch's perigee the count goes down
+    near_boundary("phase", (f - math.floor(f)) * 256, 1)
+    o["phase"] = round((f - math.floor(f)) * 2560) / 10
+    o["orbit"] = s["rev"] + math.floor(f)
     o["squint"] = squint(az, el, lat, lon, D, s["aa"], s["da"])
     sub_lon = 360 * frac(sub_lon / 360)
     if sub_lon < -180:

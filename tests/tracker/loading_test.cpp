@@ -2,9 +2,13 @@
 #include "tracker/loading.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,11 +122,9 @@ TEST(DataSetFile, ValueRangesAndForms) {
         {"epoch rev beyond 32 bits", 10, "EPOCH REV:        2147483648", {}, false},
         {"epoch rev 2147483647", 10, "EPOCH REV:        2147483647", {}, true},
         {"a line without a colon", 4, "100", {}, true},
-        {"a value with no blank after the colon loses its first digit",
-         3,
-         "INCLINATION:181",
-         {},
-         true},
+        // No blank after the colon: the value is read whole, so 181 is out of range.
+        {"a value with no blank after the colon", 3, "INCLINATION:181", {}, false},
+        {"a value with no blank after the colon, in range", 3, "INCLINATION:81", {}, true},
         {"eleventh line empty", 0, "", {""}, false},
         {"eleventh line a comment", 0, "", {"Kommentar: neu"}, false},
         {"eleventh line a number without a label", 0, "", {"XYZ: 12"}, true},
@@ -246,6 +248,98 @@ TEST(DataSetFile, AttitudeSettling) {
     }
 }
 
+// Lines after line 10 are read up to line 14 only, and no more than 64 KiB
+// of a file: a loaded file with more behind it says so in its note.
+TEST(DataSetFile, ReadingStopsAfterTheLinesItNeeds) {
+    const std::string attitude[] = {"ALON:             180", "ALAT:             0",
+                                    "AA:               150", "DA:               40"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> extra;  // after line 10
+        DataSetResult result;
+        long double aa;
+        std::string note;
+    };
+    const std::vector<Case> cases = {
+        {"14 lines", {attitude, attitude + 4}, DataSetResult::Loaded, 150, ""},
+        {"a comment after line 14 is not read",
+         {attitude[0], attitude[1], attitude[2], attitude[3], "# Lage vom Mai"},
+         DataSetResult::Loaded,
+         150,
+         "hat mehr als 14 Zeilen"},
+        {"an AA line after line 14 counts no more",
+         {attitude[0], attitude[1], attitude[2], attitude[3], "AA:               10"},
+         DataSetResult::Loaded,
+         150,
+         "hat mehr als 14 Zeilen"},
+        {"an empty line 14 still rejects",
+         {attitude[0], attitude[1], attitude[2], ""},
+         DataSetResult::Rejected,
+         0,
+         ""},
+        {"an AA line that is line 14 counts",
+         {attitude[0], attitude[1], "DA:               40", "AA:               7"},
+         DataSetResult::Loaded,
+         7,
+         ""},
+    };
+    for (const auto& c : cases) {
+        auto lines = baseLines();
+        lines.insert(lines.end(), c.extra.begin(), c.extra.end());
+        TempDir dir;
+        dir.write("X.SAT", joinCrLf(lines));
+        ElementSet set;
+        std::string reason, note;
+        EXPECT_EQ(tracker::loadDataSetFile(dir.file("X.SAT"), 1, set, &reason, &note), c.result)
+            << c.what << ": " << reason;
+        if (c.result == DataSetResult::Loaded) {
+            EXPECT_EQ(set.attitudeAa, c.aa) << c.what;
+        }
+        EXPECT_EQ(note, c.note) << c.what;
+    }
+
+    // A name line longer than 64 KiB: the file is no data set, and is not read through.
+    auto lines = baseLines();
+    lines[0] = "SATELLITE:        " + std::string(70000, 'x');
+    TempDir dir;
+    dir.write("X.SAT", joinCrLf(lines));
+    ElementSet set;
+    std::string reason;
+    EXPECT_EQ(tracker::loadDataSetFile(dir.file("X.SAT"), 1, set, &reason),
+              DataSetResult::Rejected);
+    EXPECT_EQ(reason, "Zeile 2 (EPOCH TIME:) beginnt nicht in den ersten 65536 Bytes");
+}
+
+// The bytes this process has read so far, as the kernel counts them.
+long long bytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+TEST(DataSetFile, AHugeFileIsNotReadThrough) {
+    // 4 GiB of zero bytes, on disk as a hole: one endless line without a line end.
+    TempDir dir;
+    int fd = ::open(dir.file("JUNK.SAT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 4LL << 30), 0);
+    ::close(fd);
+    const long long before = bytesReadByThisProcess();
+    ASSERT_GE(before, 0) << "/proc/self/io is not readable here";
+    ElementSet set;
+    std::string reason;
+    EXPECT_EQ(tracker::loadDataSetFile(dir.file("JUNK.SAT"), 1, set, &reason),
+              DataSetResult::Rejected);
+    const long long read = bytesReadByThisProcess() - before;
+    EXPECT_LE(read, 65536 + 4096) << "bytes read";
+    EXPECT_EQ(reason, "Zeile 2 (EPOCH TIME:) beginnt nicht in den ersten 65536 Bytes");
+}
+
 // The names the directory lists, in readdir order.
 std::vector<std::string> directoryOrder(const TempDir& dir) {
     std::vector<std::string> names;
@@ -313,6 +407,41 @@ TEST(SatelliteTable, RejectedFilesGiveTheirSlotToTheNext) {
     }
 }
 
+// A *.SAT name that is no regular file takes no slot and is never opened
+// (a pipe would hold the reading up); it is passed over with the reason.
+TEST(SatelliteTable, NamesThatAreNoRegularFileArePassedOverAndSaid) {
+    TempDir dir;
+    dir.write("GOOD.SAT", namedSet("GOOD"));
+    ASSERT_EQ(::mkdir(dir.file("FOLDER.SAT").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(dir.file("PIPE.SAT").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("GONE.SAT", dir.file("DANGLING.SAT").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", dir.file("DEVICE.SAT").c_str()), 0);
+    ASSERT_EQ(::symlink("GOOD.SAT", dir.file("LINKED.SAT").c_str()), 0);
+    std::vector<std::string> heard;
+    const tracker::Diagnostics sink = [&heard](std::string_view line) { heard.emplace_back(line); };
+    tracker::SatelliteTable table;
+    tracker::loadDataSets(table, dir.path(), sink);
+    EXPECT_EQ(table.slotCount, 2);  // GOOD.SAT and the link to it
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "Datei DANGLING.SAT \x81"
+                         "bergangen: ist ein Verweis ins Leere",
+                         "Datei DEVICE.SAT \x81"
+                         "bergangen: ist eine Ger\x84tedatei",
+                         "Datei FOLDER.SAT \x81"
+                         "bergangen: ist ein Verzeichnis",
+                         "Datei PIPE.SAT \x81"
+                         "bergangen: ist eine benannte Pipe (FIFO)",
+                     }));
+
+    // Named on its own, a pipe is refused at once, with the same reason.
+    ElementSet set;
+    std::string reason;
+    EXPECT_EQ(tracker::loadDataSetFile(dir.file("PIPE.SAT"), 1, set, &reason),
+              DataSetResult::NotOpened);
+    EXPECT_EQ(reason, "ist eine benannte Pipe (FIFO)");
+}
+
 TEST(SatelliteTable, NoFileLeavesTheTableEmptyForTheBuiltInSet) {
     TempDir dir;
     auto bad = baseLines();
@@ -362,6 +491,10 @@ TEST(StationFile, ThreeOutcomesAndTheirVariants) {
          53.5L, -1},
         {"by position, keys ignored; later lines ignored",
          "X: -70.25\nY: -33.5\nZ: +4\nROTOR: nonsense\n", "sat.dat", -70.25L, -33.5L, 4},
+        {"no blank after the colons", "LAENGE:13.4\r\nBREITE:52.5\r\nZEITZONE:-1\r\n", "SAT.DAT",
+         13.4L, 52.5L, -1},
+        {"a tab after the colons", "LAENGE:\t13.4\r\nBREITE:\t52.5\r\nZEITZONE:\t-1\r\n", "SAT.DAT",
+         13.4L, 52.5L, -1},
         {"time zone beyond an int", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: 4294967296\r\n",
          "SAT.DAT", 10.0L, 53.5L, -1},
         {"time zone beyond 16 bits is kept", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: 40000\r\n",
@@ -375,6 +508,97 @@ TEST(StationFile, ThreeOutcomesAndTheirVariants) {
         EXPECT_EQ(st.longitudeDeg, c.lon) << c.what;
         EXPECT_EQ(st.latitudeDeg, c.lat) << c.what;
         EXPECT_EQ(st.timeZoneHours, c.tz) << c.what;
+    }
+}
+
+// The station file is read by position; a key that is not the one its line
+// means, or a value outside what makes sense, is said, and the values stay
+// as read. Nothing is said of lines whose values give way to the defaults.
+TEST(StationFile, KeysOutOfPlaceAndValuesOutOfRangeAreSaid) {
+    const std::string keep = "; der Wert gilt trotzdem.";
+    const std::string lon = "SAT.DAT Zeile 1 (L\x84nge)";
+    const std::string lat = "SAT.DAT Zeile 2 (Breite)";
+    const std::string zone = "SAT.DAT Zeile 3 (Zeitzone)";
+    const std::string keyIs = " hat den Schl\x81ssel ";
+    const std::string outside =
+        " au\xe1"
+        "erhalb des Bereichs: ";
+    struct Case {
+        const char* what;
+        std::string content;
+        long double lon, lat;
+        int tz;
+        std::vector<std::string> heard;
+    };
+    const std::vector<Case> cases = {
+        {"latitude and longitude swapped",
+         "BREITE: 52.5\r\nLAENGE: 13.4\r\nZEITZONE: -1\r\n",
+         52.5L,
+         13.4L,
+         -1,
+         {lon + keyIs + "\"BREITE\" (erwartet: LAENGE)" + keep,
+          lat + keyIs + "\"LAENGE\" (erwartet: BREITE)" + keep}},
+        {"latitude 95",
+         "LAENGE: 13.4\r\nBREITE: 95\r\nZEITZONE: -1\r\n",
+         13.4L,
+         95,
+         -1,
+         {lat + outside + "\"95\" (erwartet: -90 bis 90)" + keep}},
+        {"every value beyond its range",
+         "LAENGE: 180.5\r\nBREITE: -90.01\r\nZEITZONE: 13\r\n",
+         180.5L,
+         -90.01L,
+         13,
+         {lon + outside + "\"180.5\" (erwartet: -180 bis 180)" + keep,
+          lat + outside + "\"-90.01\" (erwartet: -90 bis 90)" + keep,
+          zone + outside + "\"13\" (erwartet: -14 bis 12)" + keep}},
+        {"the bounds themselves",
+         "LAENGE: -180\r\nBREITE: 90\r\nZEITZONE: -14\r\n",
+         -180,
+         90,
+         -14,
+         {}},
+        {"the other bounds", "LAENGE: 180\r\nBREITE: -90\r\nZEITZONE: 12\r\n", 180, -90, 12, {}},
+        {"no keys at all",
+         "13.4\r\n52.5\r\n-1\r\n",
+         13.4L,
+         52.5L,
+         -1,
+         {lon + " hat keinen Schl\x81ssel (erwartet: LAENGE)" + keep,
+          lat + " hat keinen Schl\x81ssel (erwartet: BREITE)" + keep,
+          zone + " hat keinen Schl\x81ssel (erwartet: ZEITZONE)" + keep}},
+        {"a key in lower case, one with a blank in front",
+         "laenge: 13.4\r\n BREITE: 52.5\r\nZEITZONE: -1\r\n",
+         13.4L,
+         52.5L,
+         -1,
+         {lon + keyIs + "\"laenge\" (erwartet: LAENGE)" + keep,
+          lat + keyIs + "\" BREITE\" (erwartet: BREITE)" + keep}},
+        {"two lines, the first misnamed",
+         "BREITE: 8.5\r\nBREITE: 50\r\n",
+         8.5L,
+         50,
+         0,
+         {lon + keyIs + "\"BREITE\" (erwartet: LAENGE)" + keep,
+          "SAT.DAT hat keine Zeile 3 (Zeitzone); es gilt Zeitzone 0."}},
+        {"defaults: nothing said of the lines",
+         "BREITE: 95\r\nLAENGE: 8.5\r\nZEITZONE: 1.5\r\n",
+         10,
+         53.5L,
+         -1,
+         {"SAT.DAT Zeile 3 (Zeitzone) ist keine ganze Zahl: \"1.5\"; es gelten L\x84nge 10.0, "
+          "Breite 53.5, Zeitzone -1."}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("SAT.DAT", c.content);
+        std::vector<std::string> heard;
+        tracker::Station st = tracker::loadStation(
+            dir.path(), [&heard](std::string_view line) { heard.emplace_back(line); });
+        EXPECT_EQ(st.longitudeDeg, c.lon) << c.what;
+        EXPECT_EQ(st.latitudeDeg, c.lat) << c.what;
+        EXPECT_EQ(st.timeZoneHours, c.tz) << c.what;
+        EXPECT_EQ(heard, c.heard) << c.what;
     }
 }
 

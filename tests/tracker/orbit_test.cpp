@@ -60,9 +60,16 @@ TEST(ComputePosition, PhaseOrbitNumberAndRadiusAlongTheOrbit) {
         long double phase;
         int orbitNumber;
     } cases[] = {
-        {0, 0.0L, 1234},        {0.5L, 128.0L, 1234},   {0.25L, 64.0L, 1234},
-        {3.25L, 64.0L, 1237},   {-0.25L, -64.0L, 1234}, {-0.625L, -160.0L, 1234},
-        {-1.25L, -64.0L, 1233}, {0.875L, 224.0L, 1234},
+        {0, 0.0L, 1234},
+        {0.5L, 128.0L, 1234},
+        {0.25L, 64.0L, 1234},
+        {3.25L, 64.0L, 1237},
+        {0.875L, 224.0L, 1234},
+        // Before the perigee passage: in the orbit begun at the perigee before.
+        {-0.25L, 192.0L, 1233},
+        {-0.625L, 96.0L, 1233},
+        {-1.25L, 192.0L, 1232},
+        {-1.0L, 0.0L, 1233},
     };
     Station station;
     for (const auto& c : cases) {
@@ -221,7 +228,7 @@ TEST(ComputePosition, EveryLoadableElementSetGivesFiniteResults) {
                             EXPECT_LE(o.azimuthDeg, 360);
                             EXPECT_GE(o.elevationDeg, -90);
                             EXPECT_LE(o.elevationDeg, 90);
-                            EXPECT_GE(o.phaseMa, -256);
+                            EXPECT_GE(o.phaseMa, 0);
                             EXPECT_LE(o.phaseMa, 256);
                             ++checked;
                         }
