@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
 
 #include "astro/astro.hpp"
 #include "tracker/calendar.hpp"
@@ -14,7 +13,7 @@
 // how many seconds must pass before e(t) can reach the minimum elevation (below
 // it) or fall under it (above it); every second skipped is proven on the same
 // side, so each crossing found is the first second on the other side. The
-// highest second of a pass is found by branch and bound with the same bound.
+// highest second of a pass lies between the samples around a sampled maximum.
 
 namespace tracker {
 
@@ -46,8 +45,6 @@ constexpr long double leastRangeEr = 0.005L;
 constexpr UtcSecond unboundedStepSeconds = 60;
 // s; no single step goes further than this (about a week)
 constexpr long double longestStepSeconds = 600000;
-// degrees; what the elevations' own rounding may hide from the branch and bound
-constexpr long double elevationNoiseDeg = 1e-12L;
 
 // How fast the line of sight can turn: the satellite's speed relative to the
 // station (Earth-fixed) and the least ranges it can have, for one span.
@@ -231,9 +228,35 @@ std::optional<Sample> nextRise(const Search& search, const Sample& from, UtcSeco
     }
 }
 
+// The highest second within [from, to] around a maximum of e(t) there: a
+// ternary search on whole seconds, the last few seconds looked at one by one
+// so that a tie goes to the first.
+TrackPoint peakBetween(const Search& search, UtcSecond from, UtcSecond to) {
+    while (to - from > 3) {
+        const UtcSecond third = (to - from) / 3;
+        const TrackPoint a = sampleAt(search, from + third).point;
+        const TrackPoint b = sampleAt(search, to - third).point;
+        if (a.elevationDeg < b.elevationDeg)
+            from = a.second + 1;
+        else if (a.elevationDeg > b.elevationDeg)
+            to = b.second - 1;
+        else {
+            from = a.second;
+            to = b.second;
+        }
+    }
+    TrackPoint best = sampleAt(search, from).point;
+    for (UtcSecond s = from + 1; s <= to; ++s) {
+        const TrackPoint point = sampleAt(search, s).point;
+        if (point.elevationDeg > best.elevationDeg)
+            best = point;
+    }
+    return best;
+}
+
 // The highest of the seconds from the first sample's to the last's (samples
-// sorted by second), the first one on a tie: branch and bound over the gaps
-// between samples, each gap's bound from the turn rate at its ends.
+// sorted by second), the first one on a tie: every sample higher than its
+// neighbours brackets a maximum of e(t), which is searched between them.
 TrackPoint highestSecond(const Search& search, const std::vector<Sample>& samples) {
     TrackPoint best = samples.front().point;
     auto consider = [&best](const TrackPoint& point) {
@@ -241,50 +264,17 @@ TrackPoint highestSecond(const Search& search, const std::vector<Sample>& sample
             (point.elevationDeg == best.elevationDeg && point.second < best.second))
             best = point;
     };
-    for (const Sample& sample : samples) consider(sample.point);
-    if (!search.bound.valid) {
-        // Nothing bounds the gaps: look at every second.
-        for (std::size_t i = 1; i < samples.size(); ++i)
-            for (UtcSecond s = samples[i - 1].point.second + 1; s < samples[i].point.second; ++s)
-                consider(sampleAt(search, s).point);
-        return best;
-    }
-    struct Gap {
-        Sample from;
-        Sample to;
-        long double upperDeg;
-    };
-    auto gapOf = [&search](const Sample& from, const Sample& to) {
-        const long double seconds = static_cast<long double>(to.point.second - from.point.second);
-        const long double v = search.bound.speedErPerSecond;
-        // Within the gap the range is at least half the ends' sum less the way between them.
-        const long double range =
-            std::max(search.bound.rangeErFloor, (from.rangeEr + to.rangeEr - v * seconds) / 2);
-        const long double rateDeg = v / range / degToRad;
-        long double upper =
-            (from.point.elevationDeg + to.point.elevationDeg + rateDeg * seconds) / 2;
-        if (!std::isfinite(upper))
-            upper = 90;
-        return Gap{from, to, upper};
-    };
-    auto lower = [](const Gap& a, const Gap& b) { return a.upperDeg < b.upperDeg; };
-    std::priority_queue<Gap, std::vector<Gap>, decltype(lower)> gaps(lower);
-    for (std::size_t i = 1; i < samples.size(); ++i)
-        if (samples[i].point.second - samples[i - 1].point.second > 1)
-            gaps.push(gapOf(samples[i - 1], samples[i]));
-    while (!gaps.empty()) {
-        const Gap gap = gaps.top();
-        gaps.pop();
-        if (gap.upperDeg < best.elevationDeg - elevationNoiseDeg)
-            break;  // the highest bound left: no other gap holds anything as high
-        const UtcSecond middle =
-            gap.from.point.second + (gap.to.point.second - gap.from.point.second) / 2;
-        const Sample sample = sampleAt(search, middle);
-        consider(sample.point);
-        if (middle - gap.from.point.second > 1)
-            gaps.push(gapOf(gap.from, sample));
-        if (gap.to.point.second - middle > 1)
-            gaps.push(gapOf(sample, gap.to));
+    const std::size_t last = samples.size() - 1;
+    for (std::size_t i = 0; i <= last; ++i) {
+        const long double e = samples[i].point.elevationDeg;
+        const bool aboveBefore = i == 0 || e >= samples[i - 1].point.elevationDeg;
+        const bool aboveAfter = i == last || e >= samples[i + 1].point.elevationDeg;
+        if (!aboveBefore || !aboveAfter)
+            continue;
+        const UtcSecond from = samples[i == 0 ? 0 : i - 1].point.second;
+        const UtcSecond to = samples[i == last ? last : i + 1].point.second;
+        consider(samples[i].point);
+        consider(peakBetween(search, from, to));
     }
     return best;
 }
