@@ -139,7 +139,7 @@ TEST(Bahnkonv, NamesTheSourceByTheWholeFirstArgumentInAnyCase) {
     };
     for (const auto& c : cases) {
         ::unlink(dir.file("OSCAR13.SAT").c_str());
-        auto r = bahnkonv(dir, {c.argument, "ignored.tle"});
+        auto r = bahnkonv(dir, {c.argument});
         if (c.console != nullptr) {
             EXPECT_EQ(r.exitStatus, 1) << c.argument;
             EXPECT_EQ(r.out, c.console) << c.argument;
