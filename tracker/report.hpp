@@ -37,6 +37,10 @@ void printReportLines(const ElementSet& set, const Observation& obs, const UtcDa
 // days; the age of stale elements; the program's own value
 inline constexpr long double staleElementsDays = 14;
 
+// Given a set and a moment (day number, days); tells `warn` when the elements
+// are stale for that moment, in the report's words.
+void warnIfStale(const ElementSet& set, long double dayNumberNow, const Diagnostics& warn);
+
 // The report for `slot` (1..slotCount) at the moment of `clock`; `warn` hears
 // when the elements are stale for that moment.
 void printReportAt(const SatelliteTable& table, int slot, const Station& station,
