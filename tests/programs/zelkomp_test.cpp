@@ -401,12 +401,12 @@ TEST(ZelkompWarnings, StationFileProblemsNameTheValuesInForce) {
         {"no time zone line", "LAENGE: 8.5\r\nBREITE: 50\r\n",
          "SAT.DAT hat keine Zeile 3 (Zeitzone); es gilt Zeitzone 0.\n"},
         // Read by position all the same: the longitude is 50 here, the latitude 8.5.
-        {"latitude first", "BREITE: 50\r\nLAENGE: 8.5\r\nZEITZONE: -1\r\n",
+        {"latitude first", "BREITE: 50\r\nLAENGE: 8.5\r\nZEITZONE: 0\r\n",
          "SAT.DAT Zeile 1 (Länge) hat den Schlüssel \"BREITE\" (erwartet: LAENGE); der Wert gilt "
          "trotzdem.\n"
          "SAT.DAT Zeile 2 (Breite) hat den Schlüssel \"LAENGE\" (erwartet: BREITE); der Wert gilt "
          "trotzdem.\n"},
-        {"latitude 95", "LAENGE: 8.5\r\nBREITE: 95\r\nZEITZONE: -1\r\n",
+        {"latitude 95", "LAENGE: 8.5\r\nBREITE: 95\r\nZEITZONE: 0\r\n",
          "SAT.DAT Zeile 2 (Breite) außerhalb des Bereichs: \"95\" (erwartet: -90 bis 90); der Wert "
          "gilt trotzdem.\n"},
         {"time zone not whole", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: 1.5\r\n",
@@ -481,7 +481,7 @@ TEST(ZelkompWarnings, DataSetFilesPassedOverSayWhy) {
 // 14; the rest is not read, and that is said.
 TEST(ZelkompWarnings, AFileReadOnlyInPartSaysSo) {
     TempDir dir;
-    dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: -1\r\n");
+    dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n");
     dir.write("LONG.SAT", fixture("test57.sat") +
                               "AA:               150\r\nDA:               40\r\n"
                               "ALON:             180\r\nALAT:             0\r\n"
@@ -510,12 +510,14 @@ TEST(ZelkompWarnings, NamesThatAreNoFilesArePassedOverWithoutWaiting) {
     std::vector<std::string> lines;
     std::istringstream err(platform::cp437ToUtf8(r.err));
     for (std::string line; std::getline(err, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 4u) << r.err;
-    // The station first; the data set files in directory order.
+    ASSERT_EQ(lines.size(), 5u) << r.err;
+    // The station first, with the clock line its default zone -1 brings on a
+    // clock on UTC; the data set files in directory order.
     EXPECT_EQ(lines[0],
               "SAT.DAT läßt sich nicht lesen; es gelten Länge 10.0, Breite 53.5, Zeitzone -1.");
-    std::sort(lines.begin() + 1, lines.end());
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+    EXPECT_EQ(lines[1] + "\n", clockOnUtc);
+    std::sort(lines.begin() + 2, lines.end());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
               (std::vector<std::string>{
                   "Datei DANGLING.SAT übergangen: ist ein Verweis ins Leere",
                   "Datei FOLDER.SAT übergangen: ist ein Verzeichnis",
