@@ -15,10 +15,9 @@ Earth-fixed, a WGS84 station) give the shift -f v / c; the table shows the
 median and the 95th percentile of the difference's magnitude.
 
 Usage:
-  doppler_accuracy.py [--probe PATH] [--bahnkonv PATH] [--per-class N]
+  doppler_accuracy.py [--range-rate-probe PATH] [--bahnkonv PATH] [--per-class N]
                       [--station LON LAT] BULLETIN.tle...
 """
-import argparse
 import math
 import os
 import statistics
@@ -59,25 +58,10 @@ def probe_rates(probe, set_path, lon, lat, moments):
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(here))
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--probe", default=os.path.join(root, "build/bin/range_rate_probe"))
-    ap.add_argument("--bahnkonv", default=os.path.join(root, "build/bin/bahnkonv"))
-    ap.add_argument("--per-class", type=int, default=24)
-    ap.add_argument("--station", nargs=2, type=float, default=[10.0, 53.5], metavar=("LON", "LAT"))
-    ap.add_argument("bulletins", nargs="+")
-    a = ap.parse_args()
+    a = accuracy.parse_arguments("range_rate_probe")
     lon, lat = a.station
-    probe, bahnkonv = os.path.abspath(a.probe), os.path.abspath(a.bahnkonv)
-
-    by_class = {c: [] for c in accuracy.CLASSES}
-    seen = set()
-    for entry in accuracy.read_bulletins(a.bulletins):
-        cls = accuracy.orbit_class(entry[3])
-        key = entry[1][2:7]
-        if cls and key not in seen:
-            seen.add(key)
-            by_class[cls].append(entry)
+    probe, bahnkonv = os.path.abspath(a.range_rate_probe), os.path.abspath(a.bahnkonv)
+    by_class = accuracy.sets_by_class(a.bulletins)
     # Per class and age the rate differences (km/s); per class the sets seen.
     results = {(c, age): [] for c in accuracy.CLASSES for age in AGES_DAYS}
     sets = {c: 0 for c in accuracy.CLASSES}
