@@ -24,6 +24,14 @@
 #include "tests/support/outside_tools.hpp"
 #include "tests/support/program_runner.hpp"
 
+// Hamlib 4.5's rig_open of the network client keeps some 750 bytes that its
+// rig_close and rig_cleanup never free (a plain C program that opens and
+// closes in a loop loses as much each time); LeakSanitizer is told so. By the
+// library, not the function: its frames have no frame pointers to unwind.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libhamlib.so\n";
+}
+
 namespace {
 
 using namespace platform::literals;
@@ -107,7 +115,7 @@ class RigDaemon {
         return words;
     }
 
-    // The daemon's own answer to one command of its protocol, first line.
+    // The first line of the daemon's own answer to one command of its protocol.
     // For the split frequency: Hamlib 4.5's network client answers `i` with
     // the receive frequency, the daemon itself with the right one.
     std::string ask(const std::string& command) const {
@@ -117,13 +125,16 @@ class RigDaemon {
             ::close(fd);
             return {};
         }
-        const std::string line = command + "\n";
-        EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        // Then "q": the daemon closes once it has answered, so its whole answer
+        // is read and none of it written into a closed connection.
+        const std::string lines = command + "\nq\n";
+        EXPECT_EQ(::write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
         std::string answer;
-        char c = 0;
-        while (::read(fd, &c, 1) == 1 && c != '\n') answer.push_back(c);
+        char buffer[256];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            answer.append(buffer, static_cast<std::size_t>(n));
         ::close(fd);
-        return answer;
+        return answer.substr(0, answer.find('\n'));
     }
 
   private:
