@@ -137,15 +137,7 @@ Observation computePosition(const ElementSet& set, const Station& station,
     long double r2 = latitude.radius;
     obs.heightKm = astro::toInt32(astro::roundHalfEvenTo((r2 - 1) * earthRadiusKm, 0));
     obs.radiusEr = r2;
-    long double elRad = elevation * degToRad;
-    astro::SineCosine elSc = astro::fsincos(elRad);
-    long double cosEl = elSc.cosine;
-    // Rounding can push the root's argument a hair below zero.
-    long double root = r2 * r2 - cosEl * cosEl;
-    if (root < 0)
-        root = 0;
-    obs.rangeKm =
-        astro::toInt32(astro::roundHalfEvenTo((std::sqrt(root) - elSc.sine) * earthRadiusKm, 0));
+    obs.rangeKm = astro::toInt32(astro::roundHalfEvenTo(slantRangeKm(r2, elevation), 0));
 
     // Whatever the element set, nothing leaves here that would print as nan or inf.
     obs.azimuthDeg = astro::finiteOr(obs.azimuthDeg, 0);
@@ -155,6 +147,16 @@ Observation computePosition(const ElementSet& set, const Station& station,
     obs.subLatitudeDeg = astro::finiteOr(obs.subLatitudeDeg, 0);
     obs.radiusEr = astro::finiteOr(obs.radiusEr, 1);
     return obs;
+}
+
+long double slantRangeKm(long double radiusEr, long double elevationDeg) {
+    astro::SineCosine elSc = astro::fsincos(elevationDeg * degToRad);
+    long double cosEl = elSc.cosine;
+    // Rounding can push the root's argument a hair below zero.
+    long double root = radiusEr * radiusEr - cosEl * cosEl;
+    if (root < 0)
+        root = 0;
+    return (std::sqrt(root) - elSc.sine) * earthRadiusKm;
 }
 
 }  // namespace tracker

@@ -15,4 +15,10 @@ namespace tracker {
 Observation computePosition(const ElementSet& set, const Station& station,
                             long double dayNumberNow);
 
+// Given the satellite's distance from the Earth's centre (Earth radii) and its
+// elevation (degrees, unrounded), both as computePosition propagates them;
+// returns the distance from the station on the sphere's surface, km, not
+// rounded: the range that computePosition rounds to rangeKm.
+long double slantRangeKm(long double radiusEr, long double elevationDeg);
+
 }  // namespace tracker

@@ -181,27 +181,39 @@ def p95(values):
     return s[min(len(s) - 1, math.ceil(0.95 * len(s)) - 1)]
 
 
-def main():
+def parse_arguments(program):
+    """The command line of this script and its siblings: --PROGRAM (a program of
+    the build), --bahnkonv, --per-class, --station and the bulletins."""
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(os.path.dirname(here))
     ap = argparse.ArgumentParser()
-    ap.add_argument("--zelkomp", default=os.path.join(root, "build/bin/zelkomp"))
+    ap.add_argument("--" + program.replace("_", "-"),
+                    default=os.path.join(root, "build/bin", program))
     ap.add_argument("--bahnkonv", default=os.path.join(root, "build/bin/bahnkonv"))
     ap.add_argument("--per-class", type=int, default=24)
     ap.add_argument("--station", nargs=2, type=float, default=[10.0, 53.5], metavar=("LON", "LAT"))
     ap.add_argument("bulletins", nargs="+")
-    a = ap.parse_args()
-    lon, lat = a.station
-    zelkomp, bahnkonv = os.path.abspath(a.zelkomp), os.path.abspath(a.bahnkonv)
+    return ap.parse_args()
 
+
+def sets_by_class(paths):
+    """The sets of the bulletins by orbit class, each satellite once."""
     by_class = {c: [] for c in CLASSES}
     seen = set()
-    for entry in read_bulletins(a.bulletins):
+    for entry in read_bulletins(paths):
         cls = orbit_class(entry[3])
         key = entry[1][2:7]
         if cls and key not in seen:
             seen.add(key)
             by_class[cls].append(entry)
+    return by_class
+
+
+def main():
+    a = parse_arguments("zelkomp")
+    lon, lat = a.station
+    zelkomp, bahnkonv = os.path.abspath(a.zelkomp), os.path.abspath(a.bahnkonv)
+    by_class = sets_by_class(a.bulletins)
     results = {(c, age): [] for c in CLASSES for age in AGES_DAYS}
     with tempfile.TemporaryDirectory() as work:
         for cls in CLASSES:

@@ -1,5 +1,5 @@
 // Outside tools some tests need (faketime, tmux, python3 with sgp4, the
-// Hamlib daemon and client). CMake looks for each at configure time; a test
+// Hamlib daemons and clients for rotors and rigs). CMake looks for each at configure time; a test
 // that needs a missing one fails at once with one line naming the Debian
 // package, instead of waiting for a timeout or reporting a bare status 127.
 #pragma once
@@ -11,7 +11,7 @@
 
 namespace testsupport {
 
-enum class OutsideTool { faketime, tmux, python3Sgp4, rotctld, rotctl };
+enum class OutsideTool { faketime, tmux, python3Sgp4, rotctld, rotctl, rigctld, rigctl };
 
 // The tool's path as configure found it, or empty when it was not found
 // or cannot be run.

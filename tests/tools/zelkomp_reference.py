@@ -262,6 +262,7 @@ def position(s, lon, lat, D):
     rng = (math.sqrt(r2 * r2 - math.cos(elr) ** 2) - math.sin(elr)) * 6378.145
     near_boundary("range", rng, 0)
     o["range"] = round(rng)
+    o["range_km"] = rng  # unrounded, for the range rate
     return o
 
 

@@ -12,6 +12,11 @@ set(programs zelkomp bahnkonv lagekor velka pakker)
 set(expected share/doc/zelkora/README.md share/doc/zelkora/LICENSE
   share/doc/zelkora/copyright share/doc/zelkora/examples/SAT.DAT
   share/doc/zelkora/examples/AO-13.SAT)
+if(COMPRESSED)
+  list(APPEND expected share/man/man5/funk.dat.5.gz)
+else()
+  list(APPEND expected share/man/man5/funk.dat.5)
+endif()
 foreach(program ${programs})
   list(APPEND expected bin/${program})
   if(COMPRESSED)

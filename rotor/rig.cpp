@@ -1,0 +1,338 @@
+#include "rotor/rig.hpp"
+
+#include <hamlib/rig.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "common/dataset.hpp"
+#include "platform/cp437.hpp"
+
+namespace rotor {
+
+namespace {
+
+using namespace platform::literals;
+
+// Hamlib's trace of the call in progress, as for the rotor: its last error
+// and its last warning, and the operating system's words where it quotes them.
+struct RigTrace {
+    std::string lastError;
+    std::string lastWarning;
+    std::string systemReason;
+    void clear() { *this = RigTrace{}; }
+};
+
+RigTrace trace;
+// Hamlib has one trace callback for rigs and rotors alike; the one that was
+// there before (the rotor's) hears everything too.
+vprintf_cb_t previousCallback = nullptr;
+rig_ptr_t previousArgument = nullptr;
+
+std::string withoutFunctionName(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    std::size_t colon = text.find(": ");
+    if (colon != std::string::npos && text.find(' ') >= colon)
+        text.erase(0, colon + 2);
+    return text;
+}
+
+// "... error 111: Connection refused" gives "Connection refused".
+std::string quotedSystemReason(const std::string& text) {
+    std::size_t at = text.rfind("error ");
+    if (at == std::string::npos)
+        return {};
+    std::size_t colon = text.find(": ", at);
+    if (colon == std::string::npos || colon == at + 6)
+        return {};
+    for (std::size_t i = at + 6; i < colon; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return {};
+    }
+    return text.substr(colon + 2);
+}
+
+int keepTrace(enum rig_debug_level_e level, rig_ptr_t, const char* format, va_list args) {
+    if (previousCallback != nullptr) {
+        va_list copy;
+        va_copy(copy, args);
+        previousCallback(level, previousArgument, format, copy);
+        va_end(copy);
+    }
+    if (level != RIG_DEBUG_ERR && level != RIG_DEBUG_WARN)
+        return 0;
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::string line = withoutFunctionName(text);
+    if (auto system = quotedSystemReason(line); !system.empty())
+        trace.systemReason = system;
+    (level == RIG_DEBUG_ERR ? trace.lastError : trace.lastWarning) = line;
+    return 0;
+}
+
+void silenceHamlib() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    previousCallback = rig_set_debug_callback(keepTrace, nullptr);
+    previousArgument = nullptr;
+    // Warnings carry the operating system's reason for a failed connection.
+    rig_set_debug(RIG_DEBUG_WARN);
+}
+
+std::string reasonFor(int code) {
+    std::string reason = !trace.lastError.empty() ? trace.lastError : trace.lastWarning;
+    if (reason.empty()) {
+        const char* text = rigerror2(code < 0 ? -code : code);
+        reason = withoutFunctionName(text != nullptr ? text : "");
+    }
+    if (!trace.systemReason.empty() && reason.find(trace.systemReason) == std::string::npos)
+        reason += " (" + trace.systemReason + ")";
+    return reason;
+}
+
+RIG* handle(void* rig) {
+    return static_cast<RIG*>(rig);
+}
+
+bool setConf(RIG* rig, const char* name, const std::string& value) {
+    token_t token = rig_token_lookup(rig, name);
+    if (token == RIG_CONF_END)
+        return false;
+    return rig_set_conf(rig, token, value.c_str()) == RIG_OK;
+}
+
+// A rig for satellites: a main and a sub side that can be tuned directly,
+// each without making it the current one first. Over the network the VFO of
+// a command reaches the rig only when the daemon takes VFOs in its commands
+// (rigctld --vfo), which its client does not tell: there the sub VFO is
+// used only when asked for.
+TransmitPath transmitPathOf(const RIG* rig, TransmitPath wanted) {
+    const bool mainAndSub =
+        (rig->state.vfo_list & RIG_VFO_MAIN) != 0 && (rig->state.vfo_list & RIG_VFO_SUB) != 0;
+    const bool direct = (rig->caps->targetable_vfo & RIG_TARGETABLE_FREQ) != 0;
+    const bool network = rig->caps->rig_model == RIG_MODEL_NETRIGCTL;
+    if (wanted == TransmitPath::Split || !mainAndSub || !direct)
+        return TransmitPath::Split;
+    if (wanted == TransmitPath::Automatic && network)
+        return TransmitPath::Split;
+    return TransmitPath::SubVfo;
+}
+
+// The VFO the split transmits on: the second one of a rig with A and B.
+vfo_t splitVfoOf(const RIG* rig) {
+    if ((rig->state.vfo_list & RIG_VFO_B) != 0)
+        return RIG_VFO_B;
+    if ((rig->state.vfo_list & RIG_VFO_SUB) != 0)
+        return RIG_VFO_SUB;
+    return RIG_VFO_TX;
+}
+
+// Hz as the rig takes them: whole.
+freq_t wholeHz(long double hz) {
+    return static_cast<freq_t>(std::nearbyint(static_cast<double>(hz)));
+}
+
+}  // namespace
+
+HamlibRig::~HamlibRig() {
+    close();
+}
+
+bool HamlibRig::fail(int code) {
+    reason_ = reasonFor(code);
+    return false;
+}
+
+RigOpenResult HamlibRig::open(const std::string& modelText, const std::string& port,
+                              const std::string& baudText, TransmitPath wanted) {
+    close();
+    modelText_ = modelText;
+    port_ = port;
+    baudText_ = baudText;
+    wanted_ = wanted;
+    silenceHamlib();
+    trace.clear();
+    reason_.clear();
+
+    common::ParsedWhole model = common::parseWholeNumber(modelText, 1, INT_MAX);
+    if (!model.ok() || modelText.empty())
+        return RigOpenResult::UnknownModel;
+    RIG* rig = rig_init(static_cast<rig_model_t>(model.value));
+    if (rig == nullptr)
+        return RigOpenResult::UnknownModel;
+    rig_ = rig;
+
+    if (!port.empty() && !setConf(rig, "rig_pathname", port)) {
+        fail(RIG_EINVAL);
+        return RigOpenResult::BadPort;
+    }
+    if (!baudText.empty()) {
+        common::ParsedWhole baud = common::parseWholeNumber(baudText, 1, INT_MAX);
+        // A rig on the network has no use for the speed: checked as a number, left aside.
+        bool serial = rig->caps->port_type == RIG_PORT_SERIAL;
+        if (!baud.ok() || (serial && !setConf(rig, "serial_speed", std::to_string(baud.value)))) {
+            fail(RIG_EINVAL);
+            return RigOpenResult::BadBaud;
+        }
+    }
+
+    trace.clear();
+    int code = rig_open(rig);
+    if (code != RIG_OK) {
+        fail(code);
+        return code == -RIG_ETIMEOUT ? RigOpenResult::NoAnswer : RigOpenResult::NotReachable;
+    }
+    opened_ = true;
+    // Hamlib would answer from what it set a moment ago; the dial shows only
+    // in what the rig itself says.
+    rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
+    // After the open: the network daemon passes on its rig's VFOs.
+    path_ = transmitPathOf(rig, wanted);
+    if (!receiveHz())
+        return RigOpenResult::NoAnswer;
+    return RigOpenResult::Ready;
+}
+
+bool HamlibRig::reopen() {
+    if (rig_ == nullptr)
+        return false;
+    // Copies: open starts by forgetting them.
+    const std::string model = modelText_;
+    const std::string port = port_;
+    const std::string baud = baudText_;
+    RigOpenResult result = open(model, port, baud, wanted_);
+    return result == RigOpenResult::Ready;
+}
+
+void HamlibRig::close() {
+    if (rig_ == nullptr)
+        return;
+    RIG* rig = handle(rig_);
+    if (opened_)
+        rig_close(rig);
+    rig_cleanup(rig);
+    rig_ = nullptr;
+    opened_ = false;
+    splitOn_ = false;
+}
+
+std::string HamlibRig::modelName() const {
+    if (rig_ == nullptr)
+        return {};
+    const rig_caps* caps = handle(rig_)->caps;
+    std::string name = caps->mfg_name != nullptr ? caps->mfg_name : "";
+    if (caps->model_name != nullptr)
+        name += (name.empty() ? "" : " ") + std::string(caps->model_name);
+    return name;
+}
+
+bool HamlibRig::setReceiveHz(long double hz) {
+    if (!isOpen())
+        return false;
+    trace.clear();
+    vfo_t vfo = path_ == TransmitPath::SubVfo ? RIG_VFO_MAIN : RIG_VFO_CURR;
+    int code = rig_set_freq(handle(rig_), vfo, wholeHz(hz));
+    return code == RIG_OK || fail(code);
+}
+
+bool HamlibRig::ensureSplit() {
+    if (splitOn_)
+        return true;
+    int code =
+        rig_set_split_vfo(handle(rig_), RIG_VFO_CURR, RIG_SPLIT_ON, splitVfoOf(handle(rig_)));
+    if (code != RIG_OK)
+        return fail(code);
+    splitOn_ = true;
+    return true;
+}
+
+bool HamlibRig::setTransmitHz(long double hz) {
+    if (!isOpen())
+        return false;
+    trace.clear();
+    int code = RIG_OK;
+    if (path_ == TransmitPath::SubVfo) {
+        code = rig_set_freq(handle(rig_), RIG_VFO_SUB, wholeHz(hz));
+    } else {
+        if (!ensureSplit())
+            return false;
+        code = rig_set_split_freq(handle(rig_), RIG_VFO_CURR, wholeHz(hz));
+    }
+    return code == RIG_OK || fail(code);
+}
+
+bool HamlibRig::setModes(std::optional<tracker::RadioMode> receive,
+                         std::optional<tracker::RadioMode> transmit) {
+    if (!isOpen())
+        return false;
+    trace.clear();
+    auto hamlibMode = [](tracker::RadioMode mode) {
+        return rig_parse_mode(std::string(tracker::radioModeName(mode)).c_str());
+    };
+    RIG* rig = handle(rig_);
+    const bool sub = path_ == TransmitPath::SubVfo;
+    if (receive) {
+        int code = rig_set_mode(rig, sub ? RIG_VFO_MAIN : RIG_VFO_CURR, hamlibMode(*receive),
+                                RIG_PASSBAND_NOCHANGE);
+        if (code != RIG_OK)
+            return fail(code);
+    }
+    if (transmit) {
+        int code = RIG_OK;
+        if (sub) {
+            code = rig_set_mode(rig, RIG_VFO_SUB, hamlibMode(*transmit), RIG_PASSBAND_NOCHANGE);
+        } else {
+            if (!ensureSplit())
+                return false;
+            code =
+                rig_set_split_mode(rig, RIG_VFO_CURR, hamlibMode(*transmit), RIG_PASSBAND_NOCHANGE);
+        }
+        if (code != RIG_OK)
+            return fail(code);
+    }
+    return true;
+}
+
+std::optional<long double> HamlibRig::receiveHz() {
+    if (!isOpen())
+        return std::nullopt;
+    trace.clear();
+    freq_t hz = 0;
+    vfo_t vfo = path_ == TransmitPath::SubVfo ? RIG_VFO_MAIN : RIG_VFO_CURR;
+    int code = rig_get_freq(handle(rig_), vfo, &hz);
+    if (code != RIG_OK) {
+        fail(code);
+        return std::nullopt;
+    }
+    return static_cast<long double>(hz);
+}
+
+std::string rigFailureMessage(RigOpenResult result, const std::string& modelText,
+                              const std::string& port, const std::string& baudText,
+                              const std::string& reason) {
+    const std::string where =
+        port.empty() ? std::string("Funkgerät"_cp437) : std::string("Funkgerät an "_cp437) + port;
+    switch (result) {
+        case RigOpenResult::UnknownModel:
+            return std::string("Funkgerätemodell "_cp437) + modelText +
+                   " ist Hamlib unbekannt (Liste: rigctl -l).";
+        case RigOpenResult::BadPort:
+            return "RIGPORT " + port + " nicht angenommen: " + reason;
+        case RigOpenResult::BadBaud:
+            return "RIGBAUD " + baudText + " ist keine serielle Geschwindigkeit.";
+        case RigOpenResult::NotReachable:
+            return where + " nicht erreichbar: " + reason;
+        case RigOpenResult::NoAnswer:
+            return where + " antwortet nicht.";
+        case RigOpenResult::Ready:
+            break;
+    }
+    return {};
+}
+
+}  // namespace rotor

@@ -1,0 +1,330 @@
+// The Hamlib rig in-process, against the real network daemon with Hamlib's
+// dummy rig (`rigctld -m 1` on a free port of 127.0.0.1, stopped by its
+// process id), read back with Hamlib's own client (`rigctl -m 2`): tuning,
+// modes, the dial read back, the start failures and a daemon lost and found.
+#include "rotor/rig.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/cp437.hpp"
+#include "tests/support/outside_tools.hpp"
+#include "tests/support/program_runner.hpp"
+
+// Hamlib 4.5's rig_open of the network client keeps some 750 bytes that its
+// rig_close and rig_cleanup never free (a plain C program that opens and
+// closes in a loop loses as much each time); LeakSanitizer is told so. By the
+// library, not the function: its frames have no frame pointers to unwind.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libhamlib.so\n";
+}
+
+namespace {
+
+using namespace platform::literals;
+using rotor::HamlibRig;
+using rotor::RigOpenResult;
+using testsupport::OutsideTool;
+
+sockaddr_in loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    return address;
+}
+
+// A port of 127.0.0.1 that nobody used a moment ago.
+int freePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback(0);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+class RigDaemon {
+  public:
+    // `vfoArguments`: the daemon takes a VFO in its commands (--vfo).
+    explicit RigDaemon(int port = freePort(), bool vfoArguments = false)
+        : port_(port), vfoArguments_(vfoArguments) {
+        start();
+    }
+    ~RigDaemon() { stop(); }
+    RigDaemon(const RigDaemon&) = delete;
+    RigDaemon& operator=(const RigDaemon&) = delete;
+
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+    void start() {
+        const std::string program = testsupport::toolPath(OutsideTool::rigctld);
+        const std::string portText = std::to_string(port_);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(program.c_str(), "rigctld", "-m", "1", "-T", "127.0.0.1", "-t",
+                    portText.c_str(), vfoArguments_ ? "--vfo" : static_cast<char*>(nullptr),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Taking connections is not yet answering them.
+        const std::string probe = vfoArguments_ ? "f currVFO" : "f";
+        for (int i = 0; i < 100 && ask(probe).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_FALSE(ask(probe).empty()) << "rigctld did not start";
+    }
+    void stop() {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+    // Hamlib's network client with one command; its answer, one word a line.
+    std::vector<std::string> rigctl(const std::vector<std::string>& command) const {
+        testsupport::RunOptions options;
+        options.args = {"-m", "2", "-r", address()};
+        options.args.insert(options.args.end(), command.begin(), command.end());
+        options.timeoutSeconds = 10;
+        testsupport::RunResult r =
+            testsupport::runProgram(testsupport::toolPath(OutsideTool::rigctl), "/", options);
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        std::vector<std::string> words;
+        std::istringstream in(r.out);
+        for (std::string word; in >> word;) words.push_back(word);
+        return words;
+    }
+
+    // The first line of the daemon's own answer to one command of its protocol.
+    // For the split frequency: Hamlib 4.5's network client answers `i` with
+    // the receive frequency, the daemon itself with the right one.
+    std::string ask(const std::string& command) const {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = loopback(port_);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return {};
+        }
+        // Then "q": the daemon closes once it has answered, so its whole answer
+        // is read and none of it written into a closed connection.
+        const std::string lines = command + "\nq\n";
+        EXPECT_EQ(::write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        std::string answer;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            answer.append(buffer, static_cast<std::size_t>(n));
+        ::close(fd);
+        return answer.substr(0, answer.find('\n'));
+    }
+
+  private:
+    int port_;
+    bool vfoArguments_;
+    pid_t pid_ = -1;
+};
+
+// What Hamlib would write to standard error while `action` runs.
+template <typename Action>
+std::string standardErrorOf(Action action) {
+    std::fflush(stderr);
+    int saved = ::dup(2);
+    char path[] = "/tmp/zelkora-rig-stderr-XXXXXX";
+    int file = ::mkstemp(path);
+    ::dup2(file, 2);
+    action();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::string text = testsupport::readFile(path);
+    ::close(file);
+    ::unlink(path);
+    return text;
+}
+
+TEST(HamlibRig, TunesReceiveAndTransmitAndSetsTheModeOnTheDummyRig) {
+    ZELKORA_REQUIRE_TOOL(OutsideTool::rigctld);
+    ZELKORA_REQUIRE_TOOL(OutsideTool::rigctl);
+    RigDaemon daemon;
+    HamlibRig rig;
+    ASSERT_EQ(rig.open("2", daemon.address(), "9600", rotor::TransmitPath::Split),
+              RigOpenResult::Ready)
+        << rig.reason();
+    EXPECT_FALSE(rig.modelName().empty());
+    EXPECT_EQ(rig.transmitPath(), rotor::TransmitPath::Split);
+
+    ASSERT_TRUE(rig.setModes(tracker::RadioMode::USB, tracker::RadioMode::LSB)) << rig.reason();
+    ASSERT_TRUE(rig.setReceiveHz(145902433.35L)) << rig.reason();
+    ASSERT_TRUE(rig.setTransmitHz(434992745.6L)) << rig.reason();
+
+    EXPECT_EQ(daemon.rigctl({"f"}), std::vector<std::string>{"145902433"});
+    std::vector<std::string> mode = daemon.rigctl({"m"});
+    ASSERT_FALSE(mode.empty());
+    EXPECT_EQ(mode[0], "USB");
+    std::vector<std::string> split = daemon.rigctl({"s"});
+    EXPECT_EQ(split, (std::vector<std::string>{"1", "VFOB"}));
+    EXPECT_EQ(daemon.ask("i"), "434992746");
+    EXPECT_EQ(daemon.ask("x"), "LSB");
+
+    // Tuned again: only the frequencies move, the split stays.
+    ASSERT_TRUE(rig.setReceiveHz(145902000));
+    ASSERT_TRUE(rig.setTransmitHz(434993000));
+    EXPECT_EQ(daemon.rigctl({"f"}), std::vector<std::string>{"145902000"});
+    EXPECT_EQ(daemon.ask("i"), "434993000");
+
+    // The operator turns the dial: read back as it is, the VFO left as it was.
+    daemon.rigctl({"F", "145950000"});
+    std::optional<long double> heard = rig.receiveHz();
+    ASSERT_TRUE(heard.has_value()) << rig.reason();
+    EXPECT_EQ(*heard, 145950000.0L);
+    EXPECT_EQ(daemon.rigctl({"v"}), std::vector<std::string>{"VFOA"});
+    EXPECT_EQ(daemon.ask("i"), "434993000");
+}
+
+// Hamlib's dummy rig has a main and a sub side that can be set directly, as
+// a rig for satellites has. Through a daemon that takes VFOs in its commands
+// (--vfo) the sub VFO asked for is used: receive on main, transmit on sub, no
+// split. The automatic choice does not take it through the network, whose
+// client cannot tell whether the daemon passes VFOs on: split there.
+TEST(HamlibRig, TheSubVfoOfARigThatHasOne) {
+    ZELKORA_REQUIRE_TOOL(OutsideTool::rigctld);
+    RigDaemon daemon(freePort(), true);
+    HamlibRig rig;
+    ASSERT_EQ(rig.open("2", daemon.address(), "", rotor::TransmitPath::SubVfo),
+              RigOpenResult::Ready)
+        << rig.reason();
+    EXPECT_EQ(rig.transmitPath(), rotor::TransmitPath::SubVfo);
+    ASSERT_TRUE(rig.setModes(tracker::RadioMode::FM, tracker::RadioMode::CW)) << rig.reason();
+    ASSERT_TRUE(rig.setReceiveHz(436795123)) << rig.reason();
+    ASSERT_TRUE(rig.setTransmitHz(145849877)) << rig.reason();
+    std::optional<long double> heard = rig.receiveHz();
+    ASSERT_TRUE(heard.has_value());
+    EXPECT_EQ(*heard, 436795123.0L);
+
+    EXPECT_EQ(daemon.ask("f Main"), "436795123");
+    EXPECT_EQ(daemon.ask("f Sub"), "145849877");
+    EXPECT_EQ(daemon.ask("m Main"), "FM");
+    EXPECT_EQ(daemon.ask("m Sub"), "CW");
+    EXPECT_EQ(daemon.ask("s currVFO"), "0");
+
+    RigDaemon plain;
+    HamlibRig other;
+    ASSERT_EQ(other.open("2", plain.address(), ""), RigOpenResult::Ready) << other.reason();
+    EXPECT_EQ(other.transmitPath(), rotor::TransmitPath::Split);
+}
+
+TEST(HamlibRig, StartFailuresInGermanAndNoTraceOnTheTerminal) {
+    ZELKORA_REQUIRE_TOOL(OutsideTool::rigctld);
+    const int closedPort = freePort();
+    const std::string closed = "127.0.0.1:" + std::to_string(closedPort);
+    HamlibRig rig;
+    RigOpenResult result = RigOpenResult::Ready;
+    std::string said = standardErrorOf([&] { result = rig.open("2", closed, ""); });
+    EXPECT_EQ(result, RigOpenResult::NotReachable);
+    EXPECT_EQ(said, "");
+    EXPECT_NE(rig.reason().find("refused"), std::string::npos) << rig.reason();
+    EXPECT_EQ(rotor::rigFailureMessage(result, "2", closed, "", rig.reason()),
+              std::string("Funkgerät an "_cp437) + closed + " nicht erreichbar: " + rig.reason());
+    EXPECT_FALSE(rig.isOpen());
+    EXPECT_FALSE(rig.setReceiveHz(145900000));
+    EXPECT_FALSE(rig.receiveHz().has_value());
+
+    struct Case {
+        const char* model;
+        const char* port;
+        const char* baud;
+        RigOpenResult result;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"999999", "", "", RigOpenResult::UnknownModel,
+         std::string("Funkgerätemodell 999999 ist Hamlib unbekannt (Liste: rigctl -l)."_cp437)},
+        {"IC-9700", "", "", RigOpenResult::UnknownModel,
+         std::string("Funkgerätemodell IC-9700 ist Hamlib unbekannt (Liste: rigctl -l)."_cp437)},
+        {"", "", "", RigOpenResult::UnknownModel,
+         std::string("Funkgerätemodell  ist Hamlib unbekannt (Liste: rigctl -l)."_cp437)},
+        {"1", "", "schnell", RigOpenResult::BadBaud,
+         "RIGBAUD schnell ist keine serielle Geschwindigkeit."},
+        {"2", closed.c_str(), "-9600", RigOpenResult::BadBaud,
+         "RIGBAUD -9600 ist keine serielle Geschwindigkeit."},
+    };
+    for (const Case& c : cases) {
+        HamlibRig other;
+        said = standardErrorOf([&] { result = other.open(c.model, c.port, c.baud); });
+        EXPECT_EQ(result, c.result) << c.model;
+        EXPECT_EQ(said, "") << c.model;
+        EXPECT_EQ(rotor::rigFailureMessage(result, c.model, c.port, c.baud, other.reason()),
+                  c.message);
+    }
+    EXPECT_EQ(rotor::rigFailureMessage(RigOpenResult::NoAnswer, "1", "", "", ""),
+              std::string("Funkgerät antwortet nicht."_cp437));
+}
+
+// A peer that takes the connection and never answers: after Hamlib's own
+// timeout and retries.
+TEST(HamlibRig, APeerThatNeverAnswers) {
+    RigOpenResult result = RigOpenResult::Ready;
+    std::string said;
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback(0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    const std::string silent = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    HamlibRig mute;
+    said = standardErrorOf([&] { result = mute.open("2", silent, ""); });
+    ::close(fd);
+    EXPECT_EQ(result, RigOpenResult::NoAnswer) << mute.reason();
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(rotor::rigFailureMessage(result, "2", silent, "", mute.reason()),
+              std::string("Funkgerät an "_cp437) + silent + " antwortet nicht.");
+}
+
+TEST(HamlibRig, AKilledDaemonFailsTheCallsAndIsFoundAgainWhenItIsBack) {
+    ZELKORA_REQUIRE_TOOL(OutsideTool::rigctld);
+    ZELKORA_REQUIRE_TOOL(OutsideTool::rigctl);
+    const int port = freePort();
+    RigDaemon daemon(port);
+    HamlibRig rig;
+    ASSERT_EQ(rig.open("2", daemon.address(), ""), RigOpenResult::Ready) << rig.reason();
+    ASSERT_TRUE(rig.setTransmitHz(435000000));
+
+    daemon.stop();
+    std::string said = standardErrorOf([&] {
+        EXPECT_FALSE(rig.setReceiveHz(145900000));
+        EXPECT_FALSE(rig.reason().empty());
+        EXPECT_FALSE(rig.reopen());
+    });
+    EXPECT_EQ(said, "");
+
+    daemon.start();
+    ASSERT_TRUE(rig.reopen()) << rig.reason();
+    // A fresh daemon knows nothing of the split: it is set up again.
+    ASSERT_TRUE(rig.setReceiveHz(145900000)) << rig.reason();
+    ASSERT_TRUE(rig.setTransmitHz(435001000)) << rig.reason();
+    EXPECT_EQ(daemon.rigctl({"f"}), std::vector<std::string>{"145900000"});
+    EXPECT_EQ(daemon.rigctl({"s"}), (std::vector<std::string>{"1", "VFOB"}));
+    EXPECT_EQ(daemon.ask("i"), "435001000");
+}
+
+}  // namespace

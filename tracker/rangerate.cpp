@@ -1,0 +1,37 @@
+#include "tracker/rangerate.hpp"
+
+#include "astro/astro.hpp"
+#include "tracker/orbit.hpp"
+
+namespace tracker {
+
+namespace {
+
+// s; the length of a day
+constexpr long double secondsPerDay = 86400;
+
+long double unroundedRangeKm(const ElementSet& set, const Station& station, long double dayNumber) {
+    Observation obs = computePosition(set, station, dayNumber);
+    return slantRangeKm(obs.radiusEr, obs.lineOfSight.elevationDeg);
+}
+
+}  // namespace
+
+RangeAndRate computeRangeRate(const ElementSet& set, const Station& station,
+                              long double dayNumberNow) {
+    // Five points over the span: -2h, -h, +h, +2h with h a quarter of it.
+    const long double h = rangeRateHalfStepS / 2 / secondsPerDay;
+    const long double farBefore = unroundedRangeKm(set, station, dayNumberNow - 2 * h);
+    const long double before = unroundedRangeKm(set, station, dayNumberNow - h);
+    const long double after = unroundedRangeKm(set, station, dayNumberNow + h);
+    const long double farAfter = unroundedRangeKm(set, station, dayNumberNow + 2 * h);
+    // The step as the day numbers hold it, in seconds.
+    const long double stepS = ((dayNumberNow + h) - (dayNumberNow - h)) / 2 * secondsPerDay;
+    RangeAndRate result;
+    result.rangeKm = astro::finiteOr(unroundedRangeKm(set, station, dayNumberNow), 0);
+    result.rangeRateKmPerS =
+        astro::finiteOr((farBefore - 8 * before + 8 * after - farAfter) / (12 * stepS), 0);
+    return result;
+}
+
+}  // namespace tracker
