@@ -126,7 +126,7 @@ int checksum(std::string_view line) {
     return sum % 10;
 }
 
-void convertFile(platform::TextReader& source, Converter& conv) {
+void convertFile(SourceReader& source, Converter& conv) {
     LineWindow window;
     std::size_t count = 0;
     while (count < 3) {
@@ -308,10 +308,10 @@ void printHelp(platform::ConsoleOut& out) {
 int runBahnkonv(int argc, const char* const* argv, platform::ConsoleOut& out) {
     if (argc < 2) {
         printHelp(out);
-        return 0;
+        return out.flush() ? 0 : 1;
     }
     std::string sourceName = argv[1];
-    platform::TextReader source;
+    SourceReader source;
     if (!source.open(sourceName)) {
         fileMessage(out, sourceName, " nicht gefunden");
         out.flush();
@@ -323,6 +323,10 @@ int runBahnkonv(int argc, const char* const* argv, platform::ConsoleOut& out) {
     convertSource(source, conv);
     bool readError = source.hadError();
     source.close();
+    if (std::size_t line = source.cutAtCtrlZLine()) {
+        conv.warn("Datei endet bei Strg-Z in Zeile " + std::to_string(line) +
+                  "; der Rest wird nicht gelesen");
+    }
     int status = 0;
     if (readError) {
         conv.warn("Lesefehler in " + sourceName);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "converter/source.hpp"
 #include "platform/console.hpp"
 #include "platform/names.hpp"
 #include "platform/textfile.hpp"
@@ -75,7 +76,7 @@ bool isElementSet(std::string_view line1, std::string_view line2);
 // minus sign 1, everything else 0.
 int checksum(std::string_view line);
 
-void convertFile(platform::TextReader& source, Converter& conv);
+void convertFile(SourceReader& source, Converter& conv);
 // Builds, shows and writes the set when the window holds one.
 void convertElementSet(const LineWindow& window, Converter& conv);
 // Takes over the first line and the AA and DA lines of an existing file.
@@ -86,7 +87,7 @@ bool writeDataSet(const std::string& fileName, Converter& conv);
 // The source as a bulletin of two-line sets or, recognised by its content,
 // as an OMM file in CSV, XML or JSON form; each set converted as its
 // two-line twin would be.
-void convertSource(platform::TextReader& source, Converter& conv);
+void convertSource(SourceReader& source, Converter& conv);
 
 void printHelp(platform::ConsoleOut& out);
 // The whole program. Status 1 when the source was not found, held no

@@ -57,6 +57,31 @@ IoResult writeAll(int fd, const void* buffer, std::size_t n) {
     return total;
 }
 
+int openForReading(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int why = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = why;
+        return -1;
+    }
+    // Opened without waiting for a writer; from here on a read waits for data as usual.
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+void closeDescriptor(int fd) {
+    ::close(fd);
+}
+
 Readiness waitReadable(int fd, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -28,6 +28,14 @@ IoResult readAll(int fd, void* buffer, std::size_t n);
 // moves nothing counts as failed). `count` says how many went out.
 IoResult writeAll(int fd, const void* buffer, std::size_t n);
 
+// Opens `path`, exactly as given, for reading: a regular file, a pipe, a
+// FIFO, a device such as /dev/stdin. A FIFO that no writer has opened does
+// not hold the program up in the open: it reads as empty. -1 when it does not
+// open, with errno saying why; a directory does not open (EISDIR).
+int openForReading(const std::string& path);
+// Closes a descriptor opened for reading (nothing is lost when that fails).
+void closeDescriptor(int fd);
+
 // What a wait for input found.
 enum class Readiness {
     Readable,  // a read returns data now
