@@ -1,7 +1,10 @@
 #include "converter/converter.hpp"
 
+#include <cerrno>
+
 #include "common/dataset.hpp"
 #include "platform/cp437.hpp"
+#include "platform/fdio.hpp"
 #include "platform/names.hpp"
 
 namespace converter {
@@ -255,6 +258,7 @@ bool writeDataSet(const std::string& fileName, Converter& conv) {
                     " wird nicht erzeugt: der Satellitenname ergibt keinen Dateinamen"_cp437);
         conv.output.clear();
         conv.writeFailed = true;
+        ++conv.filesNotWritten;
         return false;
     }
     readOldDataSet(fileName, conv);
@@ -275,13 +279,22 @@ bool writeDataSet(const std::string& fileName, Converter& conv) {
         existing.empty() ? fileName : platform::followLinks(existing).value_or(std::string());
     platform::FileReplacer file(target, platform::FileReplacer::asGiven);
     file.write(content);
+    errno = 0;  // a refusal (read-only, no regular file) sets none
     bool written = file.commit();
+    int failure = errno;
     if (written && existing.empty())
         conv.index.add(fileName);
     fileMessage(conv.out, fileName, written ? " erzeugt" : " läßt sich nicht öffnen"_cp437);
     conv.output.clear();
-    if (!written)
+    if (!written) {
         conv.writeFailed = true;
+        ++conv.filesNotWritten;
+        std::string reason =
+            failure != 0 ? platform::failureReason(failure)
+                         : std::string("schreibgeschützt oder keine gewöhnliche Datei"_cp437);
+        if (conv.reasonsTold.insert(reason).second)
+            conv.warn("Fehler beim Schreiben von " + fileName + ": " + reason);
+    }
     return written;
 }
 
@@ -335,6 +348,10 @@ int runBahnkonv(int argc, const char* const* argv, platform::ConsoleOut& out) {
     if (conv.setsFound == 0) {
         conv.warn("Keine Bahnelemente in " + sourceName + " gefunden.");
         status = 1;
+    }
+    if (conv.filesNotWritten > 0) {
+        conv.warn(std::to_string(conv.filesNotWritten) +
+                  (conv.filesNotWritten == 1 ? " Datei" : " Dateien") + " nicht geschrieben");
     }
     if (conv.writeFailed)
         status = 1;

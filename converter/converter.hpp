@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "converter/source.hpp"
@@ -62,6 +63,10 @@ struct Converter {
     std::size_t lineNumber = 0;  // of the newest line in the window
     std::size_t setsFound = 0;   // element sets shown on the console
     bool writeFailed = false;    // a data set file that was not written
+    std::size_t filesNotWritten = 0;
+    // The reasons a file was not written that have been told already: each
+    // kind once, so that a full disk does not give a line per set.
+    std::unordered_set<std::string> reasonsTold;
     // By file name in lower case: what this run wrote there.
     std::unordered_map<std::string, WrittenFile> written;
 

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/cp437.hpp"
+
 namespace platform {
 
 IoResult readSome(int fd, void* buffer, std::size_t n) {
@@ -105,6 +107,39 @@ Readiness waitReadable(int fd, int timeoutMs) {
                 return Readiness::TimedOut;
             wait = static_cast<int>(left.count());
         }
+    }
+}
+
+std::string failureReason(int errorNumber) {
+    using namespace literals;
+    switch (errorNumber) {
+        case ENOSPC:
+            return std::string("kein Platz mehr auf dem Datenträger"_cp437);
+        case EDQUOT:
+            return std::string("Speicherkontingent erschöpft"_cp437);
+        case EFBIG:
+            return std::string("Datei größer als erlaubt"_cp437);
+        case EACCES:
+        case EPERM:
+            return "keine Berechtigung";
+        case EROFS:
+            return "Dateisystem nur lesbar";
+        case EIO:
+            return "Ein-/Ausgabefehler";
+        case ENAMETOOLONG:
+            return "Name zu lang";
+        case ENOENT:
+        case ENOTDIR:
+            return "Verzeichnis nicht gefunden";
+        case EISDIR:
+            return "ist ein Verzeichnis";
+        case EMFILE:
+        case ENFILE:
+            return "zu viele offene Dateien";
+        case ELOOP:
+            return "zu viele symbolische Links";
+        default:
+            return "Systemfehler " + std::to_string(errorNumber);
     }
 }
 

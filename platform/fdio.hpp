@@ -48,6 +48,10 @@ enum class Readiness {
 // of the time is waited after it.
 Readiness waitReadable(int fd, int timeoutMs);
 
+// Why a system call failed, in German (CP437) for a diagnostic line: the
+// reason `errorNumber` (an errno value, not 0) stands for.
+std::string failureReason(int errorNumber);
+
 // A file just created for this process alone, empty, with mode 0600.
 struct TemporaryFile {
     int fd = -1;

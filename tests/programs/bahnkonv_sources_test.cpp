@@ -22,6 +22,10 @@ const std::string uo11 =
     "UOSAT 2 (UO-11)\r\n"
     "1 14781U 84021B   18020.70748358  .00000070  00000-0  14796-4 0  9997\r\n"
     "2 14781  97.6694  63.0532 0008022 197.3881 162.7059 14.82974769822584\r\n";
+const std::string iss =
+    "ISS (ZARYA)\r\n"
+    "1 25544U 98067A   18020.89808844  .00002078  00000-0  38550-4 0  9992\r\n"
+    "2 25544  51.6424  32.9776 0003646  28.7227  39.5332 15.54190080 95614\r\n";
 const std::string ao7File = "OSCAO-7).SAT";
 const std::string uo11File = "UOSO-11).SAT";
 
@@ -117,6 +121,39 @@ TEST(BahnkonvSources, SaysWhereACtrlZCutsTheBulletinShort) {
         files.push_back("b.tle");
         EXPECT_EQ(dir.list(), files) << c.what;
     }
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(BahnkonvSources, FilesNotWrittenAreExplainedOncePerReasonAndCounted) {
+    // What the console shows when every file is written.
+    TempDir good;
+    good.write("b.tle", ao7 + uo11 + iss);
+    auto normal = inShell(good, "exec \"$0\" b.tle");
+    ASSERT_EQ(normal.exitStatus, 0) << normal.err;
+
+    // No file may grow (as on a full disk, every write fails), and one file is read-only.
+    TempDir dir;
+    dir.write("b.tle", ao7 + uo11 + iss);
+    dir.write(uo11File, "old\r\n");
+    ASSERT_EQ(::chmod(dir.file(uo11File).c_str(), 0444), 0);
+    auto r = inShell(dir, "trap '' XFSZ; ulimit -f 0; exec \"$0\" b.tle");
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out, replaced(normal.out, " erzeugt\n",
+                              " l\x84\xe1t sich nicht \x94"
+                              "ffnen\n"));
+    EXPECT_EQ(r.err, "Fehler beim Schreiben von " + ao7File +
+                         ": Datei gr\x94\xe1"
+                         "er als erlaubt\n" +
+                         "Fehler beim Schreiben von " + uo11File +
+                         ": schreibgesch\x81tzt oder keine gew\x94hnliche Datei\n"
+                         "3 Dateien nicht geschrieben\n");
+    EXPECT_EQ(dir.read(uo11File), "old\r\n");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{uo11File, "b.tle"}));
 }
 
 TEST(BahnkonvSources, TheHelpTextOnAFullConsoleEndsWithStatus1) {
