@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -141,6 +142,19 @@ std::string failureReason(int errorNumber) {
         default:
             return "Systemfehler " + std::to_string(errorNumber);
     }
+}
+
+std::optional<FileStamp> fileStamp(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    // The status change time moves with every write and rename, and cannot be set back.
+    auto ns = [](const timespec& t) {
+        return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    };
+    return FileStamp{static_cast<unsigned long long>(st.st_dev),
+                     static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                     std::max(ns(st.st_mtim), ns(st.st_ctim))};
 }
 
 unsigned newFileMode() {

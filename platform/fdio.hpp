@@ -52,6 +52,19 @@ Readiness waitReadable(int fd, int timeoutMs);
 // reason `errorNumber` (an errno value, not 0) stands for.
 std::string failureReason(int errorNumber);
 
+// What tells one state of a file from another without reading it: which
+// file it is (device and inode), its size and the time of its last change,
+// to the nanosecond.
+struct FileStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long sizeBytes = 0;
+    long long changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file `path` names (a link is followed); nothing when it is missing.
+std::optional<FileStamp> fileStamp(const std::string& path);
+
 // A file just created for this process alone, empty, with mode 0600.
 struct TemporaryFile {
     int fd = -1;
