@@ -218,7 +218,9 @@ void readOldDataSet(const std::string& fileName, Converter& conv) {
     std::string existing = conv.index.find(fileName);
     if (existing.empty())
         return;
-    platform::TextReader old;
+    // Opened as the source is: a FIFO of that name that no one writes does
+    // not hold the conversion up (it is not replaced either).
+    SourceReader old;
     if (!old.open(existing))
         return;
     auto first = old.readLine();

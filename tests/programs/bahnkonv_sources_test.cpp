@@ -86,6 +86,27 @@ TEST(BahnkonvSources, WhatIsNoSourceIsNotFound) {
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"dir.tle", "fifo.tle"}));
 }
 
+TEST(BahnkonvSources, ADataSetFileThatIsAFifoIsLeftAlone) {
+    TempDir dir;
+    dir.write("b.tle", ao7 + uo11);
+    ASSERT_EQ(::mkfifo(dir.file(ao7File).c_str(), 0644), 0);
+    auto r = inShell(dir, "exec \"$0\" b.tle");
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_NE(r.out.find("File " + ao7File +
+                         " l\x84\xe1t sich nicht \x94"
+                         "ffnen\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("File " + uo11File + " erzeugt\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "Fehler beim Schreiben von " + ao7File +
+                         ": schreibgesch\x81tzt oder keine gew\x94hnliche Datei\n"
+                         "1 Datei nicht geschrieben\n");
+    struct stat st;
+    ASSERT_EQ(::lstat(dir.file(ao7File).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST(BahnkonvSources, SaysWhereACtrlZCutsTheBulletinShort) {
     const std::string ctrlZ = "\x1a";
     const std::string cutAt4 = "Datei endet bei Strg-Z in Zeile 4; der Rest wird nicht gelesen\n";
