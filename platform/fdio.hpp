@@ -89,11 +89,8 @@ std::optional<TemporaryFile> createTemporaryBeside(const std::string& target);
 
 // For a temporary file made some other way (under a name the program's
 // format fixes): SIGINT, SIGTERM and SIGHUP remove it as they remove one
-// from createTemporaryBeside.
+// from createTemporaryBeside. Nothing needs to be undone once the file is
+// renamed or removed: a name no longer there is forgotten.
 void rememberTemporary(const std::string& path);
-// Tells the signal handlers that the temporary file `path` is gone (renamed
-// into place or removed). Optional: a file no longer there is forgotten
-// anyway when the next temporary file is remembered.
-void forgetTemporary(const std::string& path);
 
 }  // namespace platform
