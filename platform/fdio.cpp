@@ -265,4 +265,12 @@ void rememberTemporary(const std::string& path) {
     errno = saved;
 }
 
+void forgetTemporary(const std::string& path) {
+    EndingSignalsBlocked blocked;
+    for (int i = 0; i < inFlightSlots; ++i) {
+        if (inFlightUsed[i] != 0 && path == inFlightPaths[i])
+            inFlightUsed[i] = 0;
+    }
+}
+
 }  // namespace platform

@@ -89,8 +89,12 @@ std::optional<TemporaryFile> createTemporaryBeside(const std::string& target);
 
 // For a temporary file made some other way (under a name the program's
 // format fixes): SIGINT, SIGTERM and SIGHUP remove it as they remove one
-// from createTemporaryBeside. Nothing needs to be undone once the file is
-// renamed or removed: a name no longer there is forgotten.
+// from createTemporaryBeside.
 void rememberTemporary(const std::string& path);
+// Tells the signal handlers that the temporary file `path` is no longer to
+// be removed (renamed into place, removed, or kept on purpose). Optional for
+// a file that is gone: a name no longer there is forgotten anyway when the
+// next temporary file is remembered.
+void forgetTemporary(const std::string& path);
 
 }  // namespace platform

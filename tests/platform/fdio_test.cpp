@@ -206,14 +206,22 @@ TEST(DescriptorIo, AnEndingSignalRemovesTheTemporaryFilesInFlight) {
             int fd = ::open(dir.file("FONTS.$$$").c_str(), O_CREAT | O_WRONLY, 0644);
             platform::rememberTemporary(dir.file("FONTS.$$$"));
             auto done = platform::createTemporaryBeside(dir.file("UO-11.SAT"));
-            if (!beside || fd < 0 || !done)
+            // And one the program keeps on purpose.
+            auto kept = platform::createTemporaryBeside(dir.file("KEPT"));
+            if (!beside || fd < 0 || !done || !kept)
                 ::_exit(3);
             ::rename(done->path.c_str(), dir.file("UO-11.SAT").c_str());
+            platform::forgetTemporary(kept->path);
             ::raise(sig);
             ::_exit(4);  // not reached: the signal ends the process
         });
         EXPECT_EQ(ended, 128 + sig);
-        EXPECT_EQ(dir.list(), (std::vector<std::string>{"READ.ME", "UO-11.SAT"})) << sig;
+        auto left = dir.list();
+        ASSERT_EQ(left.size(), 3u) << sig;
+        EXPECT_EQ(left[0].rfind(".KEPT.", 0), 0u) << left[0];
+        EXPECT_EQ(std::vector<std::string>(left.begin() + 1, left.end()),
+                  (std::vector<std::string>{"READ.ME", "UO-11.SAT"}))
+            << sig;
     }
 }
 
