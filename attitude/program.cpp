@@ -16,6 +16,8 @@ namespace {
 
 enum class Answer { Ok, NotANumber, Ended };
 
+constexpr std::int16_t firstFourDigitYear = 1000;
+
 Answer askReal(platform::ConsoleOut& out, platform::LineInput& input, std::string_view prompt,
                long double& value) {
     out.write(prompt);
@@ -55,6 +57,10 @@ Answer askAttitudeEpoch(platform::ConsoleOut& out, platform::LineInput& input, A
         a = askWhole(out, input, " Jahr : 19", in.year);
     if (a != Answer::Ok)
         return a;
+    // The prompt offers the century, but a user who types the whole year
+    // means that year, not one 1900 years later.
+    if (in.year >= firstFourDigitYear && in.year <= 9999)
+        in.year = static_cast<std::int16_t>(in.year - 1900);
     out.line();
     a = askReal(out, input, " UTC  : ", in.utcHours);
     if (a != Answer::Ok)
@@ -118,8 +124,9 @@ int runLagekor(int argc, const char* const* argv, platform::ConsoleOut& out,
         elements = readElements(lines);
     if (!elements) {
         out.line(fileLine("Fehler beim laden des Datensatzes ", fileName, ""));
-        return finish(out, 0);
+        return finish(out, failureStatus);
     }
+    const LoadedFile loaded = takeLoadedFile(pathOnDisk);
 
     AttitudeInput in;
     Answer answer = askAttitudeEpoch(out, input, in);
@@ -153,8 +160,14 @@ int runLagekor(int argc, const char* const* argv, platform::ConsoleOut& out,
             return finish(out, failureStatus);
     }
 
-    RewriteStatus rewrite = rewriteDataSet(pathOnDisk, lines, result);
-    if (rewrite == RewriteStatus::CannotRead) {
+    RewriteStatus rewrite = rewriteDataSet(pathOnDisk, lines, result, loaded);
+    if (rewrite == RewriteStatus::ChangedSinceLoaded) {
+        out.flush();
+        platform::ConsoleOut err(2);
+        err.line(fileLine("Der File ", fileName,
+                          " wurde seit dem Laden geändert und wird nicht überschrieben."_cp437));
+        err.flush();
+    } else if (rewrite == RewriteStatus::CannotRead) {
         out.line(fileLine("Der File ", fileName, " läßt sich nicht löschen."_cp437));
     } else if (rewrite == RewriteStatus::CannotWrite) {
         out.line(fileLine("Der File ", fileName, " läßt sich nicht öffnen."_cp437));

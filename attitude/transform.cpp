@@ -202,13 +202,23 @@ TransformStatus transformAttitude(const EpochElements& el, const AttitudeInput& 
     return TransformStatus::Ok;
 }
 
+LoadedFile takeLoadedFile(const std::string& pathOnDisk) {
+    LoadedFile file;
+    file.stamp = platform::fileStamp(pathOnDisk);
+    file.bytes = platform::readFileBytes(pathOnDisk);
+    return file;
+}
+
 RewriteStatus rewriteDataSet(const std::string& pathOnDisk, const DataSetLines& lines,
-                             const TransformResult& result) {
+                             const TransformResult& result, const LoadedFile& loaded) {
     {
         platform::TextReader check;
         if (!check.open(pathOnDisk))
             return RewriteStatus::CannotRead;
     }
+    // Just before the replace: the same file, unchanged in stamp and bytes.
+    if (!loaded.stamp || !loaded.bytes || takeLoadedFile(pathOnDisk) != loaded)
+        return RewriteStatus::ChangedSinceLoaded;
     platform::FileReplacer file(pathOnDisk);
     for (int number = 1; number <= 10; ++number) file.writeLine(lines.line(number));
     const long double values[] = {result.alonDeg, result.alatDeg, result.aaDeg, result.daDeg};

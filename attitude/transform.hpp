@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fdio.hpp"
+
 namespace attitude {
 
 inline constexpr std::string_view version = "1.1";
@@ -93,11 +95,23 @@ enum class TransformStatus {
 TransformStatus transformAttitude(const EpochElements& elements, const AttitudeInput& input,
                                   TransformResult& result);
 
-enum class RewriteStatus { Ok, CannotRead, CannotWrite };
+// The data set file as it was loaded: which file, its stamp and its bytes.
+// Another program (the converter, another run of this one) may replace or
+// change it while this one waits for the answers.
+struct LoadedFile {
+    std::optional<platform::FileStamp> stamp;
+    std::optional<std::string> bytes;
+    bool operator==(const LoadedFile&) const = default;
+};
+LoadedFile takeLoadedFile(const std::string& pathOnDisk);
+
+enum class RewriteStatus { Ok, CannotRead, CannotWrite, ChangedSinceLoaded };
 
 // Lines 1 to 10 as read, then ALON, ALAT, AA and DA with three decimals;
-// the file is replaced as a whole or left as it was.
+// the file is replaced as a whole or left as it was. It is left as it was,
+// too, when it is no longer the file `loaded` describes: writing the lines
+// loaded would undo what changed it.
 RewriteStatus rewriteDataSet(const std::string& pathOnDisk, const DataSetLines& lines,
-                             const TransformResult& result);
+                             const TransformResult& result, const LoadedFile& loaded);
 
 }  // namespace attitude

@@ -15,6 +15,50 @@ std::string padLabel(std::string_view label) {
     return text;
 }
 
+namespace {
+
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// True when `text` is well-formed UTF-8 and holds a character beyond ASCII:
+// only then are its bytes read as parts of characters (a name in CP437 has
+// bytes above 127 that UTF-8 would not allow).
+bool isMultibyteUtf8(std::string_view text) {
+    bool multibyte = false;
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x06 ? 2
+                             : (lead >> 4) == 0x0E ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
+        if (length == 0 || lead == 0xC0 || lead == 0xC1 || lead > 0xF4 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (!isContinuationByte(text[i + k]))
+                return false;
+        }
+        multibyte = multibyte || length > 1;
+        i += length;
+    }
+    return multibyte;
+}
+
+// The first three and the last five bytes of `name`, each part moved inwards
+// to a character boundary when `utf8` says the name is UTF-8.
+std::string firstThreeAndLastFive(const std::string& name, bool utf8) {
+    std::size_t headEnd = 3;
+    std::size_t tailStart = name.size() - 5;
+    if (utf8) {
+        while (headEnd > 0 && isContinuationByte(name[headEnd])) --headEnd;
+        while (tailStart < name.size() && isContinuationByte(name[tailStart])) ++tailStart;
+    }
+    return name.substr(0, headEnd) + name.substr(tailStart);
+}
+
+}  // namespace
+
 std::string dataSetFileName(std::string_view satelliteName) {
     std::string_view trimmed = satelliteName;
     while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
@@ -27,7 +71,7 @@ std::string dataSetFileName(std::string_view satelliteName) {
     }
     // Cutting counts blanks; they go only afterwards.
     if (name.size() > 8)
-        name = name.substr(0, 3) + name.substr(name.size() - 5);
+        name = firstThreeAndLastFive(name, isMultibyteUtf8(name));
     std::string result;
     for (char c : name) {
         if (c != ' ')

@@ -26,7 +26,9 @@ std::string padLabel(std::string_view label);
 
 // NAME.SAT for a satellite name: blanks trimmed, dots dropped, "/" made "-",
 // cut to at most 8 characters (the first three and the last five stay), the
-// remaining blanks dropped. Letter case is kept.
+// remaining blanks dropped. Letter case is kept. The cut counts bytes, as a
+// name in CP437 has them; in a name that is UTF-8 it never splits a
+// character: one that the cut would split stays out whole.
 std::string dataSetFileName(std::string_view satelliteName);
 
 // The value text of a line "label: value": everything up to the first colon

@@ -1,7 +1,10 @@
 #include "converter/converter.hpp"
 
+#include <cerrno>
+
 #include "common/dataset.hpp"
 #include "platform/cp437.hpp"
+#include "platform/fdio.hpp"
 #include "platform/names.hpp"
 
 namespace converter {
@@ -126,7 +129,7 @@ int checksum(std::string_view line) {
     return sum % 10;
 }
 
-void convertFile(platform::TextReader& source, Converter& conv) {
+void convertFile(SourceReader& source, Converter& conv) {
     LineWindow window;
     std::size_t count = 0;
     while (count < 3) {
@@ -217,7 +220,9 @@ void readOldDataSet(const std::string& fileName, Converter& conv) {
     std::string existing = conv.index.find(fileName);
     if (existing.empty())
         return;
-    platform::TextReader old;
+    // Opened as the source is: a FIFO of that name that no one writes does
+    // not hold the conversion up (it is not replaced either).
+    SourceReader old;
     if (!old.open(existing))
         return;
     auto first = old.readLine();
@@ -257,6 +262,7 @@ bool writeDataSet(const std::string& fileName, Converter& conv) {
                     " wird nicht erzeugt: der Satellitenname ergibt keinen Dateinamen"_cp437);
         conv.output.clear();
         conv.writeFailed = true;
+        ++conv.filesNotWritten;
         return false;
     }
     readOldDataSet(fileName, conv);
@@ -277,13 +283,22 @@ bool writeDataSet(const std::string& fileName, Converter& conv) {
         existing.empty() ? fileName : platform::followLinks(existing).value_or(std::string());
     platform::FileReplacer file(target, platform::FileReplacer::asGiven);
     file.write(content);
+    errno = 0;  // a refusal (read-only, no regular file) sets none
     bool written = file.commit();
+    int failure = errno;
     if (written && existing.empty())
         conv.index.add(fileName);
     fileMessage(conv.out, fileName, written ? " erzeugt" : " läßt sich nicht öffnen"_cp437);
     conv.output.clear();
-    if (!written)
+    if (!written) {
         conv.writeFailed = true;
+        ++conv.filesNotWritten;
+        std::string reason =
+            failure != 0 ? platform::failureReason(failure)
+                         : std::string("schreibgeschützt oder keine gewöhnliche Datei"_cp437);
+        if (conv.reasonsTold.insert(reason).second)
+            conv.warn("Fehler beim Schreiben von " + fileName + ": " + reason);
+    }
     return written;
 }
 
@@ -310,10 +325,10 @@ void printHelp(platform::ConsoleOut& out) {
 int runBahnkonv(int argc, const char* const* argv, platform::ConsoleOut& out) {
     if (argc < 2) {
         printHelp(out);
-        return 0;
+        return out.flush() ? 0 : 1;
     }
     std::string sourceName = argv[1];
-    platform::TextReader source;
+    SourceReader source;
     if (!source.open(sourceName)) {
         fileMessage(out, sourceName, " nicht gefunden");
         out.flush();
@@ -326,6 +341,10 @@ int runBahnkonv(int argc, const char* const* argv, platform::ConsoleOut& out) {
     convertSource(source, conv);
     bool readError = source.hadError();
     source.close();
+    if (std::size_t line = source.cutAtCtrlZLine()) {
+        conv.warn("Datei endet bei Strg-Z in Zeile " + std::to_string(line) +
+                  "; der Rest wird nicht gelesen");
+    }
     int status = 0;
     if (readError) {
         conv.warn("Lesefehler in " + sourceName);
@@ -334,6 +353,10 @@ int runBahnkonv(int argc, const char* const* argv, platform::ConsoleOut& out) {
     if (conv.setsFound == 0) {
         conv.warn("Keine Bahnelemente in " + sourceName + " gefunden.");
         status = 1;
+    }
+    if (conv.filesNotWritten > 0) {
+        conv.warn(std::to_string(conv.filesNotWritten) +
+                  (conv.filesNotWritten == 1 ? " Datei" : " Dateien") + " nicht geschrieben");
     }
     if (conv.writeFailed)
         status = 1;

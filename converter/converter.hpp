@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "converter/selection.hpp"
+#include "converter/source.hpp"
 #include "platform/console.hpp"
 #include "platform/names.hpp"
 #include "platform/textfile.hpp"
@@ -63,6 +65,10 @@ struct Converter {
     std::size_t setsFound = 0;   // element sets in the source, chosen or not
     SetSelection selection;      // the sets to convert; none named: all
     bool writeFailed = false;    // a data set file that was not written
+    std::size_t filesNotWritten = 0;
+    // The reasons a file was not written that have been told already: each
+    // kind once, so that a full disk does not give a line per set.
+    std::unordered_set<std::string> reasonsTold;
     // By file name in lower case: what this run wrote there.
     std::unordered_map<std::string, WrittenFile> written;
 
@@ -77,7 +83,7 @@ bool isElementSet(std::string_view line1, std::string_view line2);
 // minus sign 1, everything else 0.
 int checksum(std::string_view line);
 
-void convertFile(platform::TextReader& source, Converter& conv);
+void convertFile(SourceReader& source, Converter& conv);
 // Builds, shows and writes the set when the window holds one.
 void convertElementSet(const LineWindow& window, Converter& conv);
 // Takes over the first line and the AA and DA lines of an existing file.
@@ -88,7 +94,7 @@ bool writeDataSet(const std::string& fileName, Converter& conv);
 // The source as a bulletin of two-line sets or, recognised by its content,
 // as an OMM file in CSV, XML or JSON form; each set converted as its
 // two-line twin would be.
-void convertSource(platform::TextReader& source, Converter& conv);
+void convertSource(SourceReader& source, Converter& conv);
 
 void printHelp(platform::ConsoleOut& out);
 // The whole program. Status 1 when the source was not found, held no

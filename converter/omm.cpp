@@ -503,19 +503,21 @@ bool convertOmm(OmmForm form, std::string_view content, Converter& conv, std::st
 // program's own limit
 constexpr std::size_t maxOmmBytes = std::size_t{256} << 20;
 
-void convertSource(platform::TextReader& source, Converter& conv) {
-    auto head = platform::readFileBytes(source.path(), 4096);
-    OmmForm form = head ? detectOmmForm(*head) : OmmForm::None;
+void convertSource(SourceReader& source, Converter& conv) {
+    // The source is read once: what decides its form stays in the reader
+    // for the lines of a bulletin.
+    std::string_view head = source.look(4096);
+    OmmForm form = source.hadError() ? OmmForm::None : detectOmmForm(head);
     std::string error;
     if (form != OmmForm::None) {
-        auto content = platform::readFileBytes(source.path(), maxOmmBytes + 1);
-        if (!content) {
+        std::string_view content = source.look(maxOmmBytes + 1);
+        if (source.hadError()) {
             error = "Lesefehler";
-        } else if (content->size() > maxOmmBytes) {
+        } else if (content.size() > maxOmmBytes) {
             error = std::string("größer als 256 MiB"_cp437);
         } else {
             try {
-                if (convertOmm(form, *content, conv, error))
+                if (convertOmm(form, content, conv, error))
                     return;
             } catch (const std::bad_alloc&) {
                 error = std::string("zu groß für den Speicher"_cp437);

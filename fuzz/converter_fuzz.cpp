@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t lines = 1;
     for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n' || data[i] == '\r';
     {
-        platform::TextReader source;
+        converter::SourceReader source;
         FUZZ_CHECK(source.open(sourcePath));
         platform::ConsoleOut out(capture.fd(), platform::ConsoleEncoding::Cp437);
         converter::Converter conv(out);

@@ -8,10 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <iterator>
+
+#include "platform/cp437.hpp"
 
 namespace platform {
 
@@ -57,6 +60,31 @@ IoResult writeAll(int fd, const void* buffer, std::size_t n) {
     return total;
 }
 
+int openForReading(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int why = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = why;
+        return -1;
+    }
+    // Opened without waiting for a writer; from here on a read waits for data as usual.
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+void closeDescriptor(int fd) {
+    ::close(fd);
+}
+
 Readiness waitReadable(int fd, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -81,6 +109,52 @@ Readiness waitReadable(int fd, int timeoutMs) {
             wait = static_cast<int>(left.count());
         }
     }
+}
+
+std::string failureReason(int errorNumber) {
+    using namespace literals;
+    switch (errorNumber) {
+        case ENOSPC:
+            return std::string("kein Platz mehr auf dem Datenträger"_cp437);
+        case EDQUOT:
+            return std::string("Speicherkontingent erschöpft"_cp437);
+        case EFBIG:
+            return std::string("Datei größer als erlaubt"_cp437);
+        case EACCES:
+        case EPERM:
+            return "keine Berechtigung";
+        case EROFS:
+            return "Dateisystem nur lesbar";
+        case EIO:
+            return "Ein-/Ausgabefehler";
+        case ENAMETOOLONG:
+            return "Name zu lang";
+        case ENOENT:
+        case ENOTDIR:
+            return "Verzeichnis nicht gefunden";
+        case EISDIR:
+            return "ist ein Verzeichnis";
+        case EMFILE:
+        case ENFILE:
+            return "zu viele offene Dateien";
+        case ELOOP:
+            return "zu viele symbolische Links";
+        default:
+            return "Systemfehler " + std::to_string(errorNumber);
+    }
+}
+
+std::optional<FileStamp> fileStamp(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    // The status change time moves with every write and rename, and cannot be set back.
+    auto ns = [](const timespec& t) {
+        return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    };
+    return FileStamp{static_cast<unsigned long long>(st.st_dev),
+                     static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                     std::max(ns(st.st_mtim), ns(st.st_ctim))};
 }
 
 unsigned newFileMode() {

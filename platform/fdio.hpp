@@ -28,6 +28,14 @@ IoResult readAll(int fd, void* buffer, std::size_t n);
 // moves nothing counts as failed). `count` says how many went out.
 IoResult writeAll(int fd, const void* buffer, std::size_t n);
 
+// Opens `path`, exactly as given, for reading: a regular file, a pipe, a
+// FIFO, a device such as /dev/stdin. A FIFO that no writer has opened does
+// not hold the program up in the open: it reads as empty. -1 when it does not
+// open, with errno saying why; a directory does not open (EISDIR).
+int openForReading(const std::string& path);
+// Closes a descriptor opened for reading (nothing is lost when that fails).
+void closeDescriptor(int fd);
+
 // What a wait for input found.
 enum class Readiness {
     Readable,  // a read returns data now
@@ -39,6 +47,23 @@ enum class Readiness {
 // look; negative: no limit). A signal does not shorten the wait: the rest
 // of the time is waited after it.
 Readiness waitReadable(int fd, int timeoutMs);
+
+// Why a system call failed, in German (CP437) for a diagnostic line: the
+// reason `errorNumber` (an errno value, not 0) stands for.
+std::string failureReason(int errorNumber);
+
+// What tells one state of a file from another without reading it: which
+// file it is (device and inode), its size and the time of its last change,
+// to the nanosecond.
+struct FileStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long sizeBytes = 0;
+    long long changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file `path` names (a link is followed); nothing when it is missing.
+std::optional<FileStamp> fileStamp(const std::string& path);
 
 // A file just created for this process alone, empty, with mode 0600.
 struct TemporaryFile {
@@ -66,9 +91,10 @@ std::optional<TemporaryFile> createTemporaryBeside(const std::string& target);
 // format fixes): SIGINT, SIGTERM and SIGHUP remove it as they remove one
 // from createTemporaryBeside.
 void rememberTemporary(const std::string& path);
-// Tells the signal handlers that the temporary file `path` is gone (renamed
-// into place or removed). Optional: a file no longer there is forgotten
-// anyway when the next temporary file is remembered.
+// Tells the signal handlers that the temporary file `path` is no longer to
+// be removed (renamed into place, removed, or kept on purpose). Optional for
+// a file that is gone: a name no longer there is forgotten anyway when the
+// next temporary file is remembered.
 void forgetTemporary(const std::string& path);
 
 }  // namespace platform

@@ -108,7 +108,10 @@ PortOpenResult ParallelPort::open(unsigned printerIndex) {
     if (const char* file = nonEmptyEnv(simulatedPortVariable)) {
         simulated_ = true;
         device_ = file;
-        fd_ = ::open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        // Non-blocking: a FIFO named there that no one reads must not hold
+        // the program up (it gives ENXIO instead), nor one whose reader has
+        // stopped reading (such a byte is lost rather than waited for).
+        fd_ = ::open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
         return fd_ >= 0 ? PortOpenResult::Opened : classify(errno);
     }
     simulated_ = false;

@@ -22,6 +22,16 @@ TEST(DataSetFileName, FollowsTheNamingRule) {
         {"AB CDEFG", "ABCDEFG.SAT"},  // 8 characters with a blank give 7
         {" . . ", ".SAT"},
         {"", ".SAT"},
+        // UTF-8: a character the cut would split stays out whole.
+        {"\xc3\x84GYPTEN-SAT 1", "\xc3\x84GSAT1.SAT"},                // Ä G | ... S A T 1
+        {"AB\xc3\x96STERREICH", "ABREICH.SAT"},                       // A B [Ö] | R E I C H
+        {"TEST-SAT M\xc3\xbcNCHE", "TESNCHE.SAT"},                    // [ü] N C H E
+        {"ABCDEFG\xc3\xbc\xc3\x9f", "ABCG\xc3\xbc\xc3\x9f.SAT"},      // G ü ß: five bytes whole
+        {"ABCDEFGH\xe2\x82\xac", "ABCGH\xe2\x82\xac.SAT"},            // G H €
+        {"ABCDEFGH\xe2\x82\xac\xe2\x82\xac", "ABC\xe2\x82\xac.SAT"},  // [€] €
+        // CP437 (no UTF-8): bytes as they are, cut where they fall.
+        {"AB\x99STERREICH", "AB\x99REICH.SAT"},
+        {"\x8eGYPTEN-SAT 1", "\x8eGYSAT1.SAT"},
     };
     for (const auto& c : cases) EXPECT_EQ(common::dataSetFileName(c.name), c.file) << c.name;
 }

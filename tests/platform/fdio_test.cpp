@@ -5,11 +5,14 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/program_runner.hpp"
 
@@ -176,3 +179,70 @@ TEST(DescriptorIo, WaitReadableWaitsItsTimeThroughASignal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `body` in a child process; 128 + the signal that ended it, or its exit code.
+int endOf(const std::function<void()>& body) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+}  // namespace
+
+TEST(DescriptorIo, AnEndingSignalRemovesTheTemporaryFilesInFlight) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        testsupport::TempDir dir;
+        dir.write("READ.ME", "stays");
+        int ended = endOf([&] {
+            auto beside = platform::createTemporaryBeside(dir.file("AO-13.SAT"));
+            // One made under a name of its own, and one already renamed into place.
+            int fd = ::open(dir.file("FONTS.$$$").c_str(), O_CREAT | O_WRONLY, 0644);
+            platform::rememberTemporary(dir.file("FONTS.$$$"));
+            auto done = platform::createTemporaryBeside(dir.file("UO-11.SAT"));
+            // And one the program keeps on purpose.
+            auto kept = platform::createTemporaryBeside(dir.file("KEPT"));
+            if (!beside || fd < 0 || !done || !kept)
+                ::_exit(3);
+            ::rename(done->path.c_str(), dir.file("UO-11.SAT").c_str());
+            platform::forgetTemporary(kept->path);
+            ::raise(sig);
+            ::_exit(4);  // not reached: the signal ends the process
+        });
+        EXPECT_EQ(ended, 128 + sig);
+        auto left = dir.list();
+        ASSERT_EQ(left.size(), 3u) << sig;
+        EXPECT_EQ(left[0].rfind(".KEPT.", 0), 0u) << left[0];
+        EXPECT_EQ(std::vector<std::string>(left.begin() + 1, left.end()),
+                  (std::vector<std::string>{"READ.ME", "UO-11.SAT"}))
+            << sig;
+    }
+}
+
+TEST(DescriptorIo, ASignalIgnoredOrHandledByTheProgramStaysSo) {
+    testsupport::TempDir dir;
+    int ended = endOf([&] {
+        ::signal(SIGHUP, SIG_IGN);
+        struct sigaction own {};
+        own.sa_handler = [](int) { ::_exit(7); };
+        sigemptyset(&own.sa_mask);
+        ::sigaction(SIGTERM, &own, nullptr);
+        auto temp = platform::createTemporaryBeside(dir.file("AO-13.SAT"));
+        if (!temp)
+            ::_exit(3);
+        ::raise(SIGHUP);  // ignored: the file stays
+        if (::access(temp->path.c_str(), F_OK) != 0)
+            ::_exit(5);
+        ::raise(SIGTERM);  // the program's own handler runs
+        ::_exit(6);
+    });
+    // The own handler exits with 7 and leaves the file, as the program wants it.
+    EXPECT_EQ(ended, 7);
+    EXPECT_EQ(dir.list().size(), 1u);
+}

@@ -484,13 +484,26 @@ TEST(Bahnkonv, ASourceWithoutElementSetsEndsWithStatus1) {
         {"1 " + std::string(3 << 20, ' ') + "\n2 \n3\n", "a line 1 of 3 MB"},
         {"Dear all,\r\nno elements this week.\r\n73\r\n", "a letter"},
     };
+    // The random bytes hold a Ctrl-Z with data after it: the line it stands
+    // in, counting CR LF, a lone CR and a lone LF each as one line end.
+    std::size_t ctrlZ = noise.find('\x1a');
+    ASSERT_NE(ctrlZ, std::string::npos);
+    std::size_t ctrlZLine = 1;
+    for (std::size_t i = 0; i < ctrlZ; ++i) {
+        if (noise[i] == '\n' || (noise[i] == '\r' && noise[i + 1] != '\n'))
+            ++ctrlZLine;
+    }
     for (const auto& c : cases) {
         TempDir dir;
         dir.write("b.tle", c.bytes);
         auto r = bahnkonv(dir, {"b.tle"});
         EXPECT_FALSE(r.timedOut) << c.what;
         EXPECT_EQ(r.exitStatus, 1) << c.what;
-        EXPECT_EQ(r.err, "Keine Bahnelemente in b.tle gefunden.\n") << c.what;
+        std::string cut = c.bytes == noise
+                              ? "Datei endet bei Strg-Z in Zeile " + std::to_string(ctrlZLine) +
+                                    "; der Rest wird nicht gelesen\n"
+                              : "";
+        EXPECT_EQ(r.err, cut + "Keine Bahnelemente in b.tle gefunden.\n") << c.what;
         EXPECT_EQ(dir.list(), std::vector<std::string>{"b.tle"}) << c.what;
     }
 }

@@ -1,11 +1,13 @@
 // lagekor run as a user runs it: answers piped in or typed on a terminal,
 // the console text, the exit status and the data set file it leaves.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,8 +178,9 @@ TEST(Lagekor, ReportsALoadErrorAndLeavesTheFileAlone) {
         if (c.file != nullptr)
             dir.write(c.file, c.text);
         auto r = lagekor(dir, {"ao13.sat"}, atEpoch);
-        EXPECT_EQ(r.exitStatus, 0) << c.what;
         bool loads = std::string(c.what).rfind("lines 11", 0) == 0;
+        // A file that does not load is a failure.
+        EXPECT_EQ(r.exitStatus, loads ? 0 : 1) << c.what;
         if (loads) {
             EXPECT_EQ(r.out, banner + prompts +
                                  "\nALON=0.000000000\nALAT=0.000000000\nAA=280.000000000\n"
@@ -362,6 +365,87 @@ TEST(Lagekor, ABadAnswerOnATerminalStandsBelowTheEchoedLine) {
               std::string::npos)
         << term.output();
     EXPECT_EQ(dir.read("AO13.SAT"), twelveLines);
+}
+
+// The year typed whole, as 1991 or 2018, is that year; two digits (and three,
+// for the years from 2000) count from 1900, as the prompt shows.
+TEST(Lagekor, TakesAFourDigitYearAsThatYear) {
+    auto resultsFor = [](const std::string& answers) {
+        TempDir dir;
+        dir.write("AO13.SAT", twelveLines);
+        auto r = lagekor(dir, {"ao13"}, answers);
+        EXPECT_EQ(r.exitStatus, 0) << answers;
+        return std::make_pair(r.out, dir.read("AO13.SAT"));
+    };
+    // At the epoch: AA 280 and DA 0 by hand (perigee at the descending node).
+    EXPECT_EQ(resultsFor("0\n0\n22\n2\n1991\n12\n").second, atEpochFile);
+    auto twoDigits = resultsFor("0\n0\n22\n2\n91\n12\n");
+    auto fourDigits = resultsFor("0\n0\n22\n2\n1991\n12\n");
+    EXPECT_EQ(fourDigits, twoDigits);
+    // 27 years later: as many days of node and perigee drift whichever way the year is typed.
+    auto since1900 = resultsFor("30\n10\n20\n1\n118\n21\n");
+    auto whole = resultsFor("30\n10\n20\n1\n2018\n21\n");
+    EXPECT_EQ(whole, since1900);
+    EXPECT_NE(whole, resultsFor("30\n10\n20\n1\n18\n21\n"));
+}
+
+// Another program changes the data set file while lagekor waits for the
+// answers: lagekor writes nothing, says so, and ends with status 1.
+TEST(Lagekor, LeavesAFileThatChangedWhileItWaitedForTheAnswers) {
+    const std::string fresh =
+        join(head) + "ALON:             99.000\r\nALAT:             9.000\r\n";
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir&)> change;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"replaced by a rename, as the converter does",
+         [&](const TempDir& dir) {
+             dir.write("new.tmp", fresh);
+             ASSERT_EQ(::rename(dir.file("new.tmp").c_str(), dir.file("AO13.SAT").c_str()), 0);
+         },
+         fresh},
+        {"written in place", [&](const TempDir& dir) { dir.write("AO13.SAT", fresh); }, fresh},
+        {"written in place with the same size and its old time put back",
+         [&](const TempDir& dir) {
+             struct stat st;
+             ASSERT_EQ(::stat(dir.file("AO13.SAT").c_str(), &st), 0);
+             std::string same = twelveLines;
+             same[same.find("10.000")] = '2';
+             dir.write("AO13.SAT", same);
+             timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("AO13.SAT").c_str(), times, 0), 0);
+         },
+         [] {
+             std::string same = twelveLines;
+             same[same.find("10.000")] = '2';
+             return same;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("AO13.SAT", twelveLines);
+        testsupport::PtyChild term([&] { return execLagekor(dir.path(), {"ao13"}); });
+        ASSERT_TRUE(term.started());
+        // lagekor has loaded the file when it asks the first question.
+        ASSERT_TRUE(term.waitForOutput(" ALON : ")) << term.output();
+        c.change(dir);
+        term.type("0\r0\r22\r2\r91\r12\r");
+        ASSERT_TRUE(term.waitForOutput("DA=0.000000000\r\n")) << term.output();
+        term.type("x");
+        EXPECT_EQ(term.exitCode(10000), 1);
+        // LC_ALL=C: the umlauts reach the terminal in CP437.
+        EXPECT_NE(term.output().find("Der File ao13.SAT wurde seit dem Laden ge\x84ndert und "
+                                     "wird nicht \x81"
+                                     "berschrieben.\r\n"),
+                  std::string::npos)
+            << term.output();
+        EXPECT_EQ(term.output().find("bearbeitet"), std::string::npos) << term.output();
+        EXPECT_EQ(dir.read("AO13.SAT"), c.after);
+        EXPECT_EQ(dir.list(), std::vector<std::string>{"AO13.SAT"});
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "platform/parport.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -100,6 +102,40 @@ TEST(ParallelPort, SimulationFileThatCannotBeCreated) {
     ParallelPort port;
     EXPECT_NE(port.open(0), PortOpenResult::Opened);
     EXPECT_FALSE(port.isOpen());
+}
+
+// A FIFO as the simulation file: without a reader the open reports no
+// device at once instead of waiting for one; with a reader the bytes go to it.
+TEST(ParallelPort, SimulationFifoNeverHoldsTheProgramUp) {
+    rotortest::EnvGuard env;
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("port.fifo").c_str(), 0644), 0);
+    env.set(platform::simulatedPortVariable, dir.file("port.fifo"));
+    // In a child, so that an open that waits ends by the alarm, not by hanging the suite.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::alarm(10);
+        ParallelPort port;
+        ::_exit(port.open(0) == PortOpenResult::NoDevice && !port.isOpen() ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the open waited for a reader";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    int reader = ::open(dir.file("port.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    {
+        ParallelPort port;
+        ASSERT_EQ(port.open(0), PortOpenResult::Opened);
+        port.writeData(0x55);
+        port.writeData(0xaa);
+    }
+    char bytes[4] = {};
+    EXPECT_EQ(::read(reader, bytes, sizeof bytes), 2);
+    EXPECT_EQ(std::string(bytes, 2), "\x55\xaa");
+    ::close(reader);
 }
 
 TEST(ParallelPort, MissingDevice) {
