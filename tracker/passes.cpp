@@ -361,6 +361,37 @@ PassList searchPasses(const ElementSet& set, const Station& station, UtcSecond s
     return list;
 }
 
+// From `first` to `last`, whether the azimuth passes `stopDeg` between two
+// consecutive seconds. The line of sight must turn at least by its angle from
+// the vertical plane through the stop before the azimuth can change sides of
+// it, so the seconds up to there need no look.
+bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long double stopDeg,
+                    const RotorTravel& travel) {
+    auto side = [stopDeg](const Sample& sample) {
+        return std::sin((sample.point.azimuthDeg - stopDeg) * degToRad) < 0;
+    };
+    Sample current = sampleAt(search, first);
+    while (current.point.second < last) {
+        const long double off =
+            std::fabs(std::sin((current.point.azimuthDeg - stopDeg) * degToRad)) *
+            std::cos(current.point.elevationDeg * degToRad);
+        const std::optional<long double> t = secondsToTurn(
+            search, current, search.bound.rangeErFloor, std::asin(std::min(off, 1.0L)) / degToRad);
+        UtcSecond step = t ? std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(*t))) : 1;
+        const UtcSecond next = std::min(current.point.second + step, last);
+        const Sample sample = sampleAt(search, next);
+        if (side(sample) != side(current) || sample.point.second - current.point.second == 1) {
+            // Every second before `next` is on the side of `current`: only the last pair may cross.
+            const Sample before =
+                next - 1 == current.point.second ? current : sampleAt(search, next - 1);
+            if (passCrossesStop({before.point, sample.point}, travel))
+                return true;
+        }
+        current = sample;
+    }
+    return false;
+}
+
 }  // namespace
 
 TrackPoint trackPointAt(const ElementSet& set, const Station& station, UtcSecond second) {
@@ -381,6 +412,17 @@ std::optional<Pass> findNextPass(const ElementSet& set, const Station& station,
     if (list.outcome != PassOutcome::Passes)
         return std::nullopt;
     return list.passes.front();
+}
+
+bool runCrossesStop(const ElementSet& set, const Station& station, UtcSecond firstSecond,
+                    UtcSecond lastSecond, const RotorTravel& travel) {
+    if (lastSecond <= firstSecond)
+        return false;
+    const Search search{set, station, 0, motionBound(set, firstSecond, lastSecond, 0)};
+    for (long double stop : stopAzimuths(travel))
+        if (crossesOneStop(search, firstSecond, lastSecond, stop, travel))
+            return true;
+    return false;
 }
 
 std::vector<TrackPoint> passTrack(const ElementSet& set, const Station& station, const Pass& pass) {
