@@ -13,20 +13,6 @@ namespace planner {
 
 namespace {
 
-std::string timeText(tracker::UtcSecond second) {
-    const tracker::UtcTime t = utcTimeOf(second);
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-    return text;
-}
-
-std::string dateText(tracker::UtcSecond second) {
-    const tracker::UtcTime t = utcTimeOf(second);
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d", t.day, t.month, t.year);
-    return text;
-}
-
 SkyChartPass chartOf(const PlanRow& row, const tracker::ElementSet& set,
                      const tracker::Station& station,
                      const std::optional<tracker::RotorTravel>& travel) {
@@ -38,9 +24,9 @@ SkyChartPass chartOf(const PlanRow& row, const tracker::ElementSet& set,
     chart.aosIndex = 0;
     chart.tcaIndex = static_cast<std::size_t>(pass.tca.second - pass.firstSecond);
     chart.losIndex = chart.track.size() - 1;
-    chart.aosTimeText = timeText(pass.firstSecond);
-    chart.tcaTimeText = timeText(pass.tca.second);
-    chart.losTimeText = timeText(pass.lastSecond);
+    chart.aosTimeText = clockText(pass.firstSecond);
+    chart.tcaTimeText = clockText(pass.tca.second);
+    chart.losTimeText = clockText(pass.lastSecond);
     if (travel)
         chart.stopAzimuthsDeg = tracker::stopAzimuths(*travel);
     return chart;

@@ -29,25 +29,11 @@ std::string whole(long double value, std::size_t width) {
     return padded(common::formatFixed(value, 0), width, true);
 }
 
-std::string clockText(tracker::UtcSecond second) {
-    const tracker::UtcTime t = utcTimeOf(second);
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d:%02d", t.hour, t.minute);
-    return text;
-}
-
-std::string dateText(tracker::UtcSecond second) {
-    const tracker::UtcTime t = utcTimeOf(second);
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d.%02d", t.day, t.month);
-    return text;
-}
-
 // A time and an azimuth, or dashes where the moment lies beyond the followed span.
 std::string momentColumns(const std::optional<tracker::TrackPoint>& point) {
     if (!point)
         return "--:--   -";
-    return clockText(point->second) + " " + whole(shownAzimuthDeg(point->azimuthDeg, 0), 3);
+    return clockText(point->second, false) + " " + whole(shownAzimuthDeg(point->azimuthDeg, 0), 3);
 }
 
 // mm:ss; from 1000 minutes on (passes of high orbits) whole hours, "17h".
@@ -72,9 +58,9 @@ std::string rowLine(const PlanRow& row, const PlanSpan& span) {
     const tracker::Pass& pass = row.pass;
     const tracker::TrackPoint& tca = pass.tca;
     const bool never = row.kind == RowKind::NeverSets;
-    line += dateText(pass.aos ? pass.aos->second : tca.second) + " ";
+    line += dateText(pass.aos ? pass.aos->second : tca.second, false) + " ";
     line += never ? std::string("immer    ") : momentColumns(pass.aos);
-    line += " " + clockText(tca.second) + " " + whole(tca.elevationDeg, 2) + " " +
+    line += " " + clockText(tca.second, false) + " " + whole(tca.elevationDeg, 2) + " " +
             whole(shownAzimuthDeg(tca.azimuthDeg, 0), 3) + " ";
     line += never ? std::string("sichtbar ") : momentColumns(pass.los);
     if (never)

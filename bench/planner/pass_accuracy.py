@@ -11,7 +11,6 @@ percentile of |zelplan - SGP4| for AOS, TCA and LOS in seconds.
 
     pass_accuracy.py [--per-class N] [--age DAYS ...] BULLETIN...
 """
-import argparse
 import csv
 import io
 import math
@@ -24,8 +23,8 @@ from datetime import timedelta
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tracker"))
 # The tracker's accuracy script: its classes, bulletin reader, conversion and SGP4 view.
-from accuracy import (CLASSES, convert, epoch_datetime, orbit_class,  # noqa: E402
-                      p95, read_bulletins, sgp4_view)
+from accuracy import (CLASSES, argument_parser, convert, epoch_datetime,  # noqa: E402
+                      orbit_class, p95, read_bulletins, set_up_station, sgp4_view)
 
 DAY_S = 86400
 
@@ -111,15 +110,8 @@ def zelplan_passes(zelplan, work, start):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    root = os.path.dirname(os.path.dirname(here))
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--zelplan", default=os.path.join(root, "build/bin/zelplan"))
-    ap.add_argument("--bahnkonv", default=os.path.join(root, "build/bin/bahnkonv"))
-    ap.add_argument("--per-class", type=int, default=12)
+    ap = argument_parser("zelplan", 12)
     ap.add_argument("--age", type=float, nargs="+", default=[1.0])
-    ap.add_argument("--station", nargs=2, type=float, default=[10.0, 53.5], metavar=("LON", "LAT"))
-    ap.add_argument("bulletins", nargs="+")
     a = ap.parse_args()
     lon, lat = a.station
     zelplan, bahnkonv = os.path.abspath(a.zelplan), os.path.abspath(a.bahnkonv)
@@ -145,12 +137,7 @@ def main():
                     data_set = convert(bahnkonv, work, name, line1, line2)
                     if data_set is None:
                         continue
-                    for f in os.listdir(work):
-                        os.remove(os.path.join(work, f))
-                    with open(os.path.join(work, "SET.SAT"), "wb") as f:
-                        f.write(data_set)
-                    with open(os.path.join(work, "SAT.DAT"), "wb") as f:
-                        f.write(f"LAENGE: {lon}\r\nBREITE: {lat}\r\nZEITZONE: 0\r\n".encode())
+                    set_up_station(work, data_set, lon, lat)
                     start = epoch_datetime(sat).replace(microsecond=0) + timedelta(days=age)
                     start = start.replace(second=0)
                     ours = zelplan_passes(zelplan, work, start)
