@@ -1,9 +1,11 @@
 #include "planner/skychart.hpp"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "common/numbers.hpp"
@@ -321,6 +323,19 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
+// cairo and fontconfig keep the fonts they found for the life of the
+// process; at its end they are handed back, once, so that nothing is left
+// for a leak checker to report.
+void releaseFontsAtExit() {
+    static const bool registered = [] {
+        return std::atexit([] {
+                   cairo_debug_reset_static_data();
+                   FcFini();
+               }) == 0;
+    }();
+    (void)registered;
+}
+
 std::string cairoReason(cairo_status_t status) {
     return std::string("Himmelskarte: cairo meldet \"") + cairo_status_to_string(status) + "\".";
 }
@@ -347,6 +362,7 @@ SkyChartResult writeSkyChart(const SkyChartPass& pass, const std::string& path) 
         return result;
     }
 
+    releaseFontsAtExit();
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, skyChartWidthPx, skyChartHeightPx),
         cairo_surface_destroy);

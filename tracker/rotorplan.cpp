@@ -583,22 +583,22 @@ std::optional<Candidate> planWithTurns(const Problem& p) {
     for (int turns = 1; turns <= maxTurnsPlanned; ++turns) {
         if (!runForward(p, tol, v, turns, 90).feasible)
             continue;
-        // The lowest elevation below which every turn fits.
+        // The lowest elevation below which every turn fits: a search over
+        // the pass's own elevations, the highest of them (a gap allowed at
+        // every second) being as good as 90.
         std::vector<long double> elevations;
         for (const Sky& s : p.sky) elevations.push_back(s.elevationDeg);
         std::sort(elevations.begin(), elevations.end());
         elevations.erase(std::unique(elevations.begin(), elevations.end()), elevations.end());
         std::size_t low = 0, high = elevations.size() - 1;
-        if (!runForward(p, tol, v, turns, elevations[high]).feasible)
-            high = elevations.size();  // only the whole sky will do (cannot happen)
-        while (low < high && high < elevations.size()) {
+        while (low < high) {
             std::size_t mid = (low + high) / 2;
             if (runForward(p, tol, v, turns, elevations[mid]).feasible)
                 high = mid;
             else
                 low = mid + 1;
         }
-        const long double limit = high < elevations.size() ? elevations[high] : 90;
+        const long double limit = elevations[high];
         Candidate c;
         c.problem = p;
         c.toleranceDeg = tol;
