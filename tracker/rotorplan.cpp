@@ -493,6 +493,11 @@ std::vector<PathPoint> readPath(const Problem& p, const Layers& layers, long dou
         }
         return best;
     };
+    if (!found) {
+        // Only for sets that were never feasible; the callers check first.
+        for (PathPoint& point : path) point = {centre, true};
+        return path;
+    }
     const long double inf = 1e12L;
     const IntervalSet& last = away ? layers.gap[n - 1][turns] : layers.tracking[n - 1][turns];
     path[n - 1] = {*choose(n - 1, last, centre, away, -inf, inf), away};
@@ -669,10 +674,25 @@ bool passes(long double a0, long double a1, long double stop) {
     return (x0 < 0) != (x1 < 0);
 }
 
+// Finite directions at rising seconds, and a travel with room in it.
+bool isPlannable(const std::vector<TrackPoint>& track, const RotorTravel& travel) {
+    for (std::size_t t = 0; t < track.size(); ++t) {
+        if (!std::isfinite(track[t].azimuthDeg) || !std::isfinite(track[t].elevationDeg))
+            return false;
+        if (t > 0 && track[t].second <= track[t - 1].second)
+            return false;
+    }
+    return std::isfinite(travel.minAzimuthDeg) && std::isfinite(travel.maxAzimuthDeg) &&
+           travel.minAzimuthDeg < travel.maxAzimuthDeg && travel.maxElevationDeg > 0 &&
+           travel.maxElevationDeg <= 180 && travel.speedDegPerS > 0 &&
+           std::isfinite(travel.speedDegPerS) && travel.toleranceDeg >= 0 &&
+           travel.toleranceDeg < 90;
+}
+
 }  // namespace
 
 PassPlan planPass(const std::vector<TrackPoint>& track, const RotorTravel& travel) {
-    if (track.empty())
+    if (track.empty() || !isPlannable(track, travel))
         return {};
     Problem base;
     base.travel = travel;

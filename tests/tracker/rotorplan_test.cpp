@@ -427,6 +427,18 @@ TEST(PlanPass, StopsPrePositionAndTheEmptyTrack) {
     PassPlan none = tracker::planPass({}, travel(0, 450, 90));
     EXPECT_TRUE(none.commands.empty());
     EXPECT_EQ(tracker::planLine(none), "");
+
+    // Input no plan can come from: nothing planned, nothing crashes.
+    auto broken = north;
+    broken[broken.size() / 2].azimuthDeg = std::nanl("");
+    EXPECT_TRUE(tracker::planPass(broken, travel(0, 450, 90)).commands.empty());
+    auto backwards = north;
+    std::swap(backwards[3].second, backwards[4].second);
+    EXPECT_TRUE(tracker::planPass(backwards, travel(0, 450, 90)).commands.empty());
+    RotorTravel still = travel(0, 450, 90);
+    still.speedDegPerS = 0;
+    EXPECT_TRUE(tracker::planPass(north, still).commands.empty());
+    EXPECT_TRUE(tracker::planPass(north, travel(450, 0, 90)).commands.empty());
 }
 
 // ---- The station file -----------------------------------------------------
