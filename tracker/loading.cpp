@@ -324,6 +324,7 @@ struct CandidateFile {
     std::string fileName;
     std::string satelliteName;  // as the slot would hold it; empty when the file has none
     int slot = 0;               // the slot it was loaded into, 0 while none
+    bool rejected = false;      // tried for a slot and not loadable
 };
 
 std::vector<CandidateFile> candidateFiles(const std::string& dir) {
@@ -379,6 +380,45 @@ std::optional<std::vector<std::string>> readSlotList(const std::string& dir) {
     return names;
 }
 
+namespace {
+
+enum class SlotOutcome { Placed, NoFile, AlreadyPlaced, NoneLoads };
+
+// The first file of `files` that `name` chooses and that loads, into the next
+// slot. A file that was rejected once is not read again for a later name.
+SlotOutcome placeName(SatelliteTable& table, const std::string& name,
+                      std::vector<CandidateFile>& files, const Diagnostics& warn,
+                      const CandidateFile** holder) {
+    bool matched = false;
+    for (CandidateFile& file : files) {
+        if (!chooses(name, file))
+            continue;
+        matched = true;
+        if (file.slot != 0) {
+            *holder = &file;
+            return SlotOutcome::AlreadyPlaced;
+        }
+        if (file.rejected)
+            continue;
+        const int slot = table.slotCount + 1;
+        ElementSet set;
+        std::string reason;
+        if (loadDataSetFile(file.path, slot, set, &reason) == DataSetResult::Loaded) {
+            table.slots[static_cast<std::size_t>(slot)] = set;
+            table.slotCount = slot;
+            file.slot = slot;
+            return SlotOutcome::Placed;
+        }
+        // A matching file that does not load leaves the name to the next match.
+        file.rejected = true;
+        say(warn,
+            "Datei " + printable(file.fileName) + std::string(" übergangen: "_cp437) + reason);
+    }
+    return matched ? SlotOutcome::NoneLoads : SlotOutcome::NoFile;
+}
+
+}  // namespace
+
 void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& names,
                         const std::string& dir, const Diagnostics& warn) {
     table.slotCount = 0;
@@ -386,38 +426,24 @@ void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& n
     std::size_t next = 0;
     for (; next < names.size() && table.slotCount < SatelliteTable::maxSlots; ++next) {
         const std::string& name = names[next];
-        bool matched = false;
-        bool placed = false;
-        for (CandidateFile& file : files) {
-            if (!chooses(name, file))
-                continue;
-            matched = true;
-            if (file.slot != 0) {
+        const CandidateFile* holder = nullptr;
+        switch (placeName(table, name, files, warn, &holder)) {
+            case SlotOutcome::Placed:
+                break;
+            case SlotOutcome::NoFile:
+                say(warn, "SLOTS: keine Datei *.SAT zu " + quoted(name) + " gefunden");
+                break;
+            case SlotOutcome::AlreadyPlaced:
                 say(warn, "SLOTS: " + quoted(name) + " ist schon Satellit " +
-                              std::to_string(file.slot) + " (" + printable(file.fileName) + ")");
-                placed = true;  // said once; the name takes no second slot
+                              std::to_string(holder->slot) + " (" + printable(holder->fileName) +
+                              ")");
                 break;
-            }
-            const int slot = table.slotCount + 1;
-            ElementSet set;
-            std::string reason;
-            if (loadDataSetFile(file.path, slot, set, &reason) == DataSetResult::Loaded) {
-                table.slots[static_cast<std::size_t>(slot)] = set;
-                table.slotCount = slot;
-                file.slot = slot;
-                placed = true;
+            case SlotOutcome::NoneLoads:
+                say(warn, "SLOTS: " + quoted(name) +
+                              std::string(" bekommt keinen Slot: keine passende Datei läßt "
+                                          "sich laden"_cp437));
                 break;
-            }
-            // A matching file that does not load leaves the name to the next match.
-            say(warn,
-                "Datei " + printable(file.fileName) + std::string(" übergangen: "_cp437) + reason);
         }
-        if (!matched)
-            say(warn, "SLOTS: keine Datei *.SAT zu " + quoted(name) + " gefunden");
-        else if (!placed)
-            say(warn, "SLOTS: " + quoted(name) +
-                          std::string(
-                              " bekommt keinen Slot: keine passende Datei läßt sich laden"_cp437));
     }
     if (next < names.size()) {
         const std::size_t beyond = names.size() - next;

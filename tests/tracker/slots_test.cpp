@@ -115,14 +115,17 @@ TEST(SlotList, StationFilesWithAndWithoutSlots) {
          {"OSCAR7(AO-7)", "SAUDISAT1C(SO-50)"},
          {"SLOTS: \"ao-7\" ist schon Satellit 1 (OSCAO-7).SAT)",
           "SLOTS: \"oscao-7).sat\" ist schon Satellit 1 (OSCAO-7).SAT)"}},
+        // The broken file is read and named once, however many names choose it.
         {"a file that does not load: the name takes no slot",
-         "SLOTS: BR-1, AO-7\r\n",
+         "SLOTS: BR-1, AO-7, broken(br-1)\r\n",
          false,
          {"OSCAR7(AO-7)"},
          {"Datei BROKEN.SAT \x81"
           "bergangen: Zeile 5 (ECCENTRICITY:) au\xE1"
           "erhalb des Bereichs: \"1.0000\" (erlaubt: 0 bis unter 1)",
-          "SLOTS: \"BR-1\" bekommt keinen Slot: keine passende Datei l\x84\xE1t sich laden"}},
+          "SLOTS: \"BR-1\" bekommt keinen Slot: keine passende Datei l\x84\xE1t sich laden",
+          "SLOTS: \"broken(br-1)\" bekommt keinen Slot: keine passende Datei l\x84\xE1t sich "
+          "laden"}},
         // BRO2.SAT (BROKEN2(BR-2), not loadable) and BR2COPY.SAT (BR-2) both
         // match; the broken one is named only where the directory lists it first.
         {"a match that does not load gives way to the next",
