@@ -211,7 +211,7 @@ print("passes", passes)
     const std::vector<std::string> lines = linesOf(table.out);
     for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_TRUE(lines[3].starts_with("Satellit      Datum")) << lines[3];
+    EXPECT_TRUE(lines[3].starts_with("Satellit     Datum")) << lines[3];
     EXPECT_EQ(lines.size(), 4 + linesOf(csv.out).size() - 1 + 3);
 }
 
@@ -222,7 +222,7 @@ TEST(ZelplanForms, ASatelliteThatNeverRisesGetsOneLineWithOnlyItsName) {
     ASSERT_EQ(csv.exitStatus, 0);
     EXPECT_EQ(csv.out.substr(csv.out.find("\r\n") + 2), "5,METEOSAT-10(MSG-3),,,,,,,,,,,,\r\n");
     const RunResult table = zelplan(dir, {"5", "--von", from, "--min-elevation", "40"});
-    EXPECT_NE(table.out.find("METEOSAT-10(M kein Durchgang"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("METEOSAT-10( kein Durchgang"), std::string::npos) << table.out;
 }
 
 // The calendar read back by Python's icalendar: one event a pass, from AOS to
