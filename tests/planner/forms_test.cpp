@@ -1,3 +1,5 @@
+#include "planner/forms.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "planner/fields.hpp"
-#include "planner/forms.hpp"
 #include "planner/times.hpp"
 
 namespace {
@@ -97,7 +98,9 @@ TEST(PlannerForms, TheTableStaysWithin80ColumnsForLongNamesAndPasses) {
     EXPECT_NE(lines[4].find(" 59:59 "), std::string::npos) << "[" << lines[4] << "]";
     EXPECT_NE(lines[5].find(" 999:00 "), std::string::npos) << lines[5];
     EXPECT_NE(lines[6].find(" 20h "), std::string::npos) << lines[6];
-    EXPECT_EQ(lines[7], "A NAME OF TH kein Durchgang \x81" "ber -12.5 Grad Elevation");
+    EXPECT_EQ(lines[7],
+              "A NAME OF TH kein Durchgang \x81"
+              "ber -12.5 Grad Elevation");
 }
 
 }  // namespace
