@@ -19,24 +19,12 @@ using namespace platform::literals;
 namespace {
 
 icaltimetype icalTimeOf(tracker::UtcSecond second) {
-    const tracker::UtcTime t = utcTimeOf(second);
-    icaltimetype time = icaltime_null_time();
-    time.year = t.year;
-    time.month = t.month;
-    time.day = t.day;
-    time.hour = t.hour;
-    time.minute = t.minute;
-    time.second = t.second;
-    time.is_date = 0;
-    time.zone = icaltimezone_get_utc_timezone();
-    return time;
+    return icaltime_from_timet_with_zone(static_cast<time_t>(unixSeconds(second)), 0,
+                                         icaltimezone_get_utc_timezone());
 }
 
-std::string clockText(tracker::UtcSecond second) {
-    const tracker::UtcTime t = utcTimeOf(second);
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d UTC", t.hour, t.minute, t.second);
-    return text;
+std::string utcClockText(tracker::UtcSecond second) {
+    return clockText(second) + " UTC";
 }
 
 // CP437, as the texts below; the whole text is turned into UTF-8 at the end.
@@ -66,15 +54,15 @@ std::string descriptionOf(const PlanRow& row) {
     const tracker::Pass& pass = row.pass;
     std::string text;
     if (pass.aos)
-        text += "Aufgang " + clockText(pass.aos->second) + ", Azimut " +
+        text += "Aufgang " + utcClockText(pass.aos->second) + ", Azimut " +
                 degrees(shownAzimuthDeg(pass.aos->azimuthDeg, 0));
     else
         text += "Aufgang vor " + isoText(pass.firstSecond);
-    text += std::string("\nHöchststand "_cp437) + clockText(pass.tca.second) + ", Elevation " +
+    text += std::string("\nHöchststand "_cp437) + utcClockText(pass.tca.second) + ", Elevation " +
             degrees(astro::roundHalfEven(pass.tca.elevationDeg)) + ", Azimut " +
             degrees(shownAzimuthDeg(pass.tca.azimuthDeg, 0));
     if (pass.los)
-        text += "\nUntergang " + clockText(pass.los->second) + ", Azimut " +
+        text += "\nUntergang " + utcClockText(pass.los->second) + ", Azimut " +
                 degrees(shownAzimuthDeg(pass.los->azimuthDeg, 0));
     else
         text += "\nUntergang nach " + isoText(pass.lastSecond);

@@ -44,45 +44,56 @@ bool listedBefore(const PlanRow& a, const PlanRow& b) {
     return a.slot < b.slot;
 }
 
+std::vector<PlanRow> slotRows(const tracker::Station& station, const tracker::SatelliteTable& table,
+                              int slot, const PlanSpan& span,
+                              const std::optional<tracker::RotorTravel>& travel) {
+    const tracker::ElementSet& set = table.slots[static_cast<std::size_t>(slot)];
+    const tracker::PassList list = tracker::findPasses(set, station, span.startSecond,
+                                                       span.windowSeconds, span.minElevationDeg);
+    PlanRow base;
+    base.slot = slot;
+    base.satelliteName = set.name;
+    base.hasAttitude = tracker::hasAttitude(set);
+    if (list.outcome == tracker::PassOutcome::NeverRises) {
+        base.kind = RowKind::NeverRises;
+        return {base};
+    }
+    base.kind =
+        list.outcome == tracker::PassOutcome::NeverSets ? RowKind::NeverSets : RowKind::Pass;
+    std::vector<PlanRow> rows;
+    for (const tracker::Pass& pass : list.passes) {
+        PlanRow row = base;
+        row.pass = pass;
+        describeTca(row, set, station);
+        if (travel) {
+            // A satellite that never sets is looked at over the span asked for.
+            const bool never = row.kind == RowKind::NeverSets;
+            row.crossesStop = tracker::runCrossesStop(
+                set, station, never ? span.startSecond : pass.firstSecond,
+                never ? span.startSecond + span.windowSeconds - 1 : pass.lastSecond, *travel);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 }  // namespace
 
 std::vector<PlanRow> buildPlan(const tracker::Station& station,
                                const tracker::SatelliteTable& table, const std::vector<int>& slots,
-                               const PlanSpan& span) {
+                               const PlanSpan& span,
+                               const std::optional<tracker::RotorTravel>& travel) {
     // Each satellite's search stands alone: one thread a slot.
-    std::vector<tracker::PassList> lists(slots.size());
+    std::vector<std::vector<PlanRow>> perSlot(slots.size());
     {
         std::vector<std::jthread> searches;
         for (std::size_t i = 0; i < slots.size(); ++i)
-            searches.emplace_back([&, i] {
-                lists[i] =
-                    tracker::findPasses(table.slots[static_cast<std::size_t>(slots[i])], station,
-                                        span.startSecond, span.windowSeconds, span.minElevationDeg);
-            });
+            searches.emplace_back(
+                [&, i] { perSlot[i] = slotRows(station, table, slots[i], span, travel); });
     }
     std::vector<PlanRow> rows;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        const int slot = slots[i];
-        const tracker::ElementSet& set = table.slots[static_cast<std::size_t>(slot)];
-        const tracker::PassList& list = lists[i];
-        PlanRow base;
-        base.slot = slot;
-        base.satelliteName = set.name;
-        base.hasAttitude = tracker::hasAttitude(set);
-        if (list.outcome == tracker::PassOutcome::NeverRises) {
-            base.kind = RowKind::NeverRises;
-            rows.push_back(base);
-            continue;
-        }
-        base.kind =
-            list.outcome == tracker::PassOutcome::NeverSets ? RowKind::NeverSets : RowKind::Pass;
-        for (const tracker::Pass& pass : list.passes) {
-            PlanRow row = base;
-            row.pass = pass;
-            describeTca(row, set, station);
-            rows.push_back(row);
-        }
-    }
+    for (std::vector<PlanRow>& slotRowList : perSlot)
+        rows.insert(rows.end(), slotRowList.begin(), slotRowList.end());
     std::stable_sort(rows.begin(), rows.end(), listedBefore);
     return rows;
 }

@@ -8,6 +8,7 @@
 
 #include "tracker/passes.hpp"
 #include "tracker/report.hpp"
+#include "tracker/rotorplan.hpp"
 #include "tracker/types.hpp"
 
 namespace planner {
@@ -37,12 +38,14 @@ struct PlanRow {
     std::optional<bool> crossesStop;  // the rotor's pass plan crosses its stop; empty: not known
 };
 
-// Given the station, the loaded table, the slots to plan (each 1..slotCount)
-// and the span; returns the rows, passes sorted by AOS (an unknown AOS first)
-// then slot, then the never-sets lines and the never-rises lines by slot.
+// Given the station, the loaded table, the slots to plan (each 1..slotCount),
+// the span and the rotor's travel (none: crossesStop stays empty); returns the
+// rows, passes sorted by AOS (an unknown AOS first) then slot, then the
+// never-sets lines and the never-rises lines by slot.
 std::vector<PlanRow> buildPlan(const tracker::Station& station,
                                const tracker::SatelliteTable& table, const std::vector<int>& slots,
-                               const PlanSpan& span);
+                               const PlanSpan& span,
+                               const std::optional<tracker::RotorTravel>& travel);
 
 // The illumination as zelkomp prints it: "Eklipse" in the shadow, the
 // percent ("87%") with attitude lines, "Sonne" for a lit set without; the

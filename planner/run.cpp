@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "planner/charts.hpp"
 #include "planner/forms.hpp"
 #include "planner/plan.hpp"
 #include "planner/request.hpp"
@@ -14,6 +15,7 @@
 #include "tracker/filelist.hpp"
 #include "tracker/loading.hpp"
 #include "tracker/report.hpp"
+#include "tracker/rotorplan.hpp"
 
 namespace planner {
 
@@ -97,7 +99,12 @@ int runZelplan(int argc, const char* const* argv) {
         tracker::warnIfStale(table.slots[static_cast<std::size_t>(slot)],
                              utcMomentOf(span.startSecond).dayNumber, warn);
 
-    const std::vector<PlanRow> rows = buildPlan(station, table, slots, span);
+    // The rotor's stops as velka takes them from the station file; a station
+    // file whose rotor keys cannot be read leaves the stop column empty.
+    const tracker::RotorTravelResult travel = tracker::readRotorTravel("SAT.DAT");
+    if (!travel.travel)
+        warn("zelplan: " + travel.error + " - ohne Anschlag");
+    const std::vector<PlanRow> rows = buildPlan(station, table, slots, span, travel.travel);
     bool written = true;
     switch (request.form) {
         case OutputForm::Table:
@@ -115,6 +122,9 @@ int runZelplan(int argc, const char* const* argv) {
                 writeBytes(icsText(rows, clockSecond(tracker::readClock(), station.timeZoneHours)));
             break;
     }
+    if (request.skyChartDir &&
+        !writeSkyCharts(rows, table, station, travel.travel, *request.skyChartDir, warn))
+        written = false;
     err.flush();
     return written ? 0 : 1;
 }

@@ -12,11 +12,11 @@ using namespace platform::literals;
 
 namespace {
 
-// Columns: name 13, date 5, AOS time 5 and azimuth 3, TCA time 5, elevation 2
-// and azimuth 3, LOS time 5 and azimuth 3, duration 7, orbit 6, light 7,
-// squint 3, stop mark 1: 79 columns in all.
-constexpr std::size_t nameWidth = 13;
-constexpr std::size_t durationWidth = 7;
+// Columns, a blank between each two: name 12, date 5, AOS time 5 and azimuth
+// 3, TCA time 5, elevation 2 and azimuth 3, LOS time 5 and azimuth 3,
+// duration 6, orbit 6, light 7, squint 3, stop mark 1: 79 columns in all.
+constexpr std::size_t nameWidth = 12;
+constexpr std::size_t durationWidth = 6;
 
 std::string padded(std::string text, std::size_t width, bool right = false) {
     if (text.size() > width)
@@ -29,31 +29,18 @@ std::string whole(long double value, std::size_t width) {
     return padded(common::formatFixed(value, 0), width, true);
 }
 
-std::string clockText(tracker::UtcSecond second) {
-    const tracker::UtcTime t = utcTimeOf(second);
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d:%02d", t.hour, t.minute);
-    return text;
-}
-
-std::string dateText(tracker::UtcSecond second) {
-    const tracker::UtcTime t = utcTimeOf(second);
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d.%02d", t.day, t.month);
-    return text;
-}
-
 // A time and an azimuth, or dashes where the moment lies beyond the followed span.
 std::string momentColumns(const std::optional<tracker::TrackPoint>& point) {
     if (!point)
         return "--:--   -";
-    return clockText(point->second) + " " + whole(shownAzimuthDeg(point->azimuthDeg, 0), 3);
+    return clockText(point->second, false) + " " + whole(shownAzimuthDeg(point->azimuthDeg, 0), 3);
 }
 
-// mm:ss; from 1000 minutes on (passes of high orbits) whole hours, "17h".
-std::string durationText(tracker::UtcSecond seconds) {
+// mm:ss; from `hoursFromMinutes` minutes on (passes of high orbits) whole
+// hours, "17h".
+std::string durationText(tracker::UtcSecond seconds, long long hoursFromMinutes = 1000) {
     char text[48];
-    if (seconds >= 1000 * 60)
+    if (seconds >= hoursFromMinutes * 60)
         std::snprintf(text, sizeof text, "%lldh", static_cast<long long>(seconds / 3600));
     else
         std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
@@ -72,18 +59,20 @@ std::string rowLine(const PlanRow& row, const PlanSpan& span) {
     const tracker::Pass& pass = row.pass;
     const tracker::TrackPoint& tca = pass.tca;
     const bool never = row.kind == RowKind::NeverSets;
-    line += dateText(pass.aos ? pass.aos->second : tca.second) + " ";
+    line += dateText(pass.aos ? pass.aos->second : tca.second, false) + " ";
     line += never ? std::string("immer    ") : momentColumns(pass.aos);
-    line += " " + clockText(tca.second) + " " + whole(tca.elevationDeg, 2) + " " +
+    line += " " + clockText(tca.second, false) + " " + whole(tca.elevationDeg, 2) + " " +
             whole(shownAzimuthDeg(tca.azimuthDeg, 0), 3) + " ";
     line += never ? std::string("sichtbar ") : momentColumns(pass.los);
+    line += " ";
     if (never)
         line += padded("-", durationWidth, true);
     else if (pass.aos && pass.los)
         line += padded(durationText(pass.los->second - pass.aos->second), durationWidth, true);
     else
-        line += padded(">" + durationText(pass.lastSecond - pass.firstSecond), durationWidth, true);
-    line += padded(std::to_string(row.orbitNumber), 6, true) + " ";
+        line += padded(">" + durationText(pass.lastSecond - pass.firstSecond, 100), durationWidth,
+                       true);
+    line += " " + padded(std::to_string(row.orbitNumber), 6, true) + " ";
     line += padded(illuminationText(row), 7) + " ";
     const std::optional<long double> squint = squintDeg(row);
     line += squint ? whole(*squint, 3) : std::string(3, ' ');
@@ -103,8 +92,8 @@ void printTable(const std::vector<PlanRow>& rows, const PlanSpan& span, platform
                   common::formatFixed(span.minElevationDeg, 1).c_str());
     out.line(std::string("Durchgänge ab "_cp437) + rest + " Elevation");
     out.line();
-    out.line("                    Aufgang   Höchststand  Untergang"_cp437);
-    out.line("Satellit      Datum  UTC   Az  UTC  El  Az  UTC   Az  Dauer Orbit Licht    Sq A");
+    out.line("                   Aufgang   Höchststand  Untergang"_cp437);
+    out.line("Satellit     Datum  UTC   Az  UTC  El  Az  UTC   Az  Dauer  Orbit Licht    Sq A");
     for (const PlanRow& row : rows) out.line(rowLine(row, span));
     out.line();
     out.line("Zeiten in UTC, Winkel in Grad; Licht und Sq(uint) im Höchststand;"_cp437);

@@ -15,14 +15,8 @@ constexpr int firstYear = 1980;
 constexpr int lastYear = 2079;
 
 tracker::ClockReading clockOf(const tracker::UtcTime& time) {
-    platform::LocalTime local;
-    local.year = time.year;
-    local.month = time.month;
-    local.day = time.day;
-    local.hour = time.hour;
-    local.minute = time.minute;
-    local.second = time.second;
-    return tracker::clockReadingFrom(local);
+    return tracker::clockReadingFrom(
+        {time.year, time.month, time.day, 0, time.hour, time.minute, time.second, 0});
 }
 
 // 1 January 2000 0:00 UTC, day number 36526: where utcTimeOf counts from.
@@ -31,6 +25,13 @@ constexpr tracker::UtcSecond referenceSecond = 36526 * secondsPerDay;
 int daysInMonth(int year, int month) {
     constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && tracker::isLeapYear(year) ? 29 : days[month - 1];
+}
+
+// Three numbers (the last may go unused) in a printf format of fixed width.
+std::string twoDigitFields(const char* format, int a, int b, int c) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
 }
 
 }  // namespace
@@ -83,6 +84,23 @@ std::string isoText(tracker::UtcSecond second) {
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);
     return text;
+}
+
+std::string clockText(tracker::UtcSecond second, bool withSeconds) {
+    const tracker::UtcTime t = utcTimeOf(second);
+    return withSeconds ? twoDigitFields("%02d:%02d:%02d", t.hour, t.minute, t.second)
+                       : twoDigitFields("%02d:%02d", t.hour, t.minute, 0);
+}
+
+std::string dateText(tracker::UtcSecond second, bool withYear) {
+    const tracker::UtcTime t = utcTimeOf(second);
+    return withYear ? twoDigitFields("%02d.%02d.%04d", t.day, t.month, t.year)
+                    : twoDigitFields("%02d.%02d", t.day, t.month, 0);
+}
+
+long long unixSeconds(tracker::UtcSecond second) {
+    static const tracker::UtcSecond unixEpoch = utcSecondOf({1970, 1, 1, 0, 0, 0});
+    return static_cast<long long>(second - unixEpoch);
 }
 
 }  // namespace planner

@@ -32,4 +32,14 @@ std::optional<tracker::UtcSecond> parseUtcText(std::string_view text);
 // "2026-12-25T18:03:12Z"
 std::string isoText(tracker::UtcSecond second);
 
+// The time of day, "18:03:12", or "18:03" without the seconds.
+std::string clockText(tracker::UtcSecond second, bool withSeconds = true);
+
+// The date, "25.12.2026", or "25.12" without the year.
+std::string dateText(tracker::UtcSecond second, bool withYear = true);
+
+// The Unix time of a second (s since 1 January 1970 0:00 UTC), for libraries
+// that count so.
+long long unixSeconds(tracker::UtcSecond second);
+
 }  // namespace planner

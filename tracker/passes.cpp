@@ -53,6 +53,11 @@ struct MotionBound {
     long double speedErPerSecond = 0;
     long double rangeBelowErFloor = 0;  // the least range at elevations below the minimum
     long double rangeErFloor = 0;       // the least range at any elevation
+    // rad/s; how fast the satellite's direction from the Earth's centre can turn
+    long double centralRateRadPerSecond = 0;
+    // rad; the widest angle at the Earth's centre between station and satellite
+    // at which the satellite can reach the minimum elevation (at its apogee)
+    long double visibleCentralAngleRad = 0;
 };
 
 // Given a mean motion (rev/day); the semi-major axis by Kepler's law, Earth radii.
@@ -108,6 +113,11 @@ MotionBound motionBound(const ElementSet& set, UtcSecond first, UtcSecond last,
     const long double underRoot = perigeeEr * perigeeEr - std::cos(h) * std::cos(h);
     const long double rangeAtMinimum = underRoot > 0 ? std::sqrt(underRoot) - std::sin(h) : 0;
     bound.rangeBelowErFloor = std::max(rangeAtMinimum, bound.rangeErFloor);
+    // Station, Earth's centre and satellite (radius r, elevation h) make a triangle
+    // whose angle at the centre is 90 deg - h - asin(cos h / r); the widest is at the apogee.
+    // Only for an orbit above the ground throughout: the triangle needs r >= 1.
+    bound.centralRateRadPerSecond = perigeeEr >= 1 ? bound.speedErPerSecond / perigeeEr : 0;
+    bound.visibleCentralAngleRad = pi / 2 - h - std::asin(std::min(1.0L, std::cos(h) / apogeeEr));
     bound.valid = std::isfinite(bound.speedErPerSecond) && bound.speedErPerSecond > 0 &&
                   std::isfinite(bound.rangeBelowErFloor);
     return bound;
@@ -115,7 +125,8 @@ MotionBound motionBound(const ElementSet& set, UtcSecond first, UtcSecond last,
 
 struct Sample {
     TrackPoint point;
-    long double rangeEr = 0;  // from the station
+    long double rangeEr = 0;          // from the station
+    long double centralAngleRad = 0;  // between station and satellite at the Earth's centre
 };
 
 struct Search {
@@ -137,6 +148,8 @@ Sample sampleAt(const Search& search, UtcSecond second) {
     const long double h = obs.lineOfSight.elevationDeg * degToRad;
     const long double underRoot = obs.radiusEr * obs.radiusEr - std::cos(h) * std::cos(h);
     sample.rangeEr = (underRoot > 0 ? std::sqrt(underRoot) : 0) - std::sin(h);
+    sample.centralAngleRad =
+        pi / 2 - h - std::asin(std::min(1.0L, std::cos(h) / std::max(obs.radiusEr, 1.0L)));
     return sample;
 }
 
@@ -164,13 +177,22 @@ std::optional<long double> secondsToTurn(const Search& search, const Sample& sam
 }
 
 // Seconds from a sample below the minimum to the next second that may reach it.
+// Two bounds, the larger step taken: the line of sight must turn up to the
+// minimum, and the satellite's direction from the Earth's centre must come
+// within the widest angle from which it can be seen that high.
 UtcSecond stepBelow(const Search& search, const Sample& sample) {
     const std::optional<long double> t =
         secondsToTurn(search, sample, search.bound.rangeBelowErFloor,
                       search.minElevationDeg - sample.point.elevationDeg);
     if (!t)
         return unboundedStepSeconds;
-    return std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(*t)));
+    long double seconds = *t;
+    const long double wideBy = sample.centralAngleRad - search.bound.visibleCentralAngleRad;
+    if (wideBy > 0 && search.bound.centralRateRadPerSecond > 0)
+        seconds =
+            std::max(seconds, std::min(wideBy / search.bound.centralRateRadPerSecond * (1 - 1e-9L),
+                                       longestStepSeconds));
+    return std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(seconds)));
 }
 
 // Seconds from a sample above the minimum to the next second that may fall below it.
@@ -361,6 +383,37 @@ PassList searchPasses(const ElementSet& set, const Station& station, UtcSecond s
     return list;
 }
 
+// From `first` to `last`, whether the azimuth passes `stopDeg` between two
+// consecutive seconds. The line of sight must turn at least by its angle from
+// the vertical plane through the stop before the azimuth can change sides of
+// it, so the seconds up to there need no look.
+bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long double stopDeg,
+                    const RotorTravel& travel) {
+    auto side = [stopDeg](const Sample& sample) {
+        return std::sin((sample.point.azimuthDeg - stopDeg) * degToRad) < 0;
+    };
+    Sample current = sampleAt(search, first);
+    while (current.point.second < last) {
+        const long double off =
+            std::fabs(std::sin((current.point.azimuthDeg - stopDeg) * degToRad)) *
+            std::cos(current.point.elevationDeg * degToRad);
+        const std::optional<long double> t = secondsToTurn(
+            search, current, search.bound.rangeErFloor, std::asin(std::min(off, 1.0L)) / degToRad);
+        UtcSecond step = t ? std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(*t))) : 1;
+        const UtcSecond next = std::min(current.point.second + step, last);
+        const Sample sample = sampleAt(search, next);
+        if (side(sample) != side(current) || sample.point.second - current.point.second == 1) {
+            // Every second before `next` is on the side of `current`: only the last pair may cross.
+            const Sample before =
+                next - 1 == current.point.second ? current : sampleAt(search, next - 1);
+            if (passCrossesStop({before.point, sample.point}, travel))
+                return true;
+        }
+        current = sample;
+    }
+    return false;
+}
+
 }  // namespace
 
 TrackPoint trackPointAt(const ElementSet& set, const Station& station, UtcSecond second) {
@@ -381,6 +434,17 @@ std::optional<Pass> findNextPass(const ElementSet& set, const Station& station,
     if (list.outcome != PassOutcome::Passes)
         return std::nullopt;
     return list.passes.front();
+}
+
+bool runCrossesStop(const ElementSet& set, const Station& station, UtcSecond firstSecond,
+                    UtcSecond lastSecond, const RotorTravel& travel) {
+    if (lastSecond <= firstSecond)
+        return false;
+    const Search search{set, station, 0, motionBound(set, firstSecond, lastSecond, 0)};
+    for (long double stop : stopAzimuths(travel))
+        if (crossesOneStop(search, firstSecond, lastSecond, stop, travel))
+            return true;
+    return false;
 }
 
 std::vector<TrackPoint> passTrack(const ElementSet& set, const Station& station, const Pass& pass) {

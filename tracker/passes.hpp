@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "tracker/rotorplan.hpp"
 #include "tracker/types.hpp"
 
 namespace tracker {
@@ -62,5 +63,12 @@ std::optional<Pass> findNextPass(const ElementSet& set, const Station& station,
 // Every second of the pass's followed run, firstSecond to lastSecond, as the
 // tracker sees it: the track for a sky chart or a rotor's pass plan.
 std::vector<TrackPoint> passTrack(const ElementSet& set, const Station& station, const Pass& pass);
+
+// Whether the satellite's azimuth, followed second by second from `firstSecond`
+// to `lastSecond`, passes one of the stops of `travel` between two consecutive
+// seconds: passCrossesStop (tracker/rotorplan.hpp) of that track, found without
+// computing every second of it.
+bool runCrossesStop(const ElementSet& set, const Station& station, UtcSecond firstSecond,
+                    UtcSecond lastSecond, const RotorTravel& travel);
 
 }  // namespace tracker

@@ -58,7 +58,7 @@ def probe_rates(probe, set_path, lon, lat, moments):
 
 
 def main():
-    a = accuracy.parse_arguments("range_rate_probe")
+    a = accuracy.argument_parser("range_rate_probe", 24).parse_args()
     lon, lat = a.station
     probe, bahnkonv = os.path.abspath(a.range_rate_probe), os.path.abspath(a.bahnkonv)
     by_class = accuracy.sets_by_class(a.bulletins)

@@ -276,3 +276,44 @@ TEST(PassSearch, ASetThatCannotBePropagatedNeverRises) {
 }
 
 }  // namespace
+
+namespace {
+
+tracker::RotorTravel travelOf(long double minAz, long double maxAz) {
+    tracker::RotorTravel travel;
+    travel.minAzimuthDeg = minAz;
+    travel.maxAzimuthDeg = maxAz;
+    return travel;
+}
+
+// The stop test of the rotor's plan on the track of every second, against the
+// search that skips the seconds which cannot cross.
+TEST(PassSearch, TheStopCrossingAgreesWithTheTrackOfEverySecond) {
+    const Station station;
+    const std::vector<tracker::RotorTravel> travels = {travelOf(180, 540), travelOf(0, 360),
+                                                       travelOf(0, 450),   travelOf(-180, 540),
+                                                       travelOf(90, 450),  travelOf(270, 630)};
+    int crossing = 0;
+    int notCrossing = 0;
+    for (const char* file : {"ISS.SAT", "AO7.SAT", "MOLNIYA.SAT", "GPS.SAT"}) {
+        const ElementSet set = fixtureSet(file);
+        const PassList list = tracker::findPasses(set, station, jan21, day, 0);
+        for (const Pass& pass : list.passes) {
+            const std::vector<TrackPoint> track = tracker::passTrack(set, station, pass);
+            for (const tracker::RotorTravel& travel : travels) {
+                SCOPED_TRACE(std::string(file) + " " + std::to_string(pass.firstSecond) + " " +
+                             std::to_string(static_cast<double>(travel.minAzimuthDeg)));
+                const bool expected = tracker::passCrossesStop(track, travel);
+                EXPECT_EQ(tracker::runCrossesStop(set, station, pass.firstSecond, pass.lastSecond,
+                                                  travel),
+                          expected);
+                ++(expected ? crossing : notCrossing);
+            }
+        }
+    }
+    // Both answers must have been asked for.
+    EXPECT_GT(crossing, 10);
+    EXPECT_GT(notCrossing, 10);
+}
+
+}  // namespace
