@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(result.daDeg >= -90 && result.daDeg <= 90);
     FUZZ_CHECK(result.aaDeg >= 0 && result.aaDeg <= 360);
 
-    FUZZ_CHECK(rewriteDataSet(onDisk, lines, result) == RewriteStatus::Ok);
+    FUZZ_CHECK(rewriteDataSet(onDisk, lines, result, takeLoadedFile(onDisk)) == RewriteStatus::Ok);
     std::string written = fuzzsupport::readFile(path);
     std::string expectedHead;
     for (int i = 1; i <= 10; ++i) expectedHead += lines.line(i) + "\r\n";
