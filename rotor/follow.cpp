@@ -5,7 +5,6 @@
 
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
-#include "platform/screen/keywait.hpp"
 #include "rotor/aim.hpp"
 #include "tracker/calendar.hpp"
 #include "tracker/orbit.hpp"
@@ -27,49 +26,97 @@ constexpr long double turningRoundDays = 60 / secondsPerDay;
 
 constexpr std::string_view followPrompt =
     "folgt dem Satelliten - Cursortasten: von Hand - abbrechen mit ESCape";
-constexpr int followPromptColumn = 7;
-constexpr std::size_t rowWidth = 78;  // from column 2 to the end of the row
 
 std::string row(std::string text) {
-    return fittedTo(std::move(text), rowWidth);
+    return fittedTo(std::move(text), layout::rowWidth);
 }
 
 std::string fixed(long double value, int decimals) {
     return common::formatFixed(value, decimals);
 }
 
-std::vector<ScreenText> commandTexts(const RotorBackend& backend, const Aim& aim) {
-    std::vector<ScreenText> texts = {{37, 17, fixed(aim.azimuthDeg, 0) + "  "},
-                                     {37, 19, fixed(aim.elevationDeg, 0) + " "}};
-    for (auto& text : backend.sentTexts(aim)) texts.push_back(std::move(text));
-    return texts;
+// One pass of the loop: the clock, and its day number.
+struct Moment {
+    tracker::ClockReading clock;
+    long double day = 0;
+};
+
+Moment momentNow(const tracker::Station& station) {
+    Moment now;
+    now.clock = tracker::readClock();
+    now.day = tracker::dayNumber(now.clock, station.timeZoneHours);
+    return now;
 }
 
-void showPrompt(platform::TextScreen& screen, int column, std::string_view text) {
-    clearRow(screen, 23);
-    screen.moveTo(column, 23);
-    screen.write(text);
+// The next rise, searched while the satellite is down: again once it has
+// come, and every hour while there is none.
+struct NextPass {
+    bool searched = false;
+    long double searchedDay = 0;
+    std::optional<Rise> rise;
+    long double riseDay = 0;
+    std::string riseTime;
+};
+
+void lookAhead(NextPass& pass, const tracker::ElementSet& set, const tracker::Station& station,
+               const Moment& now) {
+    const bool stale = !pass.searched || (pass.rise ? pass.riseDay <= now.day
+                                                    : now.day - pass.searchedDay > noRiseRetryDays);
+    if (!stale)
+        return;
+    const long double wholeSecond = now.day - now.clock.hundredths / (secondsPerDay * 100);
+    pass.rise = findNextRise(set, station, wholeSecond);
+    pass.searched = true;
+    pass.searchedDay = now.day;
+    if (pass.rise) {
+        pass.riseDay = wholeSecond + pass.rise->secondsAhead / secondsPerDay;
+        pass.riseTime = utcTimeText(now.clock, station.timeZoneHours, pass.rise->secondsAhead);
+    }
 }
 
-bool isCursorKey(int code) {
-    return code == 72 || code == 75 || code == 77 || code == 80;
+// Where to point: at the satellite while it is up; below the horizon where
+// the next pass rises, or, with no rise in sight, where the antenna is.
+Aim aimFor(const RotorSettings& settings, const tracker::Observation& obs, bool up,
+           const NextPass& pass, const std::optional<Aim>& sent) {
+    Aim aim;
+    if (up)
+        aim = {obs.azimuthDeg, obs.elevationDeg, 0};
+    else if (pass.rise)
+        aim = {pass.rise->azimuthDeg, 0, 0};
+    else
+        aim = sent ? *sent : Aim{obs.azimuthDeg, 0, 0};
+    aim.turnDeg = turnFromStop(settings, aim.azimuthDeg);
+    return aim;
 }
 
-// The manual control's direction for the last direction sent: whole degrees,
-// the step count from the stop.
-ControlState manualStateFrom(const RotorSettings& settings, const Aim& aim) {
-    ControlState state;
-    long double steps = common::roundHalfEven(aim.turnDeg);
-    if (steps < 0)
-        steps = 0;
-    if (steps > 360)
-        steps = 360;
-    state.stepCount = static_cast<std::uint16_t>(steps);
-    int azimuth = (settings.stopAngle + state.stepCount) % 360;
-    state.azimuth = azimuth < 0 ? azimuth + 360 : azimuth;
-    long double elevation = common::roundHalfEven(aim.elevationDeg);
-    state.elevation = elevation < 0 ? 0 : (elevation > 90 ? 90 : elevation);
-    return state;
+// Says for a minute that the rotor turns round, from the moment a direction
+// of the pass lies the long way round from the one before.
+struct TurnWatch {
+    bool lastWasUp = false;
+    long double untilDay = -1;
+};
+
+// Sends `aim` when it is another step for the rotor; true while the screen is
+// to say that the rotor turns round.
+bool aimRotor(Rotor& rotor, std::optional<Aim>& sent, const Aim& aim, bool up, TurnWatch& turn,
+              long double day) {
+    if (!sent || !sameStep(rotor, *sent, aim)) {
+        if (sent && up && turn.lastWasUp &&
+            turnsRound(rotorDirection(rotor, *sent).azimuthDeg,
+                       rotorDirection(rotor, aim).azimuthDeg)) {
+            turn.untilDay = day + turningRoundDays;
+        }
+        command(rotor, aim);
+        sent = aim;
+    }
+    turn.lastWasUp = up;
+    return up && day < turn.untilDay;
+}
+
+// Milliseconds until the clock's next whole second, at least 10.
+int untilNextSecondMs(const tracker::ClockReading& clock) {
+    const int waitMs = 1000 - clock.hundredths * 10;
+    return waitMs < 10 ? 10 : waitMs;
 }
 
 }  // namespace
@@ -116,6 +163,7 @@ std::string utcTimeText(const tracker::ClockReading& clock, int timeZoneHours, l
 }
 
 std::vector<ScreenText> followTexts(const FollowView& view) {
+    using namespace layout;
     std::string third;
     if (isUp(view.obs)) {
         third = view.turningRound ? "Der Rotor dreht um: der Satellit kreuzt den Anschlag."
@@ -127,114 +175,62 @@ std::vector<ScreenText> followTexts(const FollowView& view) {
         third = "kein Aufgang in 48 Stunden";
     }
     return {
-        {2, 13, row("Satellit " + view.name)},
-        {2, 14,
+        {textColumn, satelliteRow, row("Satellit " + view.name)},
+        {textColumn, satellitePositionRow,
          row("Azimut " + fixed(view.obs.azimuthDeg, 1) + " Grad  Elevation " +
              fixed(view.obs.elevationDeg, 1) + " Grad  Entfernung " +
              std::to_string(view.obs.rangeKm) + " km")},
-        {2, 15, row(third)},
+        {textColumn, satelliteStateRow, row(third)},
     };
 }
 
-FollowEnd runFollowMode(platform::TextScreen& screen, const RotorSettings& settings,
-                        RotorBackend& backend, const tracker::ElementSet& set,
-                        const tracker::Station& station, ControlState& state, int& keyCode) {
-    std::optional<Aim> lastSent;
-    bool lastWasUp = false;
-    bool searched = false;
-    long double searchedDay = 0;
-    long double riseDay = 0;
+FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
+                            const tracker::Station& station) {
+    const RotorSettings& settings = *rotor.device.settings;
     FollowView view;
     view.name = set.name;
-    long double turningRoundUntil = -1;
-    showPrompt(screen, followPromptColumn, followPrompt);
+    NextPass pass;
+    TurnWatch turn;
+    std::optional<Aim> sent;
+    showPrompt(display, layout::followPromptColumn, followPrompt);
 
     for (;;) {
-        const tracker::ClockReading clock = tracker::readClock();
-        const long double now = tracker::dayNumber(clock, station.timeZoneHours);
-        view.obs = tracker::computePosition(set, station, now);
+        const Moment now = momentNow(station);
+        view.obs = tracker::computePosition(set, station, now.day);
         const bool up = isUp(view.obs);
 
-        Aim aim;
-        if (up) {
-            aim = {view.obs.azimuthDeg, view.obs.elevationDeg, 0};
-            searched = false;  // after this pass, the next one
-        } else {
-            bool stale =
-                !searched || (view.rise ? riseDay <= now : now - searchedDay > noRiseRetryDays);
-            if (stale) {
-                const long double wholeSecond = now - clock.hundredths / (secondsPerDay * 100);
-                view.rise = findNextRise(set, station, wholeSecond);
-                searched = true;
-                searchedDay = now;
-                if (view.rise) {
-                    riseDay = wholeSecond + view.rise->secondsAhead / secondsPerDay;
-                    view.riseTime =
-                        utcTimeText(clock, station.timeZoneHours, view.rise->secondsAhead);
-                }
-            }
-            // No rise in sight: the antenna stays where it is.
-            if (view.rise) {
-                aim = {view.rise->azimuthDeg, 0, 0};
-            } else {
-                aim = lastSent ? *lastSent : Aim{view.obs.azimuthDeg, 0, 0};
-            }
-        }
-        aim.turnDeg = turnFromStop(settings, aim.azimuthDeg);
+        // The next pass, while this one is not up.
+        if (up)
+            pass.searched = false;  // after this pass, the next one
+        else
+            lookAhead(pass, set, station, now);
+        view.rise = pass.rise;
+        view.riseTime = pass.riseTime;
 
-        if (!lastSent || !backend.sameStep(*lastSent, aim)) {
-            if (lastSent && up && lastWasUp &&
-                turnsRound(backend.rotorAzimuthDeg(*lastSent), backend.rotorAzimuthDeg(aim))) {
-                turningRoundUntil = now + turningRoundDays;
-            }
-            backend.send(aim);
-            lastSent = aim;
-        }
-        lastWasUp = up;
-        view.turningRound = up && now < turningRoundUntil;
+        // Aim.
+        view.turningRound =
+            aimRotor(rotor, sent, aimFor(settings, view.obs, up, pass, sent), up, turn, now.day);
 
-        drawTexts(screen, followTexts(view));
-        drawTexts(screen, commandTexts(backend, *lastSent));
-        drawTexts(screen, backend.tick());
+        // Draw.
+        draw(display, followTexts(view));
+        draw(display, commandTexts(rotor, *sent));
+        tick(rotor);
+        draw(display, reportTexts(rotor));
 
-        // Until the clock's next whole second.
-        int waitMs = 1000 - clock.hundredths * 10;
-        if (!platform::keyWithin(screen, waitMs < 10 ? 10 : waitMs))
+        if (!keyWithin(display, untilNextSecondMs(now.clock)))
             continue;
-        int key = screen.readKey();
-        if (key == keyEsc)
-            return FollowEnd::Esc;
-        if (key != 0)
-            continue;
-        int code = screen.readKey();
-        if (isCursorKey(code)) {
-            state = manualStateFrom(settings, *lastSent);
-            keyCode = code;
-            showPrompt(screen, 20, manualPromptText);
-            return FollowEnd::ManualKey;
-        }
+        const Key key = readKey(*display.screen);
+        if (key == Key::Esc)
+            return {FollowEnd::Esc, key, *sent};
+        if (isCursorKey(key))
+            return {FollowEnd::ManualKey, key, *sent};
     }
 }
 
-void runReportingManualControl(platform::TextScreen& screen, RotorBackend& backend,
-                               ControlState& state) {
-    for (;;) {
-        const Aim aim = aimOf(state);
-        backend.send(aim);
-        drawTexts(screen, commandTexts(backend, aim));
-        screen.moveTo(20, 23);
-        screen.write(manualPromptText);
-        // While no key comes, the rotor's report once a second.
-        do {
-            drawTexts(screen, backend.tick());
-        } while (!platform::keyWithin(screen, 1000));
-        int key = screen.readKey();
-        if (key == keyEsc)
-            return;
-        if (key != 0)
-            continue;
-        applyExtendedKey(state, screen.readKey());
-    }
+void clearFollowRows(Display& display) {
+    using namespace layout;
+    for (int row : {satelliteRow, satellitePositionRow, satelliteStateRow, statusRow})
+        clearRow(display, row);
 }
 
 }  // namespace rotor

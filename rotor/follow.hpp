@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen/screen.hpp"
-#include "rotor/backend.hpp"
+#include "rotor/display.hpp"
+#include "rotor/frontend.hpp"
+#include "rotor/keys.hpp"
 #include "tracker/types.hpp"
 
 namespace rotor {
@@ -47,19 +48,20 @@ struct FollowView {
 };
 std::vector<ScreenText> followTexts(const FollowView& view);
 
-// How a run of the follow mode ended.
+// How a run of the follow mode ended: Esc, or a cursor key for the manual
+// control to go on with from the last direction sent.
 enum class FollowEnd { Esc, ManualKey };
+struct FollowOutcome {
+    FollowEnd end = FollowEnd::Esc;
+    Key key = Key::Esc;
+    Aim lastSent;
+};
 
-// Follows slot `set` until Esc or a cursor key. For a cursor key, `state`
-// is set to the last direction sent (whole degrees) and `keyCode` to the
-// key's code, for the manual control to go on with.
-FollowEnd runFollowMode(platform::TextScreen& screen, const RotorSettings& settings,
-                        RotorBackend& backend, const tracker::ElementSet& set,
-                        const tracker::Station& station, ControlState& state, int& keyCode);
+// Follows `set` with `rotor` until Esc or a cursor key.
+FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
+                            const tracker::Station& station);
 
-// The manual control for a rotor that reports its position: the keys of the
-// interface's manual control, and once a second the rotor's report.
-void runReportingManualControl(platform::TextScreen& screen, RotorBackend& backend,
-                               ControlState& state);
+// Blanks what the follow mode showed: the satellite's rows and the status row.
+void clearFollowRows(Display& display);
 
 }  // namespace rotor

@@ -215,6 +215,44 @@ std::optional<RotorPosition> HamlibRotor::position() {
     return RotorPosition{azimuth, elevation};
 }
 
+namespace {
+
+RotorCommand hamlibCommand(const RotorDevice&, const Aim&, const RotorPosition& direction) {
+    return {direction, direction.azimuthDeg, direction.elevationDeg};
+}
+
+bool hamlibSend(RotorDevice& device, const RotorCommand& command) {
+    return device.hamlib->setPosition(command.direction);
+}
+
+std::optional<RotorPosition> hamlibReadPosition(RotorDevice& device) {
+    return device.hamlib->position();
+}
+
+bool hamlibReopen(RotorDevice& device) {
+    return device.hamlib->reopen();
+}
+
+std::string hamlibReason(const RotorDevice& device) {
+    return device.hamlib->reason();
+}
+
+constexpr RotorFunctions hamlibFunctions = {hamlibCommand, hamlibSend, hamlibReadPosition,
+                                            hamlibReopen, hamlibReason};
+
+}  // namespace
+
+RotorKind hamlibKind(HamlibRotor& rotor) {
+    RotorKind kind;
+    kind.name = rotor.modelName();
+    kind.unit = CommandUnit::Degree;
+    kind.stepDeg = 1;
+    kind.travel = rotor.limits();
+    kind.reportsPosition = true;
+    kind.functions = &hamlibFunctions;
+    return kind;
+}
+
 std::string hamlibFailureMessage(HamlibOpenResult result, const std::string& modelText,
                                  const std::string& port, const std::string& baudText,
                                  const std::string& reason) {

@@ -9,23 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "rotor/rotor_kind.hpp"
+
 namespace rotor {
-
-// Azimuth and elevation as a rotor reports or takes them, degrees; the
-// azimuth in the rotor's own coordinates (it may lie below 0 or beyond 360
-// on a rotor that turns further than one turn).
-struct RotorPosition {
-    long double azimuthDeg = 0;
-    long double elevationDeg = 0;
-};
-
-// How far the rotor may turn, in its own coordinates, degrees.
-struct RotorLimits {
-    long double minAzimuthDeg = 0;
-    long double maxAzimuthDeg = 360;
-    long double minElevationDeg = 0;
-    long double maxElevationDeg = 90;
-};
 
 enum class HamlibOpenResult {
     Ready,
@@ -72,6 +58,10 @@ class HamlibRotor {
     RotorLimits limits_;
     std::string reason_;
 };
+
+// The Hamlib rotor `rotor`, opened already, as a rotor kind: degrees in its
+// own coordinates, its travel as Hamlib reports it, its position read back.
+RotorKind hamlibKind(HamlibRotor& rotor);
 
 // The one German line for a failed open (CP437).
 std::string hamlibFailureMessage(HamlibOpenResult result, const std::string& modelText,
