@@ -112,6 +112,9 @@ HamlibOpenResult HamlibRotor::open(const std::string& modelText, const std::stri
     silenceHamlib();
     trace.clear();
     reason_.clear();
+    modelText_ = modelText;
+    port_ = port;
+    baudText_ = baudText;
 
     common::ParsedWhole model = common::parseWholeNumber(modelText, 1, INT_MAX);
     if (!model.ok() || modelText.empty())
@@ -155,18 +158,11 @@ HamlibOpenResult HamlibRotor::open(const std::string& modelText, const std::stri
 }
 
 bool HamlibRotor::reopen() {
-    if (rot_ == nullptr)
+    if (modelText_.empty())
         return false;
-    ROT* rot = handle(rot_);
-    if (opened_)
-        rot_close(rot);
-    opened_ = false;
-    trace.clear();
-    int code = rot_open(rot);
-    if (code != RIG_OK)
-        return fail(code);
-    opened_ = true;
-    return true;
+    // Copies: open() starts by forgetting what it was given.
+    const std::string model = modelText_, port = port_, baud = baudText_;
+    return open(model, port, baud) == HamlibOpenResult::Ready;
 }
 
 void HamlibRotor::close() {

@@ -36,7 +36,9 @@ class HamlibRotor {
                           const std::string& baudText);
     bool isOpen() const { return rot_ != nullptr && opened_; }
 
-    // Closes and opens the connection again, for a rotor that was lost.
+    // Opens the rotor anew as `open` did, for a rotor that was lost: a new
+    // handle and a new connection, so that nothing of the old one (a reply
+    // that came late, a half-open port) is read as an answer.
     bool reopen();
     void close();
 
@@ -53,7 +55,8 @@ class HamlibRotor {
   private:
     bool fail(int code);
 
-    void* rot_ = nullptr;  // the Hamlib ROT handle, kept out of this header
+    void* rot_ = nullptr;                      // the Hamlib ROT handle, kept out of this header
+    std::string modelText_, port_, baudText_;  // as `open` was given them
     bool opened_ = false;
     RotorLimits limits_;
     std::string reason_;

@@ -108,6 +108,9 @@ class RotorDaemon {
         pid_ = -1;
     }
 
+    // A daemon that stalls: stopped, and continued.
+    void pause() { ::kill(pid_, SIGSTOP); }
+    void resume() { ::kill(pid_, SIGCONT); }
     // What the daemon's rotor reports now, through the Hamlib client.
     std::optional<Reported> position() const {
         RunOptions options;
