@@ -12,8 +12,10 @@
 #include "rotor/interface_rotor.hpp"
 #include "rotor/manual.hpp"
 #include "rotor/screens.hpp"
+#include "tracker/calendar.hpp"
 #include "tracker/info.hpp"
 #include "tracker/loading.hpp"
+#include "tracker/report.hpp"
 
 namespace rotor {
 
@@ -28,10 +30,14 @@ constexpr std::string_view noTerminalText =
 // The satellite table for following `slot`, loaded as the tracker loads it;
 // false, with the loaded satellites listed, when the slot holds none.
 bool loadForFollowing(int slot, tracker::Station& station, tracker::SatelliteTable& table,
-                      platform::ConsoleOut& out) {
-    tracker::loadTracking(station, table);
-    if (slot <= table.slotCount)
+                      platform::ConsoleOut& out, const tracker::Diagnostics& warn) {
+    tracker::loadTracking(station, table, ".", warn);
+    if (slot <= table.slotCount) {
+        const tracker::ClockReading clock = tracker::readClock();
+        tracker::warnIfStale(table.slots[static_cast<std::size_t>(slot)],
+                             tracker::dayNumber(clock, station.timeZoneHours), warn);
         return true;
+    }
     out.line("Satellit " + std::to_string(slot) + " ist nicht geladen.");
     out.line();
     tracker::printSlotLines(table, out);
@@ -70,7 +76,9 @@ int steer(Rotor& rotor, ControlState state, const Task& task, platform::ConsoleO
     }
     Display display;
     display.screen = &screen;
-    screen.clear();
+    keepWindowRule(display);
+    if (!display.tooSmall)
+        screen.clear();
     draw(display, {{1, layout::bannerRow, bannerText()}});
     draw(display, fixedTexts(rotor));
 
@@ -126,9 +134,17 @@ int runRotorUtility(int slot) {
     platform::ConsoleOut out;
     out.line(bannerText());
     out.line();
+    // What the station file and the tracker assumed, on standard error below
+    // the banner, before the screen starts.
+    platform::ConsoleOut err(2);
+    const tracker::Diagnostics warn = [&out, &err](std::string_view line) {
+        out.flush();
+        err.line(line);
+        err.flush();
+    };
 
     RotorSettings settings;
-    if (!readStationFile(settings)) {
+    if (!readStationFile(settings, stationFileName, warn)) {
         out.line("SAT.DAT nicht gefunden.");
         out.flush();
         platform::waitForKeyAroundFullScreen();
@@ -138,7 +154,7 @@ int runRotorUtility(int slot) {
         return abortWith(out, "Das VELKA-Rotorinterface ist nicht aktiviert.");
     tracker::Station station;
     tracker::SatelliteTable table;
-    if (slot != 0 && !loadForFollowing(slot, station, table, out))
+    if (slot != 0 && !loadForFollowing(slot, station, table, out, warn))
         return 1;
     // Without a terminal there is nothing to steer with: stop before the port is touched.
     if (!platform::terminalUsable()) {

@@ -8,6 +8,7 @@
 #include "rotor/aim.hpp"
 #include "tracker/calendar.hpp"
 #include "tracker/orbit.hpp"
+#include "tracker/report.hpp"
 
 namespace rotor {
 
@@ -174,7 +175,7 @@ std::vector<ScreenText> followTexts(const FollowView& view) {
     } else {
         third = "kein Aufgang in 48 Stunden";
     }
-    return {
+    std::vector<ScreenText> texts = {
         {textColumn, satelliteRow, row("Satellit " + view.name)},
         {textColumn, satellitePositionRow,
          row("Azimut " + fixed(view.obs.azimuthDeg, 1) + " Grad  Elevation " +
@@ -182,6 +183,9 @@ std::vector<ScreenText> followTexts(const FollowView& view) {
              std::to_string(view.obs.rangeKm) + " km")},
         {textColumn, satelliteStateRow, row(third)},
     };
+    if (!view.staleWarning.empty())
+        texts.push_back({textColumn, satelliteWarningRow, row(view.staleWarning)});
+    return texts;
 }
 
 FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
@@ -197,6 +201,9 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
     for (;;) {
         const Moment now = momentNow(station);
         view.obs = tracker::computePosition(set, station, now.day);
+        view.staleWarning.clear();
+        tracker::warnIfStale(set, now.day,
+                             [&view](std::string_view line) { view.staleWarning = line; });
         const bool up = isUp(view.obs);
 
         // The next pass, while this one is not up.
@@ -222,6 +229,8 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
         const Key key = readKey(*display.screen);
         if (key == Key::Esc)
             return {FollowEnd::Esc, key, *sent};
+        if (key == Key::Redraw)
+            redraw(display);
         if (isCursorKey(key))
             return {FollowEnd::ManualKey, key, *sent};
     }
@@ -229,7 +238,8 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
 
 void clearFollowRows(Display& display) {
     using namespace layout;
-    for (int row : {satelliteRow, satellitePositionRow, satelliteStateRow, statusRow})
+    for (int row :
+         {satelliteRow, satellitePositionRow, satelliteStateRow, satelliteWarningRow, statusRow})
         clearRow(display, row);
 }
 

@@ -45,7 +45,9 @@ struct FollowView {
     std::optional<Rise> rise;  // searched for only while the satellite is down
     std::string riseTime;      // utcTimeText of the rise
     bool turningRound = false;
+    std::string staleWarning;  // the tracker's warning of stale elements, if any
 };
+// Rows 13 to 15, and row 16 while there is a warning.
 std::vector<ScreenText> followTexts(const FollowView& view);
 
 // How a run of the follow mode ended: Esc, or a cursor key for the manual

@@ -17,6 +17,12 @@ std::string whole(long double value) {
     return common::formatFixed(value, 0);
 }
 
+// An azimuth in whole degrees: 359.5 and more is north again, 0, not 360.
+std::string wholeAzimuth(long double azimuthDeg) {
+    const long double rounded = common::roundHalfEven(azimuthDeg);
+    return whole(rounded >= 360 ? rounded - 360 : rounded);
+}
+
 // The status row from its second column to the end.
 constexpr std::size_t statusWidth = layout::rowWidth;
 
@@ -99,8 +105,9 @@ void tick(Rotor& rotor) {
 std::vector<ScreenText> commandTexts(const Rotor& rotor, const Aim& aim) {
     using namespace layout;
     const RotorCommand sent = commandFor(rotor, aim);
-    std::vector<ScreenText> texts = {{commandColumn, azimuthRow, whole(aim.azimuthDeg) + "  "},
-                                     {commandColumn, elevationRow, whole(aim.elevationDeg) + " "}};
+    std::vector<ScreenText> texts = {
+        {commandColumn, azimuthRow, wholeAzimuth(aim.azimuthDeg) + "  "},
+        {commandColumn, elevationRow, whole(aim.elevationDeg) + " "}};
     if (rotor.kind.unit == CommandUnit::InterfaceValue) {
         texts.push_back({rotorColumn, azimuthRow, whole(sent.azimuth) + "  "});
         texts.push_back({rotorColumn, elevationRow, whole(sent.elevation) + " "});

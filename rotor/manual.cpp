@@ -25,6 +25,8 @@ void runManualControl(Display& display, Rotor& rotor, ControlState state) {
         const Key key = readKey(*display.screen);
         if (key == Key::Esc)
             return;
+        if (key == Key::Redraw)
+            redraw(display);
         if (applyKey(state, key))
             sendAndShow(display, rotor, state);
     }

@@ -25,6 +25,8 @@ std::string fixed(long double value, int decimals) {
     return common::formatFixed(value, decimals);
 }
 
+}  // namespace
+
 void warnIfStale(const ElementSet& set, long double dayNumberNow, const Diagnostics& warn) {
     if (!warn)
         return;
@@ -43,8 +45,6 @@ void warnIfStale(const ElementSet& set, long double dayNumberNow, const Diagnost
              std::string(" (mehr als 14): die Position ist ungenau."_cp437));
     }
 }
-
-}  // namespace
 
 Sunlight computeSunlight(const ElementSet& set, const Station& station, const UtcMoment& moment,
                          const Observation& obs) {

@@ -81,4 +81,27 @@ TEST(RotorFailureStatus, FitsTheRowAndEndsWithTheRetry) {
     EXPECT_EQ(rotor::rotorFailureStatus(std::string(300, 'x')).size(), 78u);
 }
 
+// The whole-degree column: 359.5 and more rounds to north, 0; just below
+// stays 359. The interface values come from the turn all the same: with the
+// stop at south, 359.5 is 179.5 degrees on, 179.5 / 360 * 255 = 127.1, so 127.
+TEST(InterfaceBackend, WholeDegreesWrapAtNorth) {
+    rotor::RotorSettings s = rotortest::defaults();
+    rotor::Rotor backend =
+        rotor::rotorOf(rotor::interfaceKind(s), {&s, [](std::uint8_t) {}, nullptr});
+    struct Case {
+        long double azimuth;
+        const char* shown;
+        const char* value;
+    };
+    const Case cases[] = {
+        {359.4L, "359  ", "127  "}, {359.5L, "0  ", "127  "}, {359.99L, "0  ", "127  "},
+        {0.4L, "0  ", "128  "},     {180.5L, "180  ", "0  "},  // 180.5 rounds to the even 180
+    };
+    for (const auto& c : cases) {
+        auto texts = rotor::commandTexts(backend, aimAt(s, c.azimuth, 10));
+        EXPECT_EQ(texts[0].text, c.shown) << static_cast<double>(c.azimuth);
+        EXPECT_EQ(texts[2].text, c.value) << static_cast<double>(c.azimuth);
+    }
+}
+
 }  // namespace
