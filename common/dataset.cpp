@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "astro/astro.hpp"
+
 namespace common {
 
 std::string padLabel(std::string_view label) {
@@ -46,6 +48,20 @@ std::string extractValueText(std::string_view line) {
         text.erase(blank, 1);
     }
     return text;
+}
+
+std::optional<std::string_view> settingKey(std::string_view line) {
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    return line.substr(0, colon);
+}
+
+std::uint32_t roundedLowBits(long double value, unsigned bits) {
+    // fmod is exact, so even a huge value wraps the way a whole number would.
+    long double wrapped = std::fmod(astro::roundHalfEven(value), 65536.0L);
+    auto whole = static_cast<std::uint32_t>(static_cast<long long>(wrapped));
+    return whole & ((1U << bits) - 1U);
 }
 
 namespace {

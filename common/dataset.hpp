@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,18 @@ std::string dataSetFileName(std::string_view satelliteName);
 // and the one character behind it is dropped, then leading blanks, and a
 // trailing blank when it is the only blank left.
 std::string extractValueText(std::string_view line);
+
+// The key of a setting line "KEY: value" of the station file: all text in
+// front of the first colon, as it stands (no blanks trimmed, letter case
+// kept, since keys are compared exactly). Nothing for a line without a colon:
+// a keyword line such as "VELKA".
+std::optional<std::string_view> settingKey(std::string_view line);
+
+// The low `bits` bits (1 to 16) of `value` rounded half to even, as a
+// two's-complement register of that width holds it: the station file's rule
+// for its whole-number settings (ANSCHLAG: 16 bits, RECHTS: 8 bits). A value
+// beyond the register wraps as a whole number would.
+std::uint32_t roundedLowBits(long double value, unsigned bits);
 
 struct ParsedNumber {
     long double value = 0;

@@ -157,6 +157,8 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
     if (!isElementSet(line1, line2))
         return;
     ++conv.setsFound;
+    if (!selects(conv.selection, name, columns(line1, 3, 7)))
+        return;
 
     // Damage the columns cannot show: the set is converted all the same.
     std::string shownName(trimmed(name));
@@ -317,6 +319,7 @@ int runBahnkonv(int argc, const char* const* argv, platform::ConsoleOut& out) {
     platform::ConsoleOut err(2);
     Converter conv(out, &err);
     conv.sourceName = sourceName;
+    conv.selection = selectionFrom(argc, argv, 2);
     convertSource(source, conv);
     bool readError = source.hadError();
     source.close();
@@ -331,6 +334,12 @@ int runBahnkonv(int argc, const char* const* argv, platform::ConsoleOut& out) {
     }
     if (conv.writeFailed)
         status = 1;
+    for (const auto& w : conv.selection.wanted) {
+        if (!w.found) {
+            conv.warn("Satellit \"" + w.text + "\" nicht in " + sourceName + " gefunden");
+            status = 1;
+        }
+    }
     if (!out.flush())
         status = 1;
     err.flush();

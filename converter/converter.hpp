@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "converter/selection.hpp"
 #include "platform/console.hpp"
 #include "platform/names.hpp"
 #include "platform/textfile.hpp"
@@ -59,7 +60,8 @@ struct Converter {
     OutputLines output;
     std::string sourceName;      // as the user named it, for the warnings
     std::size_t lineNumber = 0;  // of the newest line in the window
-    std::size_t setsFound = 0;   // element sets shown on the console
+    std::size_t setsFound = 0;   // element sets in the source, chosen or not
+    SetSelection selection;      // the sets to convert; none named: all
     bool writeFailed = false;    // a data set file that was not written
     // By file name in lower case: what this run wrote there.
     std::unordered_map<std::string, WrittenFile> written;

@@ -18,6 +18,7 @@ LocalTime readLocalTime() {
     t.minute = local.tm_min;
     t.second = local.tm_sec > 59 ? 59 : local.tm_sec;
     t.hundredths = static_cast<int>(now.tv_nsec / 10000000);
+    t.utcOffsetSeconds = local.tm_gmtoff;
     return t;
 }
 

@@ -10,6 +10,8 @@
 #include "platform/dirsearch.hpp"
 #include "platform/names.hpp"
 #include "tracker/attitude.hpp"
+#include "tracker/clockcheck.hpp"
+#include "tracker/satname.hpp"
 
 namespace tracker {
 
@@ -300,10 +302,144 @@ void installDefaultSet(SatelliteTable& table) {
     table.slotCount = 1;
 }
 
+// ---- The slots chosen in the station file (SLOTS) ----
+
+namespace {
+
+// Blanks and tabs at both ends dropped.
+std::string_view withoutOuterBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool endsWithSat(std::string_view name) {
+    return name.size() > 4 && platform::equalsIgnoringCase(name.substr(name.size() - 4), ".SAT");
+}
+
+// One *.SAT file of the directory, with the satellite name its first line gives.
+struct CandidateFile {
+    std::string path;
+    std::string fileName;
+    std::string satelliteName;  // as the slot would hold it; empty when the file has none
+    int slot = 0;               // the slot it was loaded into, 0 while none
+};
+
+std::vector<CandidateFile> candidateFiles(const std::string& dir) {
+    std::vector<CandidateFile> files;
+    platform::SatFileSearch search(dir);
+    while (auto path = search.next()) {
+        CandidateFile file;
+        file.path = *path;
+        file.fileName = path->substr(path->rfind('/') + 1);
+        platform::TextReader reader;
+        if (reader.open(*path)) {
+            if (auto first = reader.readLine())
+                file.satelliteName = common::extractValueText(*first).substr(0, maxNameLength);
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+bool chooses(const std::string& name, const CandidateFile& file) {
+    if (endsWithSat(name))
+        return platform::equalsIgnoringCase(name, file.fileName);
+    return satelliteNameMatches(file.satelliteName, name);
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> readSlotList(const std::string& dir) {
+    platform::TextReader reader;
+    if (!reader.open(inDir(dir, "SAT.DAT")))
+        return std::nullopt;
+    std::optional<std::string> value;
+    while (auto line = reader.readLine()) {
+        const auto colon = line->find(':');
+        // Unlike the numbers, the names are taken whole behind the colon, so
+        // that "SLOTS:AO-7" does not lose its first letter.
+        if (colon != std::string::npos && line->compare(0, colon, "SLOTS") == 0)
+            value = line->substr(colon + 1);
+    }
+    if (!value)
+        return std::nullopt;
+    std::vector<std::string> names;
+    std::string_view rest = *value;
+    for (;;) {
+        const auto comma = rest.find(',');
+        auto name = withoutOuterBlanks(rest.substr(0, comma));
+        if (!name.empty())
+            names.emplace_back(name);
+        if (comma == std::string_view::npos)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+    return names;
+}
+
+void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& names,
+                        const std::string& dir, const Diagnostics& warn) {
+    table.slotCount = 0;
+    std::vector<CandidateFile> files = candidateFiles(dir);
+    std::size_t next = 0;
+    for (; next < names.size() && table.slotCount < SatelliteTable::maxSlots; ++next) {
+        const std::string& name = names[next];
+        bool matched = false;
+        bool placed = false;
+        for (CandidateFile& file : files) {
+            if (!chooses(name, file))
+                continue;
+            matched = true;
+            if (file.slot != 0) {
+                say(warn, "SLOTS: " + quoted(name) + " ist schon Satellit " +
+                              std::to_string(file.slot) + " (" + printable(file.fileName) + ")");
+                placed = true;  // said once; the name takes no second slot
+                break;
+            }
+            const int slot = table.slotCount + 1;
+            ElementSet set;
+            std::string reason;
+            if (loadDataSetFile(file.path, slot, set, &reason) == DataSetResult::Loaded) {
+                table.slots[static_cast<std::size_t>(slot)] = set;
+                table.slotCount = slot;
+                file.slot = slot;
+                placed = true;
+                break;
+            }
+            // A matching file that does not load leaves the name to the next match.
+            say(warn,
+                "Datei " + printable(file.fileName) + std::string(" übergangen: "_cp437) + reason);
+        }
+        if (!matched)
+            say(warn, "SLOTS: keine Datei *.SAT zu " + quoted(name) + " gefunden");
+        else if (!placed)
+            say(warn, "SLOTS: " + quoted(name) +
+                          std::string(
+                              " bekommt keinen Slot: keine passende Datei läßt sich laden"_cp437));
+    }
+    if (next < names.size()) {
+        const std::size_t beyond = names.size() - next;
+        std::string others = beyond > 1 ? " und " + std::to_string(beyond - 1) + " weitere" : "";
+        say(warn, "SLOTS: " + quoted(names[next]) + others +
+                      std::string(" übergangen: schon 9 Satelliten geladen"_cp437));
+    }
+}
+
 void loadTracking(Station& station, SatelliteTable& table, const std::string& dir,
                   const Diagnostics& warn) {
     station = loadStation(dir, warn);
-    loadDataSets(table, dir, warn);
+    warnOfClockZone(station, warn);
+    auto chosen = readSlotList(dir);
+    if (chosen && chosen->empty())
+        say(warn,
+            "SAT.DAT: SLOTS nennt keinen Satelliten; es gilt die Reihenfolge des "
+            "Verzeichnisses.");
+    if (chosen && !chosen->empty())
+        loadChosenDataSets(table, *chosen, dir, warn);
+    else
+        loadDataSets(table, dir, warn);
     if (table.slotCount == 0)
         installDefaultSet(table);
 }

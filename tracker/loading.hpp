@@ -4,7 +4,9 @@
 // passes a Diagnostics sink, as one line there saying what was assumed.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/textfile.hpp"
 #include "tracker/diagnostics.hpp"
@@ -48,8 +50,30 @@ void loadDataSets(SatelliteTable& table, const std::string& dir = ".",
 // The built-in set in slot 1, slotCount 1.
 void installDefaultSet(SatelliteTable& table);
 
+// The names of the station file's SLOTS line ("SLOTS: AO-7, SO-50, ISS
+// (ZARYA), FO-29"), in the order written, each without the blanks around it;
+// empty entries are dropped. None when SAT.DAT in `dir` has no such line (the
+// key in capitals in front of the first colon, as every station file key);
+// of several SLOTS lines the last counts. The tracker reads only the first
+// three lines by position, so the line may stand anywhere after them.
+std::optional<std::vector<std::string>> readSlotList(const std::string& dir = ".");
+
+// The data sets that `names` choose, in that order, into slots 1 to 9: a name
+// ending in ".SAT" is a file name, anything else a satellite name
+// (satelliteNameMatches, tracker/satname.hpp); the first file in directory
+// order that matches and loads takes the next slot. A name that matches no
+// file, or a file that already holds a slot, takes none and the next name
+// moves up; names beyond the ninth loaded slot are not looked at. No other
+// file is loaded. `warn` hears of every name that took no slot and of every
+// matching file passed over, with the reason.
+void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& names,
+                        const std::string& dir = ".", const Diagnostics& warn = {});
+
 // What the tracker starts with, for every program that tracks: the station
-// and the data sets of `dir`, the built-in set in slot 1 when none loaded.
+// and the data sets of `dir` (the ones SLOTS chooses, or else the first nine
+// in directory order), the built-in set in slot 1 when none loaded. With a
+// sink, `warn` also hears when the station's ZEITZONE does not fit the
+// machine's clock (tracker/clockcheck.hpp).
 void loadTracking(Station& station, SatelliteTable& table, const std::string& dir = ".",
                   const Diagnostics& warn = {});
 

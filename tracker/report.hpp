@@ -37,9 +37,8 @@ void printReportLines(const ElementSet& set, const Observation& obs, const UtcDa
 // days; the age of stale elements; the program's own value
 inline constexpr long double staleElementsDays = 14;
 
-// `warn` hears one line when the elements of `set` are stale at the day
-// number `dayNumberNow`: older than staleElementsDays, or that far before
-// their epoch, judged by the age in days as the line shows it (0.1 day).
+// Given a set and a moment (day number, days); tells `warn` when the elements
+// are stale for that moment, in the report's words.
 void warnIfStale(const ElementSet& set, long double dayNumberNow, const Diagnostics& warn);
 
 // The report for `slot` (1..slotCount) at the moment of `clock`; `warn` hears

@@ -141,6 +141,16 @@ def convert(bahnkonv, work, name, line1, line2):
         return f.read()
 
 
+def set_up_station(work, data_set, lon, lat):
+    """`work` holds only the data set file and a station file for (lon, lat) on UTC."""
+    for f in os.listdir(work):
+        os.remove(os.path.join(work, f))
+    with open(os.path.join(work, "SET.SAT"), "wb") as f:
+        f.write(data_set)
+    with open(os.path.join(work, "SAT.DAT"), "wb") as f:
+        f.write(f"LAENGE: {lon}\r\nBREITE: {lat}\r\nZEITZONE: 0\r\n".encode())
+
+
 def zelkomp_view(zelkomp, work, moment):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC", "LC_ALL": "C"}
     out = subprocess.run(["faketime", "-f", moment.strftime("%Y-%m-%d %H:%M:%S"), zelkomp, "1"],
@@ -181,16 +191,21 @@ def p95(values):
     return s[min(len(s) - 1, math.ceil(0.95 * len(s)) - 1)]
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    root = os.path.dirname(os.path.dirname(here))
+def argument_parser(program, per_class):
+    """The options of the comparisons: the program under test and bahnkonv (the
+    built ones by default), sets per class, the station and the bulletins."""
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     ap = argparse.ArgumentParser()
-    ap.add_argument("--zelkomp", default=os.path.join(root, "build/bin/zelkomp"))
+    ap.add_argument("--" + program, default=os.path.join(root, "build/bin", program))
     ap.add_argument("--bahnkonv", default=os.path.join(root, "build/bin/bahnkonv"))
-    ap.add_argument("--per-class", type=int, default=24)
+    ap.add_argument("--per-class", type=int, default=per_class)
     ap.add_argument("--station", nargs=2, type=float, default=[10.0, 53.5], metavar=("LON", "LAT"))
     ap.add_argument("bulletins", nargs="+")
-    a = ap.parse_args()
+    return ap
+
+
+def main():
+    a = argument_parser("zelkomp", 24).parse_args()
     lon, lat = a.station
     zelkomp, bahnkonv = os.path.abspath(a.zelkomp), os.path.abspath(a.bahnkonv)
 
@@ -215,12 +230,7 @@ def main():
                 data_set = convert(bahnkonv, work, name, line1, line2)
                 if data_set is None:
                     continue
-                for f in os.listdir(work):
-                    os.remove(os.path.join(work, f))
-                with open(os.path.join(work, "SET.SAT"), "wb") as f:
-                    f.write(data_set)
-                with open(os.path.join(work, "SAT.DAT"), "wb") as f:
-                    f.write(f"LAENGE: {lon}\r\nBREITE: {lat}\r\nZEITZONE: 0\r\n".encode())
+                set_up_station(work, data_set, lon, lat)
                 epoch = epoch_datetime(sat).replace(microsecond=0)
                 for age in AGES_DAYS:
                     for moment in pass_moments(sat, epoch + timedelta(days=age), lon, lat, cls):

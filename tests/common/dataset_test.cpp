@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -56,6 +57,50 @@ TEST(ExtractValueText, CutsLabelColonAndOneCharacter) {
          "OSCAR 13 "},  // the trailing blank is not the only one left
     };
     for (const auto& c : cases) EXPECT_EQ(common::extractValueText(c.line), c.value) << c.line;
+}
+
+TEST(SettingKey, IsTheTextInFrontOfTheFirstColonAsItStands) {
+    struct Case {
+        const char* line;
+        const char* key;  // nullptr: a keyword line, no key
+    } cases[] = {
+        {"ANSCHLAG: 90", "ANSCHLAG"},
+        {"ROTORBEREICH: 0 450 180", "ROTORBEREICH"},
+        {" ANSCHLAG: 90", " ANSCHLAG"},  // blanks stay, so the exact compare fails
+        {"ANSCHLAG : 90", "ANSCHLAG "},
+        {"A: B: C", "A"},
+        {": 5", ""},
+        {"VELKA", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto key = common::settingKey(c.line);
+        if (c.key == nullptr) {
+            EXPECT_FALSE(key.has_value()) << c.line;
+        } else {
+            ASSERT_TRUE(key.has_value()) << c.line;
+            EXPECT_EQ(*key, c.key) << c.line;
+        }
+    }
+}
+
+TEST(RoundedLowBits, WrapsTheRoundedValueLikeARegister) {
+    struct Case {
+        long double value;
+        unsigned bits;
+        std::uint32_t expected;
+    } cases[] = {
+        {300, 8, 44},                            // 300 - 256
+        {-1, 8, 255},                            // two's complement
+        {127.5L, 8, 128},                        // half to even
+        {0.5L, 8, 0},                            // half to even
+        {2.5L, 8, 2},         {-0.5L, 2, 0},     // LPT 0.5 less one, rounded to -0 then 0
+        {-2, 2, 2},                              // LPT -1 gives index 2
+        {180, 16, 180},       {-90, 16, 65446},  // read back as int16: -90
+        {65536 + 77, 16, 77}, {1e30L, 16, 0},    // a huge whole number has no low bits set
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::roundedLowBits(c.value, c.bits), c.expected) << c.value << " " << c.bits;
 }
 
 TEST(ParseNumber, AcceptsTheNumberSyntaxAndReportsTheFirstUnusedCharacter) {

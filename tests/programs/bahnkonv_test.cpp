@@ -139,7 +139,7 @@ TEST(Bahnkonv, NamesTheSourceByTheWholeFirstArgumentInAnyCase) {
     };
     for (const auto& c : cases) {
         ::unlink(dir.file("OSCAR13.SAT").c_str());
-        auto r = bahnkonv(dir, {c.argument, "ignored.tle"});
+        auto r = bahnkonv(dir, {c.argument});
         if (c.console != nullptr) {
             EXPECT_EQ(r.exitStatus, 1) << c.argument;
             EXPECT_EQ(r.out, c.console) << c.argument;
@@ -860,6 +860,94 @@ TEST(BahnkonvOmm, SaysWhenAnOmmFileCannotBeRead) {
                   std::string::npos)
             << r.err;
         EXPECT_EQ(dir.list(), std::vector<std::string>{c.name}) << c.name;
+    }
+}
+
+// Only the sets named after the source: by name line (outer blanks and
+// letter case aside) or by catalogue number (leading zeros aside). Each file
+// is the one the whole bulletin's conversion writes, byte for byte, and the
+// console shows the blocks of those sets, in the bulletin's order.
+TEST(BahnkonvNames, ConvertsOnlyTheNamedSetsOfTheWholeBulletin) {
+    const std::string bulletin = readFile(sourcePath("tests/fixtures/converter/large_lf.tle"));
+    TempDir full;
+    full.write("large.tle", bulletin);
+    auto all = bahnkonv(full, {"large.tle"});
+    ASSERT_EQ(all.exitStatus, 0);
+    const auto allFiles = dataSetFiles(full);
+    // The console of the full run, one block per set, by the file it wrote.
+    std::map<std::string, std::string> blockOf;
+    std::vector<std::string> order;
+    for (std::size_t start = 0; start < all.out.size();) {
+        const std::size_t file = all.out.find("\nFile ", start);
+        const std::size_t end = all.out.find(" erzeugt\n", file);
+        ASSERT_NE(end, std::string::npos);
+        const std::string name = all.out.substr(file + 6, end - file - 6);
+        blockOf[name] += all.out.substr(start, end + 9 - start);
+        order.push_back(name);
+        start = end + 9;
+    }
+
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<std::string> files;  // what the names choose
+        std::string err;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"SAUDISAT 1C (SO-50)"}, {"SAUO-50).SAT"}, "", 0},
+        {{"radfxsat (fox-1b)", "5", "27607"},
+         {"SGP00005.SAT", "RADX-1B).SAT", "SAUO-50).SAT"},
+         "",
+         0},
+        {{"  saudisat 1c (so-50) ", "AO-7", "NO SUCH SAT"},
+         {"SAUO-50).SAT"},
+         "Satellit \"AO-7\" nicht in large.tle gefunden\n"
+         "Satellit \"NO SUCH SAT\" nicht in large.tle gefunden\n",
+         1},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("large.tle", bulletin);
+        std::vector<std::string> args = {"large.tle"};
+        args.insert(args.end(), c.names.begin(), c.names.end());
+        auto r = bahnkonv(dir, args);
+        const std::string what = c.names[0];
+        EXPECT_EQ(r.exitStatus, c.status) << what;
+        EXPECT_EQ(r.err, c.err) << what;
+        auto files = dataSetFiles(dir);
+        std::vector<std::string> made;
+        for (const auto& [name, content] : files) {
+            made.push_back(name);
+            ASSERT_EQ(allFiles.count(name), 1u) << name;
+            EXPECT_EQ(content, allFiles.at(name)) << name;
+        }
+        std::vector<std::string> wanted = c.files;
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(made, wanted) << what;
+        std::string console;
+        for (const auto& name : order) {
+            if (std::find(wanted.begin(), wanted.end(), name) != wanted.end())
+                console += blockOf[name];
+        }
+        EXPECT_EQ(r.out, console) << what;
+    }
+}
+
+// A name that matches nothing: no file, status 1, and the source is not
+// "without element sets".
+TEST(BahnkonvNames, ANameNotInTheSourceIsSaid) {
+    TempDir dir;
+    dir.write("b.tle", join(oscar13Set, crlf));
+    auto r = bahnkonv(dir, {"b.tle", "AO-7"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Satellit \"AO-7\" nicht in b.tle gefunden\n");
+    EXPECT_TRUE(dataSetFiles(dir).empty());
+    // By its catalogue number with and without the leading zeros.
+    for (const char* number : {"19216", "019216"}) {
+        auto byNumber = bahnkonv(dir, {"b.tle", number});
+        EXPECT_EQ(byNumber.exitStatus, 0) << number;
+        EXPECT_EQ(byNumber.out, consoleFor(oscar13Lines, "OSCAR13.SAT")) << number;
     }
 }
 

@@ -61,8 +61,15 @@ std::string listing(const std::vector<std::string>& names) {
     return text + "\nSyntax: ZELKOMP <Satellit>\n\n";
 }
 
+// The runs below have their clock on UTC (TZ=UTC), where a station on ZEITZONE
+// -1 (the default without a station file) is an hour off, and says so.
+const std::string clockOnUtc =
+    "ZEITZONE -1, die Uhr dieses Rechners geht nach UTC+0: ZEITZONE 0 eintragen oder mit TZ=UTC "
+    "starten\n";
+
 // Standard error without a station file, for every run in a fresh directory (UTF-8).
-const std::string noStation = "SAT.DAT fehlt; es gelten Länge 10.0, Breite 53.5, Zeitzone -1.\n";
+const std::string noStation =
+    "SAT.DAT fehlt; es gelten Länge 10.0, Breite 53.5, Zeitzone -1.\n" + clockOnUtc;
 
 TEST(ZelkompInfo, ArgumentsThatNameNoLoadedSlotGiveTheListing) {
     struct Case {
@@ -162,9 +169,9 @@ const std::vector<ReportCase> reportCases = {
      "SSP-Breite   = 19.88 Grad Nord\n"
      "Illumination = Eklipse\n"
      "\n",
-     "SAT.DAT fehlt; es gelten Länge 10.0, Breite 53.5, Zeitzone -1.\n"
-     "Der Zeitpunkt liegt 20.9 Tage vor der Epoche der Bahndaten von Velka Oscar 13 (mehr als 14): "
-     "die Position ist ungenau.\n"},
+     noStation + "Der Zeitpunkt liegt 20.9 Tage vor der Epoche der Bahndaten von Velka Oscar 13 "
+                 "(mehr als 14): "
+                 "die Position ist ungenau.\n"},
     // --clock "1997-07-15 20:00:00"
     {"built-in set six years on", "1997-07-15 20:00:00", "", "",
      "Zelkora-Kompakt v1.3  15.7.1997 19:00 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
@@ -256,7 +263,8 @@ const std::vector<ReportCase> reportCases = {
      "SSP-Länge    = 54.88 Grad West\n"
      "SSP-Breite   = 49.94 Grad Nord\n"
      "\n",
-     "Die Bahndaten von TEST-57 sind 808.4 Tage alt (mehr als 14): die Position ist ungenau.\n"},
+     clockOnUtc + "Die Bahndaten von TEST-57 sind 808.4 Tage alt (mehr als 14): die Position ist "
+                  "ungenau.\n"},
     // The same orbit with ALON 180, ALAT 0: the axis towards apogee, AA 100, DA 0.
     // --set tests/fixtures/tracker/test57_alon.sat --station 13.4 52.5 -1 --clock "1993-05-10
     // 14:20:00"
@@ -277,7 +285,8 @@ const std::vector<ReportCase> reportCases = {
      "Illumination = 82%\n"
      "Squint       = 93.0 Grad\n"
      "\n",
-     "Die Bahndaten von TEST-57 sind 808.4 Tage alt (mehr als 14): die Position ist ungenau.\n"},
+     clockOnUtc + "Die Bahndaten von TEST-57 sind 808.4 Tage alt (mehr als 14): die Position ist "
+                  "ungenau.\n"},
 };
 
 TEST(ZelkompReport, WholeReportsAtFixedMoments) {
@@ -345,7 +354,7 @@ TEST(ZelkompReport, UmlautsFollowTheLocale) {
 // What the tracker assumed, on standard error, one line each; standard output
 // stays the listing it always was.
 TEST(ZelkompWarnings, StationFileProblemsNameTheValuesInForce) {
-    const std::string inForce = "; es gelten Länge 10.0, Breite 53.5, Zeitzone -1.\n";
+    const std::string inForce = "; es gelten Länge 10.0, Breite 53.5, Zeitzone -1.\n" + clockOnUtc;
     struct Case {
         const char* what;
         const char* station;  // nullptr: no file; "/": a directory of that name
@@ -364,7 +373,7 @@ TEST(ZelkompWarnings, StationFileProblemsNameTheValuesInForce) {
          "SAT.DAT hat keine Zeile 3 (Zeitzone); es gilt Zeitzone 0.\n"},
         {"time zone not whole", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: 1.5\r\n",
          "SAT.DAT Zeile 3 (Zeitzone) ist keine ganze Zahl: \"1.5\"" + inForce},
-        {"all well", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: -2\r\nROTOR: 1\r\n", ""},
+        {"all well", "LAENGE: 8.5\r\nBREITE: 50\r\nZEITZONE: 0\r\nROTOR: 1\r\n", ""},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -418,7 +427,7 @@ TEST(ZelkompWarnings, DataSetFilesPassedOverSayWhy) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: -1\r\n");
+        dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n");
         dir.write("BAD.SAT", c.content);
         RunResult r = zelkomp(dir, {});
         EXPECT_EQ(r.exitStatus, 0) << c.what;
@@ -439,7 +448,7 @@ TEST(ZelkompWarnings, FilesBeyondTheNinthAreNamed) {
     const std::vector<Case> cases = {{10, ""}, {11, " und 1 weitere"}, {40, " und 30 weitere"}};
     for (const auto& c : cases) {
         TempDir dir;
-        dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: -1\r\n");
+        dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n");
         for (int i = 0; i < c.files; ++i) writeSet(dir, "SAT" + std::to_string(i));
         std::vector<std::string> stems = stemsInDirectoryOrder(dir);
         ASSERT_EQ(stems.size(), static_cast<std::size_t>(c.files));
@@ -569,5 +578,97 @@ TEST(ZelkompPlausibility, LookAnglesAgreeWithSgp4) {
         EXPECT_LT(std::fabs(range - refRange), 0.03 * refRange)
             << what << ": " << range << " vs " << refRange;
     }
+}
+
+// The clock line: the station's ZEITZONE against the offset the C library
+// gives the machine's local time at the frozen moment, in winter and in
+// summer. The offsets are the zones' published ones (tzdata); the report
+// stays what ZEITZONE makes of the clock, so its header hour is the clock
+// hour plus ZEITZONE whatever the line says.
+TEST(ZelkompClock, TheLineUnderTimeZonesWithAndWithoutSummerTime) {
+    const std::string head = ", die Uhr dieses Rechners geht nach ";
+    const std::string both = " eintragen oder ZEITZONE 0 eintragen und mit TZ=UTC starten\n";
+    struct Case {
+        const char* tz;
+        const char* clock;  // local time, as faketime takes it
+        const char* zone;
+        std::string err;
+        const char* headerHour;  // UTC by ZEITZONE: clock hour + zone
+    };
+    const std::vector<Case> cases = {
+        {"UTC", "2026-01-15 12:00:00", "0", "", "12:00"},
+        {"UTC", "2026-07-15 12:00:00", "-1", clockOnUtc, "11:00"},
+        {"Europe/Berlin", "2026-01-15 12:00:00", "-1", "", "11:00"},
+        {"Europe/Berlin", "2026-07-15 12:00:00", "-1",
+         "ZEITZONE -1" + head + "UTC+2: ZEITZONE -2" + both, "11:00"},
+        {"Europe/Berlin", "2026-07-15 12:00:00", "-2", "", "10:00"},
+        {"Europe/Berlin", "2026-01-15 12:00:00", "0",
+         "ZEITZONE 0" + head + "UTC+1: ZEITZONE -1 eintragen oder mit TZ=UTC starten\n", "12:00"},
+        // The same rules written out (POSIX form), and a fixed offset of +1.
+        {"CET-1CEST,M3.5.0,M10.5.0/3", "2026-03-30 12:00:00", "-1",
+         "ZEITZONE -1" + head + "UTC+2: ZEITZONE -2" + both, "11:00"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", "2026-03-28 12:00:00", "-1", "", "11:00"},
+        {"<+01>-1", "2026-07-15 12:00:00", "-1", "", "11:00"},
+        {"America/New_York", "2026-01-15 12:00:00", "5", "", "17:00"},
+        {"America/New_York", "2026-07-15 12:00:00", "5",
+         "ZEITZONE 5" + head + "UTC-4: ZEITZONE 4" + both, "17:00"},
+        // Half an hour cannot be written as ZEITZONE; India has no summer time.
+        {"Asia/Kolkata", "2026-07-15 12:00:00", "-5",
+         "ZEITZONE -5" + head + "UTC+5:30: ZEITZONE 0 eintragen und mit TZ=UTC starten\n", "7:00"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.tz) + " " + c.clock + " ZEITZONE " + c.zone;
+        TempDir dir;
+        dir.write("SAT.DAT",
+                  std::string("LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: ") + c.zone + "\r\n");
+        RunOptions options;
+        options.args = {"1"};
+        options.fakeTime = c.clock;
+        options.env = {{"LC_ALL", "C.UTF-8"}, {"TZ", c.tz}};
+        RunResult r =
+            testsupport::runProgram(testsupport::programPath("zelkomp"), dir.path(), options);
+        EXPECT_EQ(r.exitStatus, 0) << what;
+        EXPECT_NE(r.out.find(std::string(" ") + c.headerHour + " UTC "), std::string::npos)
+            << what << ": " << r.out.substr(0, r.out.find('\n'));
+        // The built-in set's age warning follows; the clock line comes before it.
+        const std::string err = r.err.substr(0, r.err.find("Die Bahndaten"));
+        EXPECT_EQ(err, c.err) << what;
+    }
+}
+
+// SLOTS chooses the satellites of a converted bulletin and their order; the
+// info listing shows what took a slot.
+TEST(ZelkompSlots, TheStationFileChoosesTheNine) {
+    TempDir dir;
+    RunOptions convert;
+    convert.args = {testsupport::sourcePath("tests/fixtures/converter/small_lf.tle")};
+    RunResult converted =
+        testsupport::runProgram(testsupport::programPath("bahnkonv"), dir.path(), convert);
+    ASSERT_EQ(converted.exitStatus, 0) << converted.err;
+    struct Case {
+        const char* slots;  // empty: no SLOTS line
+        std::vector<std::string> names;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"SLOTS: AO-7, SO-50, ISS (ZARYA), FO-29",
+         {"OSCAR7(AO-7)", "SAUDISAT1C(SO-50)", "ISS(ZARYA)", "JAS-2(FO-29)"},
+         ""},
+        {"SLOTS: AO-73, XX-9, MOL1-29.SAT, ao-7",
+         {"FUNCUBE-1(AO-73)", "MOLNIYA1-29", "OSCAR7(AO-7)"},
+         "SLOTS: keine Datei *.SAT zu \"XX-9\" gefunden\n"},
+    };
+    for (const auto& c : cases) {
+        dir.write("SAT.DAT",
+                  std::string("LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n") + c.slots + "\r\n");
+        RunResult r = zelkomp(dir, {});
+        EXPECT_EQ(r.exitStatus, 0) << c.slots;
+        EXPECT_EQ(r.out, listing(c.names)) << c.slots;
+        EXPECT_EQ(platform::cp437ToUtf8(r.err), c.err) << c.slots;
+    }
+    // Slot 2 is the second name's satellite.
+    RunResult report = zelkomp(dir, {"2"}, "2018-01-21 12:00:00");
+    EXPECT_NE(report.out.find("\nSatellit MOLNIYA1-29 am Velka-Tag "), std::string::npos)
+        << report.out;
 }
 }  // namespace

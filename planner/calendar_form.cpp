@@ -1,0 +1,113 @@
+// iCalendar: one VEVENT a pass, written by libical.
+#include <libical/ical.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "astro/astro.hpp"
+#include "common/numbers.hpp"
+#include "planner/fields.hpp"
+#include "planner/forms.hpp"
+#include "planner/times.hpp"
+#include "platform/cp437.hpp"
+
+namespace planner {
+
+using namespace platform::literals;
+
+namespace {
+
+icaltimetype icalTimeOf(tracker::UtcSecond second) {
+    return icaltime_from_timet_with_zone(static_cast<time_t>(unixSeconds(second)), 0,
+                                         icaltimezone_get_utc_timezone());
+}
+
+std::string utcClockText(tracker::UtcSecond second) {
+    return clockText(second) + " UTC";
+}
+
+// CP437, as the texts below; the whole text is turned into UTF-8 at the end.
+std::string degrees(long double value) {
+    return common::formatFixed(value, 0) + std::string("°"_cp437);
+}
+
+// The UID: the satellite's name (letters and digits), the orbit at the TCA and
+// the pass's count within that orbit, so that the same pass keeps its UID when
+// the elements are renewed and its times move by a few seconds.
+std::string uidOf(const PlanRow& row, int countInOrbit) {
+    std::string name;
+    for (char c : platform::cp437ToUtf8(row.satelliteName)) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            name += c;
+        else if (!name.empty() && name.back() != '-')
+            name += '-';
+    }
+    while (!name.empty() && name.back() == '-') name.pop_back();
+    if (name.empty())
+        name = "satellit";
+    return "zelplan-" + name + "-" + std::to_string(row.orbitNumber) + "-" +
+           std::to_string(countInOrbit) + "@zelkora";
+}
+
+std::string descriptionOf(const PlanRow& row) {
+    const tracker::Pass& pass = row.pass;
+    std::string text;
+    if (pass.aos)
+        text += "Aufgang " + utcClockText(pass.aos->second) + ", Azimut " +
+                degrees(shownAzimuthDeg(pass.aos->azimuthDeg, 0));
+    else
+        text += "Aufgang vor " + isoText(pass.firstSecond);
+    text += std::string("\nHöchststand "_cp437) + utcClockText(pass.tca.second) + ", Elevation " +
+            degrees(astro::roundHalfEven(pass.tca.elevationDeg)) + ", Azimut " +
+            degrees(shownAzimuthDeg(pass.tca.azimuthDeg, 0));
+    if (pass.los)
+        text += "\nUntergang " + utcClockText(pass.los->second) + ", Azimut " +
+                degrees(shownAzimuthDeg(pass.los->azimuthDeg, 0));
+    else
+        text += "\nUntergang nach " + isoText(pass.lastSecond);
+    text += "\nOrbit " + std::to_string(row.orbitNumber) + ", Licht " + illuminationText(row);
+    if (row.crossesStop && *row.crossesStop)
+        text += "\nDer Durchgang führt über den Anschlag des Rotors."_cp437;
+    return text;
+}
+
+}  // namespace
+
+std::string icsText(const std::vector<PlanRow>& rows, tracker::UtcSecond stampSecond) {
+    icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
+    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar, icalproperty_new_prodid("-//Zelkora//zelplan//DE"));
+    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+    std::map<std::pair<std::string, std::int32_t>, int> passesInOrbit;
+    for (const PlanRow& row : rows) {
+        if (row.kind != RowKind::Pass)
+            continue;
+        const int count = ++passesInOrbit[{row.satelliteName, row.orbitNumber}];
+        const tracker::Pass& pass = row.pass;
+        icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        icalcomponent_add_property(event, icalproperty_new_uid(uidOf(row, count).c_str()));
+        icalcomponent_add_property(event, icalproperty_new_dtstamp(icalTimeOf(stampSecond)));
+        icalcomponent_add_property(
+            event,
+            icalproperty_new_dtstart(icalTimeOf(pass.aos ? pass.aos->second : pass.firstSecond)));
+        // The LOS is the last second above the minimum: the event ends when it is over.
+        icalcomponent_add_property(
+            event, icalproperty_new_dtend(
+                       icalTimeOf((pass.los ? pass.los->second : pass.lastSecond) + 1)));
+        const std::string summary = platform::cp437ToUtf8(
+            row.satelliteName + " " + degrees(astro::roundHalfEven(pass.tca.elevationDeg)));
+        icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
+        icalcomponent_add_property(
+            event, icalproperty_new_description(platform::cp437ToUtf8(descriptionOf(row)).c_str()));
+        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        icalcomponent_add_component(calendar, event);
+    }
+    char* text = icalcomponent_as_ical_string_r(calendar);
+    std::string result = text != nullptr ? text : "";
+    std::free(text);
+    icalcomponent_free(calendar);
+    return result;
+}
+
+}  // namespace planner

@@ -1,0 +1,26 @@
+// The sky charts of a plan: one PNG a pass (planner/skychart.hpp).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "planner/plan.hpp"
+#include "tracker/diagnostics.hpp"
+#include "tracker/rotorplan.hpp"
+
+namespace planner {
+
+// The chart's file name for a pass: its slot and the first second of its
+// run (the AOS where known), e.g. "slot1_2026-12-25_180312.png".
+std::string skyChartFileName(const PlanRow& row);
+
+// Writes the chart of every pass row into `dir` (made when missing), with
+// the stops of `travel` as lines where there is one. Returns false when any
+// chart could not be written; `warn` hears which and why.
+bool writeSkyCharts(const std::vector<PlanRow>& rows, const tracker::SatelliteTable& table,
+                    const tracker::Station& station,
+                    const std::optional<tracker::RotorTravel>& travel, const std::string& dir,
+                    const tracker::Diagnostics& warn);
+
+}  // namespace planner

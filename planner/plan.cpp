@@ -1,0 +1,123 @@
+#include "planner/plan.hpp"
+
+#include <algorithm>
+#include <thread>
+
+#include "common/numbers.hpp"
+#include "planner/times.hpp"
+#include "tracker/orbit.hpp"
+
+namespace planner {
+
+namespace {
+
+// What zelkomp computes for one second, for the row's TCA columns.
+void describeTca(PlanRow& row, const tracker::ElementSet& set, const tracker::Station& station) {
+    const tracker::UtcMoment moment = utcMomentOf(row.pass.tca.second);
+    const tracker::Observation obs = tracker::computePosition(set, station, moment.dayNumber);
+    row.orbitNumber = obs.orbitNumber;
+    row.sunlight = tracker::computeSunlight(set, station, moment, obs);
+}
+
+int kindOrder(RowKind kind) {
+    switch (kind) {
+        case RowKind::Pass:
+            return 0;
+        case RowKind::NeverSets:
+            return 1;
+        case RowKind::NeverRises:
+            break;
+    }
+    return 2;
+}
+
+bool listedBefore(const PlanRow& a, const PlanRow& b) {
+    if (kindOrder(a.kind) != kindOrder(b.kind))
+        return kindOrder(a.kind) < kindOrder(b.kind);
+    if (a.kind == RowKind::Pass) {
+        // A pass whose AOS lies beyond the followed span began before all others.
+        if (a.pass.aos.has_value() != b.pass.aos.has_value())
+            return !a.pass.aos.has_value();
+        if (a.pass.aos && a.pass.aos->second != b.pass.aos->second)
+            return a.pass.aos->second < b.pass.aos->second;
+    }
+    return a.slot < b.slot;
+}
+
+std::vector<PlanRow> slotRows(const tracker::Station& station, const tracker::SatelliteTable& table,
+                              int slot, const PlanSpan& span,
+                              const std::optional<tracker::RotorTravel>& travel) {
+    const tracker::ElementSet& set = table.slots[static_cast<std::size_t>(slot)];
+    const tracker::PassList list = tracker::findPasses(set, station, span.startSecond,
+                                                       span.windowSeconds, span.minElevationDeg);
+    PlanRow base;
+    base.slot = slot;
+    base.satelliteName = set.name;
+    base.hasAttitude = tracker::hasAttitude(set);
+    if (list.outcome == tracker::PassOutcome::NeverRises) {
+        base.kind = RowKind::NeverRises;
+        return {base};
+    }
+    base.kind =
+        list.outcome == tracker::PassOutcome::NeverSets ? RowKind::NeverSets : RowKind::Pass;
+    std::vector<PlanRow> rows;
+    for (const tracker::Pass& pass : list.passes) {
+        PlanRow row = base;
+        row.pass = pass;
+        describeTca(row, set, station);
+        if (travel) {
+            // A satellite that never sets is looked at over the span asked for.
+            const bool never = row.kind == RowKind::NeverSets;
+            row.crossesStop = tracker::runCrossesStop(
+                set, station, never ? span.startSecond : pass.firstSecond,
+                never ? span.startSecond + span.windowSeconds - 1 : pass.lastSecond, *travel);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::vector<PlanRow> buildPlan(const tracker::Station& station,
+                               const tracker::SatelliteTable& table, const std::vector<int>& slots,
+                               const PlanSpan& span,
+                               const std::optional<tracker::RotorTravel>& travel) {
+    // Each satellite's search stands alone: one thread a slot.
+    std::vector<std::vector<PlanRow>> perSlot(slots.size());
+    {
+        std::vector<std::jthread> searches;
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            searches.emplace_back(
+                [&, i] { perSlot[i] = slotRows(station, table, slots[i], span, travel); });
+    }
+    std::vector<PlanRow> rows;
+    for (std::vector<PlanRow>& slotRowList : perSlot)
+        rows.insert(rows.end(), slotRowList.begin(), slotRowList.end());
+    std::stable_sort(rows.begin(), rows.end(), listedBefore);
+    return rows;
+}
+
+std::optional<int> illuminationPercent(const PlanRow& row) {
+    if (row.kind == RowKind::NeverRises || row.sunlight.eclipsed || !row.sunlight.illumination)
+        return std::nullopt;
+    return static_cast<int>(common::roundHalfEven(*row.sunlight.illumination * 100));
+}
+
+std::string illuminationText(const PlanRow& row) {
+    if (row.kind == RowKind::NeverRises)
+        return {};
+    if (row.sunlight.eclipsed)
+        return "Eklipse";
+    if (const std::optional<int> percent = illuminationPercent(row))
+        return std::to_string(*percent) + "%";
+    return "Sonne";
+}
+
+std::optional<long double> squintDeg(const PlanRow& row) {
+    if (row.kind == RowKind::NeverRises || row.sunlight.eclipsed)
+        return std::nullopt;
+    return row.sunlight.squintDeg;
+}
+
+}  // namespace planner

@@ -1,0 +1,331 @@
+// zelplan run as a user runs it, each output form read back by a reader of
+// its own: Python's csv, json and icalendar modules, cairo for the charts.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "planner/skychart.hpp"
+#include "planner/times.hpp"
+#include "tests/support/outside_tools.hpp"
+#include "tests/support/program_runner.hpp"
+#include "tracker/loading.hpp"
+#include "tracker/passes.hpp"
+
+namespace {
+
+using testsupport::OutsideTool;
+using testsupport::RunOptions;
+using testsupport::RunResult;
+using testsupport::TempDir;
+
+const std::string from = "2018-01-21 00:00:00";
+const std::vector<std::string> setFiles = {"ISS.SAT", "AO7.SAT", "GPS.SAT", "MOLNIYA.SAT",
+                                           "METEOSAT.SAT"};
+
+std::string fixturePath(const std::string& name) {
+    return testsupport::sourcePath("tests/fixtures/tracker/passes/" + name);
+}
+
+// A station on the clock's zone (the runs are on UTC) and the five sets, in
+// slots 1 to 5 in this order.
+void setUpStation(const TempDir& dir) {
+    std::string slots = "SLOTS: ";
+    for (const std::string& file : setFiles) {
+        dir.write(file, testsupport::readFile(fixturePath(file)));
+        slots += file + (file == setFiles.back() ? "" : ", ");
+    }
+    dir.write("SAT.DAT", "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n" + slots + "\r\n");
+}
+
+RunResult zelplan(const TempDir& dir, std::vector<std::string> args) {
+    RunOptions options;
+    options.args = std::move(args);
+    options.env = {{"LC_ALL", "C"}, {"TZ", "UTC"}};
+    return testsupport::runProgram(testsupport::programPath("zelplan"), dir.path(), options);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Runs a Python script (Debian's python3) in `dir`; its standard output.
+RunResult python(const TempDir& dir, const std::string& script) {
+    dir.write("check.py", script);
+    RunOptions options;
+    options.args = {"check.py"};
+    return testsupport::runProgram(testsupport::toolPath(OutsideTool::python3Sgp4), dir.path(),
+                                   options);
+}
+
+constexpr const char* usageLine =
+    "Aufruf: zelplan [SLOT ...] [--von 'JJJJ-MM-TT HH:MM:SS'] [--stunden N] "
+    "[--min-elevation GRAD] [--csv | --json | --ics] [--himmel VERZEICHNIS]";
+
+TEST(ZelplanArguments, ABadArgumentGetsOneLineNamingItThenTheUsageAndStatus2) {
+    TempDir dir;
+    setUpStation(dir);
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;  // what the first line must name
+    };
+    const std::vector<Case> cases = {
+        {{"0"}, "\"0\""},
+        {{"12"}, "\"12\""},
+        {{"x"}, "\"x\""},
+        {{"--stunden", "0"}, "\"0\""},
+        {{"--stunden", "745"}, "\"745\""},
+        {{"--stunden", "1.5"}, "\"1.5\""},
+        {{"--stunden"}, "--stunden"},
+        {{"--von", "2018-13-01 00:00:00"}, "2018-13-01"},
+        {{"--von", "2018-02-29 00:00:00"}, "2018-02-29"},
+        {{"--von", "2018-01-21"}, "2018-01-21"},
+        {{"--von", "2080-01-01 00:00:00"}, "2080"},
+        {{"--min-elevation", "91"}, "\"91\""},
+        {{"--min-elevation", "hoch"}, "\"hoch\""},
+        {{"--csv", "--json"}, "--json"},
+        {{"--himmel"}, "--himmel"},
+        {{"--csv=ja"}, "--csv"},
+        {{"--farbe"}, "--farbe"},
+        {{"--dateien", "1"}, "--dateien"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const RunResult r = zelplan(dir, c.args);
+        EXPECT_EQ(r.exitStatus, 2);
+        EXPECT_EQ(r.out, "");
+        const std::vector<std::string> lines = linesOf(r.err);
+        ASSERT_EQ(lines.size(), 2u) << r.err;
+        EXPECT_TRUE(lines[0].starts_with("zelplan: ")) << lines[0];
+        EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[1], usageLine);
+    }
+}
+
+TEST(ZelplanArguments, ASlotThatIsNotLoadedGetsOneLineAndStatus1) {
+    TempDir dir;
+    setUpStation(dir);
+    const RunResult r = zelplan(dir, {"2", "7", "--von", from});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zelplan: Platz 7 ist nicht belegt (belegt: 1 bis 5)\n");
+}
+
+TEST(ZelplanArguments, HelpAndVersionAnswerAsTheOtherProgramsDo) {
+    TempDir dir;
+    const RunResult help = zelplan(dir, {"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_NE(help.out.find(usageLine), std::string::npos);
+    const RunResult version = zelplan(dir, {"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_TRUE(version.out.starts_with("zelplan (Zelkora-Kit) ")) << version.out;
+}
+
+// The CSV and the JSON of one run, read back by Python, must hold the same
+// passes, each consistent in itself: times in the window or the pass in
+// progress at the start, TCA between AOS and LOS, the duration LOS - AOS,
+// sorted by AOS then slot, the special lines filled as documented.
+TEST(ZelplanForms, CsvAndJsonReadBackByPythonHoldTheSamePasses) {
+    ZELKORA_REQUIRE_TOOL(OutsideTool::python3Sgp4);
+    TempDir dir;
+    setUpStation(dir);
+    const RunResult csv = zelplan(dir, {"--von", from, "--stunden", "24", "--csv"});
+    ASSERT_EQ(csv.exitStatus, 0) << csv.err;
+    EXPECT_EQ(csv.err, "");
+    const RunResult json = zelplan(dir, {"--von", from, "--stunden", "24", "--json"});
+    ASSERT_EQ(json.exitStatus, 0) << json.err;
+    dir.write("plan.csv", csv.out);
+    dir.write("plan.json", json.out);
+    // Every record ends with CR LF, none holds a bare LF.
+    std::size_t lf = 0;
+    for (std::size_t i = 0; i < csv.out.size(); ++i)
+        if (csv.out[i] == '\n') {
+            ++lf;
+            EXPECT_TRUE(i > 0 && csv.out[i - 1] == '\r');
+        }
+    const RunResult check = python(dir, R"PY(
+import csv, json, datetime
+rows = list(csv.DictReader(open("plan.csv", newline="", encoding="utf-8"), strict=True))
+header = open("plan.csv", newline="", encoding="utf-8").readline().rstrip("\r\n")
+assert header == "slot,satellit,aufgang_utc,aufgang_az,hoechst_utc,hoechst_el,hoechst_az,untergang_utc,untergang_az,dauer_s,orbit,illumination,squint,anschlag", header
+objects = json.load(open("plan.json", encoding="utf-8"))
+assert len(objects) == len(rows), (len(objects), len(rows))
+def t(text):
+    return datetime.datetime.strptime(text, "%Y-%m-%dT%H:%M:%SZ")
+start = datetime.datetime(2018, 1, 21)
+end = start + datetime.timedelta(hours=24)
+passes = 0
+last = None
+for row, obj in zip(rows, objects):
+    assert int(row["slot"]) == obj["slot"]
+    assert row["satellit"] == obj["satellit"]
+    for key in ("aufgang_utc", "hoechst_utc", "untergang_utc", "illumination", "anschlag"):
+        value = obj[key]
+        if value is None: value = ""
+        elif value is True: value = "ja"
+        elif value is False: value = "nein"
+        assert row[key] == str(value), (key, row[key], value)
+    for key in ("aufgang_az", "hoechst_el", "hoechst_az", "untergang_az", "squint"):
+        assert (row[key] == "") == (obj[key] is None), key
+        if row[key]:
+            assert abs(float(row[key]) - obj[key]) < 1e-9, key
+            assert row[key].split(".")[1].__len__() == 1, (key, row[key])
+    if row["aufgang_utc"] and row["untergang_utc"]:
+        passes += 1
+        aos, tca, los = t(row["aufgang_utc"]), t(row["hoechst_utc"]), t(row["untergang_utc"])
+        assert aos <= tca <= los
+        assert int(row["dauer_s"]) == (los - aos).total_seconds() == obj["dauer_s"]
+        assert aos < end and los >= start
+        assert 0 <= float(row["aufgang_az"]) < 360 and 0 <= float(row["untergang_az"]) < 360
+        assert float(row["hoechst_el"]) >= 0
+        assert row["anschlag"] in ("ja", "nein")
+        key = (aos, int(row["slot"]))
+        assert last is None or last <= key, (last, key)
+        last = key
+    elif not row["hoechst_utc"]:
+        assert all(row[k] == "" for k in row if k not in ("slot", "satellit")), row
+        print("nie-auf", row["satellit"])
+    else:
+        assert row["aufgang_utc"] == row["untergang_utc"] == row["dauer_s"] == ""
+        assert row["orbit"] and row["illumination"] and row["anschlag"]
+        print("nie-unter", row["satellit"], row["hoechst_el"])
+print("passes", passes)
+)PY");
+    ASSERT_EQ(check.exitStatus, 0) << check.err;
+    EXPECT_EQ(lf, linesOf(csv.out).size());
+    // Meteosat never sets from 53.5 N; every other set has passes that day.
+    EXPECT_NE(check.out.find("nie-unter METEOSAT-10(MSG-3) 29."), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find("nie-auf"), std::string::npos) << check.out;
+
+    // The table shows the same number of lines, at most 80 columns each.
+    const RunResult table = zelplan(dir, {"--von", from, "--stunden", "24"});
+    ASSERT_EQ(table.exitStatus, 0);
+    const std::vector<std::string> lines = linesOf(table.out);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_TRUE(lines[3].starts_with("Satellit      Datum")) << lines[3];
+    EXPECT_EQ(lines.size(), 4 + linesOf(csv.out).size() - 1 + 3);
+}
+
+TEST(ZelplanForms, ASatelliteThatNeverRisesGetsOneLineWithOnlyItsName) {
+    TempDir dir;
+    setUpStation(dir);
+    const RunResult csv = zelplan(dir, {"5", "--von", from, "--min-elevation", "40", "--csv"});
+    ASSERT_EQ(csv.exitStatus, 0);
+    EXPECT_EQ(csv.out.substr(csv.out.find("\r\n") + 2), "5,METEOSAT-10(MSG-3),,,,,,,,,,,,\r\n");
+    const RunResult table = zelplan(dir, {"5", "--von", from, "--min-elevation", "40"});
+    EXPECT_NE(table.out.find("METEOSAT-10(M kein Durchgang"), std::string::npos) << table.out;
+}
+
+// The calendar read back by Python's icalendar: one event a pass, from AOS to
+// the end of the LOS second, the same UID on a second run.
+TEST(ZelplanForms, TheCalendarReadBackByIcalendarHasOneEventAPass) {
+    ZELKORA_REQUIRE_TOOL(OutsideTool::python3Sgp4);
+    TempDir dir;
+    setUpStation(dir);
+    const RunResult csv = zelplan(dir, {"1", "2", "--von", from, "--csv"});
+    const RunResult ics = zelplan(dir, {"1", "2", "--von", from, "--ics"});
+    const RunResult again = zelplan(dir, {"1", "2", "--von", from, "--ics"});
+    ASSERT_EQ(ics.exitStatus, 0) << ics.err;
+    dir.write("plan.csv", csv.out);
+    dir.write("plan.ics", ics.out);
+    dir.write("again.ics", again.out);
+    const RunResult check = python(dir, R"PY(
+import csv, datetime, sys
+try:
+    import icalendar
+except ImportError:
+    sys.exit("python3-icalendar fehlt (Debian-Paket python3-icalendar)")
+rows = [r for r in csv.DictReader(open("plan.csv", newline="", encoding="utf-8")) if r["aufgang_utc"]]
+def events(name):
+    cal = icalendar.Calendar.from_ical(open(name, "rb").read())
+    assert cal["VERSION"] == "2.0"
+    return [c for c in cal.walk() if c.name == "VEVENT"]
+first, second = events("plan.ics"), events("again.ics")
+assert len(first) == len(rows) > 0, (len(first), len(rows))
+assert [str(e["UID"]) for e in first] == [str(e["UID"]) for e in second]
+assert len({str(e["UID"]) for e in first}) == len(first)
+def t(text):
+    return datetime.datetime.strptime(text, "%Y-%m-%dT%H:%M:%SZ").replace(tzinfo=datetime.timezone.utc)
+for event, row in zip(first, rows):
+    assert event.decoded("DTSTART") == t(row["aufgang_utc"]), (event.decoded("DTSTART"), row)
+    assert event.decoded("DTEND") == t(row["untergang_utc"]) + datetime.timedelta(seconds=1)
+    summary = str(event["SUMMARY"])
+    name, degrees = summary.rsplit(" ", 1)
+    assert name == row["satellit"] and degrees.endswith("\u00b0"), summary
+    assert abs(int(degrees[:-1]) - float(row["hoechst_el"])) <= 0.55, (summary, row["hoechst_el"])
+    assert "Aufgang" in str(event["DESCRIPTION"])
+print(len(first))
+)PY");
+    EXPECT_EQ(check.exitStatus, 0) << check.err << check.out;
+}
+
+tracker::UtcSecond secondOf(const std::string& iso) {
+    std::string text = iso.substr(0, 19);
+    text[10] = ' ';
+    return *planner::parseUtcText(text);
+}
+
+// The charts: one PNG a pass, opened by cairo, the track's colour where the
+// chart's projection puts the satellite halfway from AOS to TCA.
+TEST(ZelplanForms, EveryPassGetsASkyChartWithTheTrackWhereTheSatelliteIs) {
+    TempDir dir;
+    setUpStation(dir);
+    const RunResult csv = zelplan(dir, {"1", "--von", from, "--csv", "--himmel", "bilder"});
+    ASSERT_EQ(csv.exitStatus, 0) << csv.err;
+    tracker::ElementSet iss;
+    ASSERT_EQ(tracker::loadDataSetFile(fixturePath("ISS.SAT"), 1, iss),
+              tracker::DataSetResult::Loaded);
+    std::vector<std::string> records = linesOf(csv.out);
+    records.erase(records.begin());
+    ASSERT_FALSE(records.empty());
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/bilder"))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        std::vector<std::string> fields;
+        std::istringstream in(records[i]);
+        for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+        const tracker::UtcSecond aos = secondOf(fields[2]);
+        const tracker::UtcSecond tca = secondOf(fields[4]);
+        const tracker::UtcTime t = planner::utcTimeOf(aos);
+        char name[64];
+        std::snprintf(name, sizeof name, "slot1_%04d-%02d-%02d_%02d%02d%02d.png", t.year, t.month,
+                      t.day, t.hour, t.minute, t.second);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(files[i], name);
+        cairo_surface_t* png =
+            cairo_image_surface_create_from_png((dir.path() + "/bilder/" + name).c_str());
+        ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(cairo_image_surface_get_width(png), planner::skyChartWidthPx);
+        EXPECT_EQ(cairo_image_surface_get_height(png), planner::skyChartHeightPx);
+        const tracker::TrackPoint mid =
+            tracker::trackPointAt(iss, tracker::Station{}, aos + (tca - aos) / 2);
+        const planner::SkyChartPoint at = planner::skyChartPoint(mid.azimuthDeg, mid.elevationDeg);
+        cairo_surface_flush(png);
+        const unsigned char* data = cairo_image_surface_get_data(png);
+        const int stride = cairo_image_surface_get_stride(png);
+        const auto* pixel = reinterpret_cast<const std::uint32_t*>(
+            data + static_cast<int>(std::lround(at.yPx)) * stride);
+        const std::uint32_t rgb = pixel[std::lround(at.xPx)] & 0xFFFFFF;
+        auto channel = [](std::uint32_t c, int shift) {
+            return static_cast<int>((c >> shift) & 0xFF);
+        };
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(channel(rgb, shift), channel(planner::skyChartTrackRgb, shift), 24)
+                << std::hex << rgb;
+        cairo_surface_destroy(png);
+    }
+}
+
+}  // namespace

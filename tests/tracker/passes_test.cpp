@@ -1,0 +1,319 @@
+#include "tracker/passes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_runner.hpp"
+#include "tracker/loading.hpp"
+#include "tracker/orbit.hpp"
+
+namespace {
+
+using tracker::ElementSet;
+using tracker::Pass;
+using tracker::PassList;
+using tracker::PassOutcome;
+using tracker::Station;
+using tracker::TrackPoint;
+using tracker::UtcSecond;
+
+constexpr UtcSecond day = 86400;
+constexpr UtcSecond hour = 3600;
+// 21 January 2018 0:00 UTC, a day after the sets' epochs: 365 * 118 + 30 + 21 days.
+constexpr UtcSecond jan21 = 43121 * day;
+
+ElementSet fixtureSet(const std::string& file) {
+    ElementSet set;
+    EXPECT_EQ(tracker::loadDataSetFile(
+                  testsupport::sourcePath("tests/fixtures/tracker/passes/" + file), 1, set),
+              tracker::DataSetResult::Loaded)
+        << file;
+    return set;
+}
+
+long double elevationAt(const ElementSet& set, const Station& station, UtcSecond s) {
+    return tracker::computePosition(set, station, static_cast<long double>(s) / day)
+        .lineOfSight.elevationDeg;
+}
+
+// The elevations of every second from `first` on, `count` of them.
+struct Scan {
+    UtcSecond first = 0;
+    std::vector<long double> elevationDeg;
+    long double at(UtcSecond s) const { return elevationDeg[static_cast<std::size_t>(s - first)]; }
+};
+
+Scan scanEverySecond(const ElementSet& set, const Station& station, UtcSecond first,
+                     UtcSecond count) {
+    Scan scan{first, {}};
+    scan.elevationDeg.reserve(static_cast<std::size_t>(count));
+    for (UtcSecond s = first; s < first + count; ++s)
+        scan.elevationDeg.push_back(elevationAt(set, station, s));
+    return scan;
+}
+
+struct ExpectedPass {
+    std::optional<UtcSecond> aos;
+    UtcSecond tca = 0;
+    long double tcaElevationDeg = 0;
+    std::optional<UtcSecond> los;
+};
+
+struct Expected {
+    PassOutcome outcome = PassOutcome::NeverRises;
+    std::vector<ExpectedPass> passes;
+};
+
+// What the definition gives, read off a scan of every followed second: the
+// runs at or above the minimum that start in the window or hold its start.
+Expected bruteForce(const Scan& scan, UtcSecond start, UtcSecond window, long double minDeg) {
+    const UtcSecond earliest = start - day;
+    const UtcSecond latest = start + window - 1 + day;
+    Expected expected;
+    for (UtcSecond s = earliest; s <= latest; ++s) {
+        if (scan.at(s) < minDeg)
+            continue;
+        const UtcSecond runFirst = s;
+        UtcSecond runLast = s;
+        while (runLast + 1 <= latest && scan.at(runLast + 1) >= minDeg) ++runLast;
+        s = runLast;
+        const bool holdsStart = runFirst <= start && start <= runLast;
+        const bool risesInWindow = runFirst >= start && runFirst < start + window;
+        if (!holdsStart && !risesInWindow)
+            continue;
+        ExpectedPass pass;
+        if (runFirst > earliest)
+            pass.aos = runFirst;
+        if (runLast < latest)
+            pass.los = runLast;
+        UtcSecond from = runFirst;
+        UtcSecond to = runLast;
+        if (!pass.aos && !pass.los) {
+            from = start;
+            to = start + window - 1;
+            expected.outcome = PassOutcome::NeverSets;
+        }
+        pass.tca = from;
+        for (UtcSecond t = from; t <= to; ++t)
+            if (scan.at(t) > scan.at(pass.tca))
+                pass.tca = t;
+        pass.tcaElevationDeg = scan.at(pass.tca);
+        expected.passes.push_back(pass);
+    }
+    if (expected.outcome != PassOutcome::NeverSets && !expected.passes.empty())
+        expected.outcome = PassOutcome::Passes;
+    return expected;
+}
+
+std::optional<UtcSecond> secondOf(const std::optional<TrackPoint>& point) {
+    if (!point)
+        return std::nullopt;
+    return point->second;
+}
+
+void expectSame(const Expected& expected, const PassList& found, const Scan& scan) {
+    EXPECT_EQ(found.outcome, expected.outcome);
+    ASSERT_EQ(found.passes.size(), expected.passes.size());
+    for (std::size_t i = 0; i < found.passes.size(); ++i) {
+        const Pass& pass = found.passes[i];
+        const ExpectedPass& want = expected.passes[i];
+        SCOPED_TRACE("pass " + std::to_string(i));
+        EXPECT_EQ(secondOf(pass.aos), want.aos);
+        EXPECT_EQ(pass.tca.second, want.tca);
+        EXPECT_EQ(pass.tca.elevationDeg, want.tcaElevationDeg);
+        EXPECT_EQ(secondOf(pass.los), want.los);
+        if (pass.aos) {
+            EXPECT_EQ(pass.aos->elevationDeg, scan.at(pass.aos->second));
+        }
+        if (pass.los) {
+            EXPECT_EQ(pass.los->elevationDeg, scan.at(pass.los->second));
+        }
+    }
+}
+
+struct Case {
+    const char* name;
+    const char* file;
+    UtcSecond start;
+    UtcSecond window;
+    long double minElevationDeg;
+    PassOutcome outcome;
+};
+
+class PassSearchMatchesEverySecond : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PassSearchMatchesEverySecond, ForOrbitsOfEveryClass) {
+    const Case& c = GetParam();
+    const ElementSet set = fixtureSet(c.file);
+    const Station station;
+    const Scan scan = scanEverySecond(set, station, c.start - day, c.window + 2 * day);
+    const Expected expected = bruteForce(scan, c.start, c.window, c.minElevationDeg);
+    ASSERT_EQ(expected.outcome, c.outcome) << "the case does not show what it is meant to";
+    expectSame(expected, tracker::findPasses(set, station, c.start, c.window, c.minElevationDeg),
+               scan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, PassSearchMatchesEverySecond,
+    ::testing::Values(
+        Case{"IssLowOrbit", "ISS.SAT", jan21, day, 0, PassOutcome::Passes},
+        Case{"IssTenDegrees", "ISS.SAT", jan21 + 5 * hour, day, 10, PassOutcome::Passes},
+        Case{"Ao7", "AO7.SAT", jan21, day, 0, PassOutcome::Passes},
+        Case{"GpsMediumOrbit", "GPS.SAT", jan21, 2 * day, 0, PassOutcome::Passes},
+        Case{"MolniyaHighEccentricity", "MOLNIYA.SAT", jan21, 2 * day, 0, PassOutcome::Passes},
+        Case{"MolniyaThirtyDegrees", "MOLNIYA.SAT", jan21, 2 * day, 30, PassOutcome::Passes},
+        Case{"GeostationaryNeverSets", "METEOSAT.SAT", jan21, day, 0, PassOutcome::NeverSets},
+        Case{"GeostationaryNeverRises", "METEOSAT.SAT", jan21, day, 40, PassOutcome::NeverRises},
+        Case{"IssNeverRisesAtEightyNine", "ISS.SAT", jan21, 6 * hour, 89, PassOutcome::NeverRises}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Cases placed on the passes a scan of every second finds: the search must
+// agree with the scan however the window and the minimum fall on them.
+class PassSearchAtEdges : public ::testing::Test {
+  protected:
+    const ElementSet set = fixtureSet("ISS.SAT");
+    const Station station;
+    const Scan scan = scanEverySecond(set, station, jan21 - 2 * day, 5 * day);
+    // The passes of 21 January with the horizon as minimum.
+    const Expected day21 = bruteForce(scan, jan21, day, 0);
+
+    void expectAgrees(UtcSecond start, UtcSecond window, long double minDeg,
+                      std::size_t atLeast = 1) {
+        const Expected expected = bruteForce(scan, start, window, minDeg);
+        ASSERT_GE(expected.passes.size(), atLeast);
+        expectSame(expected, tracker::findPasses(set, station, start, window, minDeg), scan);
+    }
+};
+
+TEST_F(PassSearchAtEdges, AGrazingPassOfOneSecondIsFound) {
+    ASSERT_FALSE(day21.passes.empty());
+    // With the minimum at a pass's highest elevation that pass lasts one second.
+    for (const ExpectedPass& pass : day21.passes) {
+        SCOPED_TRACE(pass.tca);
+        const Expected grazing = bruteForce(scan, jan21, day, pass.tcaElevationDeg);
+        ASSERT_FALSE(grazing.passes.empty());
+        bool single = false;
+        for (const ExpectedPass& p : grazing.passes) single = single || (p.aos == p.los);
+        EXPECT_TRUE(single);
+        expectSame(grazing, tracker::findPasses(set, station, jan21, day, pass.tcaElevationDeg),
+                   scan);
+    }
+}
+
+TEST_F(PassSearchAtEdges, APassInProgressAtTheStartKeepsItsTrueAos) {
+    const ExpectedPass& pass = day21.passes.at(1);
+    for (UtcSecond into : {UtcSecond{1}, (*pass.los - *pass.aos) / 2, *pass.los - *pass.aos}) {
+        SCOPED_TRACE(into);
+        const UtcSecond start = *pass.aos + into;
+        expectAgrees(start, 3 * hour, 0);
+        const PassList found = tracker::findPasses(set, station, start, 3 * hour, 0);
+        ASSERT_FALSE(found.passes.empty());
+        EXPECT_EQ(secondOf(found.passes.front().aos), pass.aos);
+    }
+}
+
+TEST_F(PassSearchAtEdges, TheWindowEndsBeforeItsLastSecondPlusOne) {
+    const ExpectedPass& pass = day21.passes.at(2);
+    // AOS on the window's last second: listed; one second later: not.
+    const UtcSecond start = jan21;
+    const Expected in = bruteForce(scan, start, *pass.aos - start + 1, 0);
+    const Expected out = bruteForce(scan, start, *pass.aos - start, 0);
+    ASSERT_EQ(in.passes.size(), out.passes.size() + 1);
+    expectSame(in, tracker::findPasses(set, station, start, *pass.aos - start + 1, 0), scan);
+    expectSame(out, tracker::findPasses(set, station, start, *pass.aos - start, 0), scan);
+    // The start on the second after a LOS: that pass is over.
+    expectAgrees(*pass.los + 1, day, 0);
+    const PassList after = tracker::findPasses(set, station, *pass.los + 1, day, 0);
+    ASSERT_FALSE(after.passes.empty());
+    EXPECT_GT(secondOf(after.passes.front().aos), pass.los);
+}
+
+TEST_F(PassSearchAtEdges, FindNextPassGivesTheFirstPassTheScanFinds) {
+    for (UtcSecond from : {jan21, *day21.passes.at(0).aos + 10, *day21.passes.at(0).los + 1}) {
+        SCOPED_TRACE(from);
+        const Expected expected = bruteForce(scan, from, 12 * hour, 0);
+        ASSERT_FALSE(expected.passes.empty());
+        const std::optional<Pass> next = tracker::findNextPass(set, station, from, 12 * hour, 0);
+        ASSERT_TRUE(next.has_value());
+        EXPECT_EQ(secondOf(next->aos), expected.passes.front().aos);
+        EXPECT_EQ(next->tca.second, expected.passes.front().tca);
+        EXPECT_EQ(secondOf(next->los), expected.passes.front().los);
+    }
+}
+
+TEST(PassSearch, FindNextPassIsEmptyForASatelliteThatNeverSetsOrNeverRises) {
+    const ElementSet geo = fixtureSet("METEOSAT.SAT");
+    const Station station;
+    EXPECT_FALSE(tracker::findNextPass(geo, station, jan21, day, 0).has_value());
+    EXPECT_FALSE(tracker::findNextPass(geo, station, jan21, day, 40).has_value());
+}
+
+TEST(PassSearch, ThePassTrackHoldsEverySecondFromAosToLos) {
+    const ElementSet set = fixtureSet("ISS.SAT");
+    const Station station;
+    const PassList list = tracker::findPasses(set, station, jan21, day, 0);
+    ASSERT_FALSE(list.passes.empty());
+    const Pass& pass = list.passes.front();
+    const std::vector<TrackPoint> track = tracker::passTrack(set, station, pass);
+    ASSERT_EQ(track.size(), static_cast<std::size_t>(pass.los->second - pass.aos->second + 1));
+    EXPECT_EQ(track.front().second, pass.aos->second);
+    EXPECT_EQ(track.back().second, pass.los->second);
+    for (std::size_t i = 0; i < track.size(); ++i) {
+        EXPECT_EQ(track[i].second, pass.aos->second + static_cast<UtcSecond>(i));
+        EXPECT_GE(track[i].elevationDeg, 0);
+        EXPECT_LE(track[i].elevationDeg, pass.tca.elevationDeg);
+    }
+}
+
+TEST(PassSearch, ASetThatCannotBePropagatedNeverRises) {
+    ElementSet broken = fixtureSet("ISS.SAT");
+    broken.eccentricity = 1.5L;
+    const PassList list = tracker::findPasses(broken, Station{}, jan21, 6 * hour, 0);
+    EXPECT_EQ(list.outcome, PassOutcome::NeverRises);
+}
+
+}  // namespace
+
+namespace {
+
+tracker::RotorTravel travelOf(long double minAz, long double maxAz) {
+    tracker::RotorTravel travel;
+    travel.minAzimuthDeg = minAz;
+    travel.maxAzimuthDeg = maxAz;
+    return travel;
+}
+
+// The stop test of the rotor's plan on the track of every second, against the
+// search that skips the seconds which cannot cross.
+TEST(PassSearch, TheStopCrossingAgreesWithTheTrackOfEverySecond) {
+    const Station station;
+    const std::vector<tracker::RotorTravel> travels = {travelOf(180, 540), travelOf(0, 360),
+                                                       travelOf(0, 450),   travelOf(-180, 540),
+                                                       travelOf(90, 450),  travelOf(270, 630)};
+    int crossing = 0;
+    int notCrossing = 0;
+    for (const char* file : {"ISS.SAT", "AO7.SAT", "MOLNIYA.SAT", "GPS.SAT"}) {
+        const ElementSet set = fixtureSet(file);
+        const PassList list = tracker::findPasses(set, station, jan21, day, 0);
+        for (const Pass& pass : list.passes) {
+            const std::vector<TrackPoint> track = tracker::passTrack(set, station, pass);
+            for (const tracker::RotorTravel& travel : travels) {
+                SCOPED_TRACE(std::string(file) + " " + std::to_string(pass.firstSecond) + " " +
+                             std::to_string(static_cast<double>(travel.minAzimuthDeg)));
+                const bool expected = tracker::passCrossesStop(track, travel);
+                EXPECT_EQ(tracker::runCrossesStop(set, station, pass.firstSecond, pass.lastSecond,
+                                                  travel),
+                          expected);
+                ++(expected ? crossing : notCrossing);
+            }
+        }
+    }
+    // Both answers must have been asked for.
+    EXPECT_GT(crossing, 10);
+    EXPECT_GT(notCrossing, 10);
+}
+
+}  // namespace
