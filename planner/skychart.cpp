@@ -1,9 +1,11 @@
 #include "planner/skychart.hpp"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "common/numbers.hpp"
@@ -28,6 +30,10 @@ constexpr std::uint32_t aosRgb = 0x3DD68C;
 constexpr std::uint32_t tcaRgb = 0xFFFFFF;
 constexpr std::uint32_t losRgb = 0xFF6B6B;
 constexpr std::uint32_t stopRgb = 0xC77DFF;
+
+// Labels stay between the title and the legend.
+constexpr double chartTopPx = 96;
+constexpr double chartBottomPx = 846;
 
 void setColour(cairo_t* cr, std::uint32_t rgb, double alpha = 1) {
     cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
@@ -155,35 +161,67 @@ void drawStops(cairo_t* cr, const std::vector<long double>& stops) {
     }
 }
 
-// A round label box with `utf8` in it, put beside the point (x, y) on the
-// side away from the chart's centre.
-void drawLabel(cairo_t* cr, const std::string& utf8, double x, double y, std::uint32_t rgb) {
+struct Box {
+    double left = 0, top = 0, width = 0, height = 0;
+    bool overlaps(const Box& o, double margin) const {
+        return left < o.left + o.width + margin && o.left < left + width + margin &&
+               top < o.top + o.height + margin && o.top < top + height + margin;
+    }
+};
+
+// A unit vector; `fallback` for one too short to have a direction.
+SkyChartPoint unitOr(double dx, double dy, SkyChartPoint fallback) {
+    double length = std::hypot(dx, dy);
+    if (length < 1e-6)
+        return fallback;
+    return {dx / length, dy / length};
+}
+
+// A round label box with `utf8` in it, put beside the mark at `at`, towards
+// `direction` (a unit vector), and moved on along it past the boxes placed
+// before, so that no two labels cover each other.
+void drawLabel(cairo_t* cr, const std::string& utf8, SkyChartPoint at, SkyChartPoint direction,
+               std::uint32_t rgb, std::vector<Box>& placed) {
     setFont(cr, 15, true);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, utf8.c_str(), &ext);
-    double dx = x - skyChartCentreXPx, dy = y - skyChartCentreYPx;
-    double length = std::hypot(dx, dy);
-    if (length < 20) {
-        dx = 1;
-        dy = -1;
-        length = std::sqrt(2.0);
-    }
-    dx /= length;
-    dy /= length;
     const double padX = 7, padY = 5, gap = 16;
     const double w = ext.x_advance + 2 * padX, h = 18 + 2 * padY;
-    // The box's centre: `gap` beyond the point, then half the box further
-    // along whichever axis the direction leans to.
-    double bx = x + dx * gap + dx * w / 2;
-    double by = y + dy * gap + dy * h / 2;
-    bx = std::clamp(bx, w / 2 + 4, skyChartWidthPx - w / 2 - 4);
-    by = std::clamp(by, h / 2 + 4, skyChartHeightPx - h / 2 - 4);
-    const double left = bx - w / 2, top = by - h / 2, radius = 6;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, left + w - radius, top + radius, radius, -pi / 2, 0);
-    cairo_arc(cr, left + w - radius, top + h - radius, radius, 0, pi / 2);
-    cairo_arc(cr, left + radius, top + h - radius, radius, pi / 2, pi);
-    cairo_arc(cr, left + radius, top + radius, radius, pi, 3 * pi / 2);
+    // Beyond the mark in the direction asked, further out, then turned
+    // round the mark step by step: the first place free of other labels.
+    Box box;
+    bool found = false;
+    for (double turnDeg : {0, 45, -45, 90, -90, 135, -135, 180}) {
+        const double c = std::cos(turnDeg * pi / 180), s = std::sin(turnDeg * pi / 180);
+        const SkyChartPoint d{direction.xPx * c - direction.yPx * s,
+                              direction.xPx * s + direction.yPx * c};
+        for (int step = 0; step < 3 && !found; ++step) {
+            // The box's centre: `away` beyond the mark, then half the box
+            // further in the direction, so that its near edge keeps the distance.
+            const double away = gap + step * (h + 6);
+            double bx = at.xPx + d.xPx * (away + w / 2);
+            double by = at.yPx + d.yPx * (away + h / 2);
+            bx = std::clamp(bx, w / 2 + 4, skyChartWidthPx - w / 2 - 4);
+            by = std::clamp(by, chartTopPx + h / 2, chartBottomPx - h / 2);
+            Box candidate{bx - w / 2, by - h / 2, w, h};
+            if (step == 0 && turnDeg == 0)
+                box = candidate;  // where it goes when no place is free
+            found = std::none_of(placed.begin(), placed.end(), [&candidate](const Box& other) {
+                return candidate.overlaps(other, 4);
+            });
+            if (found)
+                box = candidate;
+        }
+        if (found)
+            break;
+    }
+    placed.push_back(box);
+    const double radius = 6;
+    cairo_new_path(cr);
+    cairo_arc(cr, box.left + w - radius, box.top + radius, radius, -pi / 2, 0);
+    cairo_arc(cr, box.left + w - radius, box.top + h - radius, radius, 0, pi / 2);
+    cairo_arc(cr, box.left + radius, box.top + h - radius, radius, pi / 2, pi);
+    cairo_arc(cr, box.left + radius, box.top + radius, radius, pi, 3 * pi / 2);
     cairo_close_path(cr);
     setColour(cr, skyChartPageRgb, 0.88);
     cairo_fill_preserve(cr);
@@ -191,7 +229,7 @@ void drawLabel(cairo_t* cr, const std::string& utf8, double x, double y, std::ui
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     setColour(cr, textRgb);
-    drawCentred(cr, utf8, bx, by);
+    drawCentred(cr, utf8, box.left + w / 2, box.top + h / 2);
 }
 
 void drawMark(cairo_t* cr, const SkyChartPoint& p, std::uint32_t rgb) {
@@ -321,6 +359,19 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
+// cairo and fontconfig keep the fonts they found for the life of the
+// process; at its end they are handed back, once, so that nothing is left
+// for a leak checker to report.
+void releaseFontsAtExit() {
+    static const bool registered = [] {
+        return std::atexit([] {
+                   cairo_debug_reset_static_data();
+                   FcFini();
+               }) == 0;
+    }();
+    (void)registered;
+}
+
 std::string cairoReason(cairo_status_t status) {
     return std::string("Himmelskarte: cairo meldet \"") + cairo_status_to_string(status) + "\".";
 }
@@ -346,7 +397,19 @@ SkyChartResult writeSkyChart(const SkyChartPass& pass, const std::string& path) 
         result.reason = "Himmelskarte: AOS, TCA und LOS liegen nicht der Reihe nach in der Bahn.";
         return result;
     }
+    auto finite = [](long double x) { return std::isfinite(x); };
+    for (const tracker::TrackPoint& p : pass.track) {
+        if (!finite(p.azimuthDeg) || !finite(p.elevationDeg)) {
+            result.reason = "Himmelskarte: die Bahn hat einen Punkt ohne Richtung.";
+            return result;
+        }
+    }
+    if (!std::all_of(pass.stopAzimuthsDeg.begin(), pass.stopAzimuthsDeg.end(), finite)) {
+        result.reason = "Himmelskarte: ein Anschlag ohne Richtung.";
+        return result;
+    }
 
+    releaseFontsAtExit();
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, skyChartWidthPx, skyChartHeightPx),
         cairo_surface_destroy);
@@ -367,9 +430,42 @@ SkyChartResult writeSkyChart(const SkyChartPass& pass, const std::string& path) 
     drawMark(cr, aosAt, aosRgb);
     drawMark(cr, losAt, losRgb);
     drawMark(cr, tcaAt, tcaRgb);
-    drawLabel(cr, platform::cp437ToUtf8(pass.aosTimeText), aosAt.xPx, aosAt.yPx, aosRgb);
-    drawLabel(cr, platform::cp437ToUtf8(pass.losTimeText), losAt.xPx, losAt.yPx, losRgb);
-    drawLabel(cr, platform::cp437ToUtf8(pass.tcaTimeText), tcaAt.xPx, tcaAt.yPx, tcaRgb);
+    // AOS and LOS labelled outwards from the centre; TCA beside the track,
+    // on the side away from the centre (the track runs across there).
+    const SkyChartPoint upRight{std::sqrt(0.5), -std::sqrt(0.5)};
+    auto outwards = [&upRight](SkyChartPoint p) {
+        return unitOr(p.xPx - skyChartCentreXPx, p.yPx - skyChartCentreYPx, upRight);
+    };
+    const std::size_t before = pass.tcaIndex > 0 ? pass.tcaIndex - 1 : pass.tcaIndex;
+    const std::size_t after = pass.tcaIndex + 1 < n ? pass.tcaIndex + 1 : pass.tcaIndex;
+    const SkyChartPoint b =
+        skyChartPoint(pass.track[before].azimuthDeg, pass.track[before].elevationDeg);
+    const SkyChartPoint a =
+        skyChartPoint(pass.track[after].azimuthDeg, pass.track[after].elevationDeg);
+    SkyChartPoint across = unitOr(-(a.yPx - b.yPx), a.xPx - b.xPx, upRight);
+    const SkyChartPoint out = outwards(tcaAt);
+    if (across.xPx * out.xPx + across.yPx * out.yPx < 0)
+        across = {-across.xPx, -across.yPx};
+    std::vector<Box> placed;
+    struct Labelled {
+        SkyChartPoint at;
+        const std::string* text;
+    };
+    std::vector<Labelled> labelled;
+    auto label = [&](const std::string& text, SkyChartPoint at, SkyChartPoint direction,
+                     std::uint32_t rgb) {
+        // A mark on top of another with the same time (a pass of one
+        // second) needs no second label.
+        for (const Labelled& l : labelled) {
+            if (*l.text == text && std::hypot(l.at.xPx - at.xPx, l.at.yPx - at.yPx) < 12)
+                return;
+        }
+        labelled.push_back({at, &text});
+        drawLabel(cr, platform::cp437ToUtf8(text), at, direction, rgb, placed);
+    };
+    label(pass.aosTimeText, aosAt, outwards(aosAt), aosRgb);
+    label(pass.losTimeText, losAt, outwards(losAt), losRgb);
+    label(pass.tcaTimeText, tcaAt, across, tcaRgb);
     drawTitle(cr, pass);
     drawLegend(cr, pass);
 

@@ -493,6 +493,11 @@ std::vector<PathPoint> readPath(const Problem& p, const Layers& layers, long dou
         }
         return best;
     };
+    if (!found) {
+        // Only for sets that were never feasible; the callers check first.
+        for (PathPoint& point : path) point = {centre, true};
+        return path;
+    }
     const long double inf = 1e12L;
     const IntervalSet& last = away ? layers.gap[n - 1][turns] : layers.tracking[n - 1][turns];
     path[n - 1] = {*choose(n - 1, last, centre, away, -inf, inf), away};
@@ -583,22 +588,22 @@ std::optional<Candidate> planWithTurns(const Problem& p) {
     for (int turns = 1; turns <= maxTurnsPlanned; ++turns) {
         if (!runForward(p, tol, v, turns, 90).feasible)
             continue;
-        // The lowest elevation below which every turn fits.
+        // The lowest elevation below which every turn fits: a search over
+        // the pass's own elevations, the highest of them (a gap allowed at
+        // every second) being as good as 90.
         std::vector<long double> elevations;
         for (const Sky& s : p.sky) elevations.push_back(s.elevationDeg);
         std::sort(elevations.begin(), elevations.end());
         elevations.erase(std::unique(elevations.begin(), elevations.end()), elevations.end());
         std::size_t low = 0, high = elevations.size() - 1;
-        if (!runForward(p, tol, v, turns, elevations[high]).feasible)
-            high = elevations.size();  // only the whole sky will do (cannot happen)
-        while (low < high && high < elevations.size()) {
+        while (low < high) {
             std::size_t mid = (low + high) / 2;
             if (runForward(p, tol, v, turns, elevations[mid]).feasible)
                 high = mid;
             else
                 low = mid + 1;
         }
-        const long double limit = high < elevations.size() ? elevations[high] : 90;
+        const long double limit = elevations[high];
         Candidate c;
         c.problem = p;
         c.toleranceDeg = tol;
@@ -669,10 +674,25 @@ bool passes(long double a0, long double a1, long double stop) {
     return (x0 < 0) != (x1 < 0);
 }
 
+// Finite directions at rising seconds, and a travel with room in it.
+bool isPlannable(const std::vector<TrackPoint>& track, const RotorTravel& travel) {
+    for (std::size_t t = 0; t < track.size(); ++t) {
+        if (!std::isfinite(track[t].azimuthDeg) || !std::isfinite(track[t].elevationDeg))
+            return false;
+        if (t > 0 && track[t].second <= track[t - 1].second)
+            return false;
+    }
+    return std::isfinite(travel.minAzimuthDeg) && std::isfinite(travel.maxAzimuthDeg) &&
+           travel.minAzimuthDeg < travel.maxAzimuthDeg && travel.maxElevationDeg > 0 &&
+           travel.maxElevationDeg <= 180 && travel.speedDegPerS > 0 &&
+           std::isfinite(travel.speedDegPerS) && travel.toleranceDeg >= 0 &&
+           travel.toleranceDeg < 90;
+}
+
 }  // namespace
 
 PassPlan planPass(const std::vector<TrackPoint>& track, const RotorTravel& travel) {
-    if (track.empty())
+    if (track.empty() || !isPlannable(track, travel))
         return {};
     Problem base;
     base.travel = travel;

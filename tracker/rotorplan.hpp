@@ -127,7 +127,10 @@ struct PassPlan {
 
 // Plans the pass `track` (consecutive seconds, AOS to LOS, azimuth and
 // elevation in degrees as the tracker computes them) for `travel`. An empty
-// track gives an empty plan.
+// track gives an empty plan, and so does one with a direction that is not
+// finite or seconds that do not rise, or a travel without room (AZMIN not
+// below AZMAX, ELMAX outside 0..180, speed not above 0, tolerance outside
+// 0..90).
 PassPlan planPass(const std::vector<TrackPoint>& track, const RotorTravel& travel);
 
 // Seconds the rotor needs from (azimuthDeg, elevationDeg), rotor

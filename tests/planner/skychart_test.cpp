@@ -132,6 +132,10 @@ TEST(SkyChart, AFailedWriteLeavesNoFileAndAnOlderOneAsItWas) {
     planner::SkyChartPass empty = chartPass();
     empty.track.clear();
     EXPECT_FALSE(planner::writeSkyChart(empty, dir.file("empty.png")).written);
+    planner::SkyChartPass lost = chartPass();
+    lost.track[7].elevationDeg = std::nanl("");
+    EXPECT_FALSE(planner::writeSkyChart(lost, dir.file("lost.png")).written);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"old.png"});
 
     // A good pass replaces the older file whole.
     ASSERT_TRUE(planner::writeSkyChart(chartPass(), dir.file("old.png")).written);

@@ -134,35 +134,40 @@ bool gridFeasible(const std::vector<TrackPoint>& track, const RotorTravel& trave
     const int width = high - low + 1;
     const bool overTop = travel.maxElevationDeg >= 180;
     const int step = static_cast<int>(std::floor(static_cast<double>(travel.speedDegPerS)));
-    // state[c][x]: following (0) or away (1), after c turns
-    std::vector<std::vector<char>> follow(turns + 1, std::vector<char>(width, 0));
-    std::vector<std::vector<char>> away(turns + 1, std::vector<char>(width, 0));
+    // follow[c][x], away[c][x]: may the rotor stand at x, following the
+    // satellite or away from it, after c turns? Window sums over the last
+    // second's states give "within a step of x".
+    using Grid = std::vector<std::vector<char>>;
+    Grid follow(turns + 1, std::vector<char>(width, 0)), away = follow, nf = follow, na = follow;
+    std::vector<int> sumFollow(width + 1), sumAway(width + 1), sumBefore(width + 1);
+    auto prefix = [width](const std::vector<char>& row, std::vector<int>& sum) {
+        for (int x = 0; x < width; ++x) sum[x + 1] = sum[x] + row[x];
+    };
+    auto within = [width, step](const std::vector<int>& sum, int x) {
+        int from = std::max(0, x - step), to = std::min(width - 1, x + step);
+        return sum[to + 1] - sum[from] > 0;
+    };
+    std::vector<char> inTol(width);
     for (std::size_t t = 0; t < track.size(); ++t) {
         const double a = static_cast<double>(track[t].azimuthDeg);
         const double e = std::max(0.0, static_cast<double>(track[t].elevationDeg));
         const bool gapOk = e <= gapElevation;
-        std::vector<std::vector<char>> nf(turns + 1, std::vector<char>(width, 0));
-        std::vector<std::vector<char>> na(turns + 1, std::vector<char>(width, 0));
+        for (int x = 0; x < width; ++x) inTol[x] = leastError(a, e, low + x, overTop) <= tol;
         bool any = false;
-        for (int x = 0; x < width; ++x) {
-            const bool inTol = leastError(a, e, low + x, overTop) <= tol;
-            for (int c = 0; c <= turns; ++c) {
-                bool fromFollow = false, fromAway = false, fromFollowBefore = false;
-                if (t == 0) {
-                    fromFollow = c == 0;
-                    fromAway = c == 1;
-                } else {
-                    for (int dx = -step; dx <= step; ++dx) {
-                        int y = x + dx;
-                        if (y < 0 || y >= width)
-                            continue;
-                        fromFollow = fromFollow || follow[c][y] || away[c][y];
-                        fromAway = fromAway || away[c][y];
-                        fromFollowBefore = fromFollowBefore || (c > 0 && follow[c - 1][y]);
-                    }
-                    fromAway = fromAway || fromFollowBefore;
-                }
-                nf[c][x] = fromFollow && inTol;
+        for (int c = 0; c <= turns; ++c) {
+            if (t > 0) {
+                std::vector<char> both(width);
+                for (int x = 0; x < width; ++x) both[x] = follow[c][x] || away[c][x];
+                prefix(both, sumFollow);
+                prefix(away[c], sumAway);
+                if (c > 0)
+                    prefix(follow[c - 1], sumBefore);
+            }
+            for (int x = 0; x < width; ++x) {
+                bool fromFollow = t == 0 ? c == 0 : within(sumFollow, x);
+                bool fromAway =
+                    t == 0 ? c == 1 : within(sumAway, x) || (c > 0 && within(sumBefore, x));
+                nf[c][x] = fromFollow && inTol[x];
                 na[c][x] = c >= 1 && fromAway && gapOk;
                 any = any || nf[c][x] || na[c][x];
             }
@@ -422,6 +427,18 @@ TEST(PlanPass, StopsPrePositionAndTheEmptyTrack) {
     PassPlan none = tracker::planPass({}, travel(0, 450, 90));
     EXPECT_TRUE(none.commands.empty());
     EXPECT_EQ(tracker::planLine(none), "");
+
+    // Input no plan can come from: nothing planned, nothing crashes.
+    auto broken = north;
+    broken[broken.size() / 2].azimuthDeg = std::nanl("");
+    EXPECT_TRUE(tracker::planPass(broken, travel(0, 450, 90)).commands.empty());
+    auto backwards = north;
+    std::swap(backwards[3].second, backwards[4].second);
+    EXPECT_TRUE(tracker::planPass(backwards, travel(0, 450, 90)).commands.empty());
+    RotorTravel still = travel(0, 450, 90);
+    still.speedDegPerS = 0;
+    EXPECT_TRUE(tracker::planPass(north, still).commands.empty());
+    EXPECT_TRUE(tracker::planPass(north, travel(450, 0, 90)).commands.empty());
 }
 
 // ---- The station file -----------------------------------------------------
