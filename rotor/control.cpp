@@ -16,6 +16,7 @@
 #include "tracker/info.hpp"
 #include "tracker/loading.hpp"
 #include "tracker/report.hpp"
+#include "tracker/rotorplan.hpp"
 
 namespace rotor {
 
@@ -62,12 +63,42 @@ struct Task {
     int slot = 0;
     const tracker::SatelliteTable* table = nullptr;
     const tracker::Station* station = nullptr;
+    tracker::StationRotorKeys rotorKeys;  // ROTORBEREICH, ROTORTEMPO, ROTORTOLERANZ
 };
+
+// The travel the pass plan works in: the rotor's own (a Hamlib rotor's range
+// as it reports it, the interface's one turn from the stop), narrowed by
+// ROTORBEREICH; the front end keeps the rotor within it too. False, with the
+// reason said, for a range the rotor cannot do.
+bool planTravel(Rotor& rotor, const Task& task, tracker::RotorTravel& travel,
+                platform::ConsoleOut& out) {
+    std::optional<tracker::RotorTravel> reported;
+    if (rotor.kind.reportsPosition) {
+        tracker::RotorTravel own;
+        own.minAzimuthDeg = rotor.kind.travel.minAzimuthDeg;
+        own.maxAzimuthDeg = rotor.kind.travel.maxAzimuthDeg;
+        own.maxElevationDeg = rotor.kind.travel.maxElevationDeg;
+        reported = own;
+    }
+    tracker::RotorTravelResult result = tracker::rotorTravelFromKeys(task.rotorKeys, reported);
+    if (!result.travel) {
+        abortWith(out, result.error);
+        return false;
+    }
+    travel = *result.travel;
+    rotor.kind.travel.minAzimuthDeg = travel.minAzimuthDeg;
+    rotor.kind.travel.maxAzimuthDeg = travel.maxAzimuthDeg;
+    rotor.kind.travel.maxElevationDeg = travel.maxElevationDeg;
+    return true;
+}
 
 // The full screen with the banner and the rotor's fixed part; then the
 // follow mode, and the manual control after it (or alone); the screen
 // cleared at the end. Status 1 when there is no terminal for the screen.
 int steer(Rotor& rotor, ControlState state, const Task& task, platform::ConsoleOut& out) {
+    tracker::RotorTravel travel;
+    if (!planTravel(rotor, task, travel, out))
+        return 1;
     out.flush();
     platform::TextScreen screen;
     if (!screen.start()) {
@@ -85,7 +116,7 @@ int steer(Rotor& rotor, ControlState state, const Task& task, platform::ConsoleO
     bool manual = task.slot == 0;
     if (!manual) {
         const auto& set = task.table->slots[static_cast<std::size_t>(task.slot)];
-        const FollowOutcome outcome = runFollowMode(display, rotor, set, *task.station);
+        const FollowOutcome outcome = runFollowMode(display, rotor, set, *task.station, travel);
         if (outcome.end == FollowEnd::ManualKey) {
             showPrompt(display, layout::manualPromptColumn, manualPromptText);
             clearFollowRows(display);
@@ -161,7 +192,12 @@ int runRotorUtility(int slot) {
         out.line(noTerminalText);
         return 1;
     }
-    const Task task{slot, &table, &station};
+    Task task{slot, &table, &station, {}};
+    const tracker::StationRotorKeysResult rotorKeys =
+        tracker::readStationRotorKeys(stationFileName);
+    if (!rotorKeys.error.empty())
+        warn(rotorKeys.error);  // the key keeps its default
+    task.rotorKeys = rotorKeys.keys;
     if (settings.hamlibRotor)
         return runHamlibRotor(settings, task, out);
     return runInterfaceRotor(settings, task, out);

@@ -17,8 +17,6 @@ using namespace platform::literals;
 namespace {
 
 constexpr long double secondsPerDay = 86400;
-// The coarse step of the rise search, seconds.
-constexpr long riseSearchStep = 10;
 // A search that found no rise is repeated after this many days (one hour).
 constexpr long double noRiseRetryDays = 1.0L / 24;
 // How long the screen says that the rotor turns round, days (one minute,
@@ -27,6 +25,11 @@ constexpr long double turningRoundDays = 60 / secondsPerDay;
 
 constexpr std::string_view followPrompt =
     "folgt dem Satelliten - Cursortasten: von Hand - abbrechen mit ESCape";
+
+// The whole UTC second of a day number (that of a whole second).
+tracker::UtcSecond wholeSecondOf(long double dayNumber) {
+    return static_cast<tracker::UtcSecond>(std::llround(dayNumber * secondsPerDay));
+}
 
 std::string row(std::string text) {
     return fittedTo(std::move(text), layout::rowWidth);
@@ -49,41 +52,84 @@ Moment momentNow(const tracker::Station& station) {
     return now;
 }
 
-// The next rise, searched while the satellite is down: again once it has
-// come, and every hour while there is none.
+// The pass in progress or the next one, and its plan: searched again once
+// it is over, and every hour while there is none.
 struct NextPass {
     bool searched = false;
     long double searchedDay = 0;
-    std::optional<Rise> rise;
-    long double riseDay = 0;
+    std::optional<tracker::Pass> pass;
+    tracker::PassPlan plan;
+    std::optional<Rise> rise;  // the pass's AOS as the screen shows it, while it is ahead
     std::string riseTime;
 };
 
-void lookAhead(NextPass& pass, const tracker::ElementSet& set, const tracker::Station& station,
-               const Moment& now) {
-    const bool stale = !pass.searched || (pass.rise ? pass.riseDay <= now.day
-                                                    : now.day - pass.searchedDay > noRiseRetryDays);
-    if (!stale)
-        return;
+void lookAhead(NextPass& next, const tracker::ElementSet& set, const tracker::Station& station,
+               const tracker::RotorTravel& travel, const Moment& now) {
     const long double wholeSecond = now.day - now.clock.hundredths / (secondsPerDay * 100);
-    pass.rise = findNextRise(set, station, wholeSecond);
-    pass.searched = true;
-    pass.searchedDay = now.day;
-    if (pass.rise) {
-        pass.riseDay = wholeSecond + pass.rise->secondsAhead / secondsPerDay;
-        pass.riseTime = utcTimeText(now.clock, station.timeZoneHours, pass.rise->secondsAhead);
+    const tracker::UtcSecond second = wholeSecondOf(wholeSecond);
+    const bool stale = !next.searched || (next.pass ? next.pass->lastSecond < second
+                                                    : now.day - next.searchedDay > noRiseRetryDays);
+    if (stale) {
+        next.searched = true;
+        next.searchedDay = now.day;
+        next.pass = tracker::findNextPass(set, station, second, riseSearchSeconds, upElevationDeg);
+        if (next.pass && !next.pass->aos)
+            next.pass.reset();  // one that never sets, or begins beyond the search
+        next.plan = next.pass
+                        ? tracker::planPass(tracker::passTrack(set, station, *next.pass), travel)
+                        : tracker::PassPlan{};
+    }
+    next.rise.reset();
+    if (next.pass && next.pass->aos->second > second) {
+        const long secondsAhead = static_cast<long>(next.pass->aos->second - second);
+        const tracker::Observation obs =
+            tracker::computePosition(set, station, next.pass->aos->second / secondsPerDay);
+        next.rise = Rise{secondsAhead, obs.azimuthDeg};
+        next.riseTime = utcTimeText(now.clock, station.timeZoneHours, secondsAhead);
     }
 }
 
-// Where to point: at the satellite while it is up; below the horizon where
-// the next pass rises, or, with no rise in sight, where the antenna is.
+// The plan's command for `second`, if the plan covers it.
+const tracker::RotorCommand* planned(const NextPass& next, tracker::UtcSecond second) {
+    const auto& commands = next.plan.commands;
+    if (commands.empty() || second < commands.front().second || second > commands.back().second)
+        return nullptr;
+    return &commands[static_cast<std::size_t>(second - commands.front().second)];
+}
+
+// An aim at a direction in the rotor's coordinates: where it points on the
+// sky (over the top, the opposite azimuth) for the screen.
+Aim plannedAim(const RotorSettings& settings, long double rotorAzimuthDeg,
+               long double rotorElevationDeg) {
+    long double azimuth = rotorAzimuthDeg;
+    long double elevation = rotorElevationDeg;
+    if (elevation > 90) {
+        azimuth += 180;
+        elevation = 180 - elevation;
+    }
+    azimuth = std::fmod(azimuth, 360.0L);
+    if (azimuth < 0)
+        azimuth += 360;
+    Aim aim{azimuth, elevation, turnFromStop(settings, azimuth)};
+    aim.planned = RotorPosition{rotorAzimuthDeg, rotorElevationDeg};
+    return aim;
+}
+
+// Where to point: along the pass's plan while it is up; before it, where
+// the plan begins; with no plan at the satellite while it is up; with no
+// pass in sight where the antenna is.
 Aim aimFor(const RotorSettings& settings, const tracker::Observation& obs, bool up,
-           const NextPass& pass, const std::optional<Aim>& sent) {
+           const NextPass& next, tracker::UtcSecond second, const std::optional<Aim>& sent) {
+    if (const tracker::RotorCommand* command = planned(next, second))
+        return plannedAim(settings, command->azimuthDeg, command->elevationDeg);
+    if (!up && next.rise && !next.plan.commands.empty())
+        return plannedAim(settings, next.plan.prePositionAzimuthDeg,
+                          next.plan.prePositionElevationDeg);
     Aim aim;
     if (up)
         aim = {obs.azimuthDeg, obs.elevationDeg, 0};
-    else if (pass.rise)
-        aim = {pass.rise->azimuthDeg, 0, 0};
+    else if (next.rise)
+        aim = {next.rise->azimuthDeg, 0, 0};
     else
         aim = sent ? *sent : Aim{obs.azimuthDeg, 0, 0};
     aim.turnDeg = turnFromStop(settings, aim.azimuthDeg);
@@ -128,31 +174,24 @@ bool isUp(const tracker::Observation& obs) {
 
 std::optional<Rise> findNextRise(const tracker::ElementSet& set, const tracker::Station& station,
                                  long double startDayNumber, long maxSeconds) {
-    auto upAt = [&](long second) {
-        return isUp(
-            tracker::computePosition(set, station, startDayNumber + second / secondsPerDay));
-    };
-    bool wasUp = upAt(0);
-    long before = 0;
-    while (before < maxSeconds) {
-        long next = before + riseSearchStep < maxSeconds ? before + riseSearchStep : maxSeconds;
-        bool up = upAt(next);
-        if (up && !wasUp) {
-            // Down at `low`, up at `high`: halve down to the second.
-            long low = before;
-            long high = next;
-            while (high - low > 1) {
-                long middle = low + (high - low) / 2;
-                (upAt(middle) ? high : low) = middle;
-            }
-            tracker::Observation obs =
-                tracker::computePosition(set, station, startDayNumber + high / secondsPerDay);
-            return Rise{high, obs.azimuthDeg};
+    const tracker::UtcSecond start = wholeSecondOf(startDayNumber);
+    tracker::UtcSecond from = start;
+    for (;;) {
+        const auto pass = tracker::findNextPass(set, station, from, start + maxSeconds + 1 - from,
+                                                upElevationDeg);
+        if (!pass || !pass->aos)
+            return std::nullopt;
+        // A pass in progress at the start is no rise: the next one after it.
+        if (pass->aos->second <= start) {
+            from = pass->lastSecond + 1;
+            if (from > start + maxSeconds)
+                return std::nullopt;
+            continue;
         }
-        wasUp = up;
-        before = next;
+        const tracker::Observation obs =
+            tracker::computePosition(set, station, pass->aos->second / secondsPerDay);
+        return Rise{static_cast<long>(pass->aos->second - start), obs.azimuthDeg};
     }
-    return std::nullopt;
 }
 
 std::string utcTimeText(const tracker::ClockReading& clock, int timeZoneHours, long secondsAhead) {
@@ -183,17 +222,19 @@ std::vector<ScreenText> followTexts(const FollowView& view) {
              std::to_string(view.obs.rangeKm) + " km")},
         {textColumn, satelliteStateRow, row(third)},
     };
+    if (!view.planLine.empty())
+        texts.push_back({textColumn, planRow, row(view.planLine)});
     if (!view.staleWarning.empty())
         texts.push_back({textColumn, satelliteWarningRow, row(view.staleWarning)});
     return texts;
 }
 
 FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
-                            const tracker::Station& station) {
+                            const tracker::Station& station, const tracker::RotorTravel& travel) {
     const RotorSettings& settings = *rotor.device.settings;
     FollowView view;
     view.name = set.name;
-    NextPass pass;
+    NextPass next;
     TurnWatch turn;
     std::optional<Aim> sent;
     showPrompt(display, layout::followPromptColumn, followPrompt);
@@ -206,17 +247,17 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
                              [&view](std::string_view line) { view.staleWarning = line; });
         const bool up = isUp(view.obs);
 
-        // The next pass, while this one is not up.
-        if (up)
-            pass.searched = false;  // after this pass, the next one
-        else
-            lookAhead(pass, set, station, now);
-        view.rise = pass.rise;
-        view.riseTime = pass.riseTime;
+        // The next pass, and its plan.
+        lookAhead(next, set, station, travel, now);
+        view.rise = next.rise;
+        view.riseTime = next.riseTime;
+        view.planLine = next.plan.commands.empty() ? std::string() : tracker::planLine(next.plan);
 
         // Aim.
-        view.turningRound =
-            aimRotor(rotor, sent, aimFor(settings, view.obs, up, pass, sent), up, turn, now.day);
+        const tracker::UtcSecond second =
+            wholeSecondOf(now.day - now.clock.hundredths / (secondsPerDay * 100));
+        view.turningRound = aimRotor(
+            rotor, sent, aimFor(settings, view.obs, up, next, second, sent), up, turn, now.day);
 
         // Draw.
         draw(display, followTexts(view));
@@ -238,8 +279,8 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
 
 void clearFollowRows(Display& display) {
     using namespace layout;
-    for (int row :
-         {satelliteRow, satellitePositionRow, satelliteStateRow, satelliteWarningRow, statusRow})
+    for (int row : {satelliteWarningRow, satelliteRow, satellitePositionRow, satelliteStateRow,
+                    planRow, statusRow})
         clearRow(display, row);
 }
 

@@ -36,6 +36,8 @@ Rotor rotorOf(RotorKind kind, RotorDevice device) {
 }
 
 RotorPosition rotorDirection(const Rotor& rotor, const Aim& aim) {
+    if (aim.planned)
+        return *aim.planned;
     const RotorSettings& settings = *rotor.device.settings;
     return {rotorAzimuth(settings, rotor.kind.travel, aim.turnDeg),
             rotorElevation(rotor.kind.travel, aim.elevationDeg)};

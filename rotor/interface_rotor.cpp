@@ -10,11 +10,12 @@ RotorCommand interfaceCommand(const RotorDevice& device, const Aim& aim,
     // Following, the direction within the travel is stop angle plus turn.
     ControlState state;
     state.azimuth = aim.byHand ? aim.azimuthDeg : direction.azimuthDeg;
-    state.elevation = aim.elevationDeg;
-    state.stepCount = aim.turnDeg >= 360 ? 360 : 0;  // only the last step counts here
+    // A planned direction brings its own elevation.
+    state.elevation = aim.planned ? direction.elevationDeg : aim.elevationDeg;
+    state.stepCount = direction.azimuthDeg >= settings.stopAngle + 360 ? 360 : 0;
     InterfaceValues values = commandedValues(settings, state);
     RotorCommand command;
-    command.direction = {direction.azimuthDeg, aim.elevationDeg};
+    command.direction = {direction.azimuthDeg, state.elevation};
     command.azimuth = values.azimuth;
     command.elevation = values.elevation;
     return command;

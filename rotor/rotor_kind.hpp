@@ -39,6 +39,9 @@ struct Aim {
     // calibration always has; following, it maps stop angle plus turn, which
     // stays within the one turn of the mapping for any stop angle.
     bool byHand = false;
+    // A direction already in the rotor's own coordinates (a pass plan's
+    // command): the front end takes it as it is.
+    std::optional<RotorPosition> planned = std::nullopt;
 };
 
 // What a rotor is sent, in its own unit.

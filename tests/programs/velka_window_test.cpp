@@ -143,7 +143,7 @@ TEST(VelkaWindow, FollowingGoesOnInASmallWindow) {
     EXPECT_EQ(t.waitForStatus(), 0);
 }
 
-// Stale elements are said on the follow screen, on the row below the
+// Stale elements are said on the follow screen, on the row above the
 // satellite's: the built-in set's epoch is day 53.11379 of 1991 (22 February,
 // 2:43:51 UTC), so at 1 June 1991 12:00 local time (11:00 UTC, day 152.45833)
 // its age is 99.3445 days, 99.3 as shown.
@@ -154,8 +154,8 @@ TEST(VelkaWindow, StaleElementsOnTheFollowScreen) {
     dir.write("SAT.DAT", keywordOnly);
     Terminal t(dir, followEnvironment(dir.file("port.bin")), followCommand("1991-06-01 12:00:00"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
-        return s[15].rfind(" Die Bahndaten von ", 0) == 0 &&
-               s[15].find(" sind 99.3 Tage alt (mehr als 14)") != std::string::npos;
+        return s[11].rfind(" Die Bahndaten von ", 0) == 0 &&
+               s[11].find(" sind 99.3 Tage alt (mehr als 14)") != std::string::npos;
     })) << dump(t.lastScreen());
     t.keys({"Escape"});
     EXPECT_EQ(t.waitForStatus(), 0);
