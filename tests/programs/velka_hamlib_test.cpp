@@ -205,10 +205,16 @@ TEST(VelkaHamlib, StalledDaemonIsTakenUpAgainWithoutItsLateReplies) {
     std::this_thread::sleep_for(std::chrono::seconds(6));
     daemon.resume();
 
-    ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
+    // A connection tried while the daemon stood still may wait in the
+    // kernel's backlog until a retransmitted SYN gets through: up to a minute
+    // on a busy machine.
+    auto takenUp = [](const Screen& s) {
         return blank(s[20]) && trimmed(at(s, 44, 18, 20)) == "meldet: 2.0" &&
                trimmed(at(s, 44, 20, 20)) == "meldet: 45.0";
-    })) << dump(t.lastScreen());
+    };
+    bool back = false;
+    for (int wait = 0; wait < 3 && !back; ++wait) back = t.waitForScreen(takenUp);
+    ASSERT_TRUE(back) << dump(t.lastScreen());
     EXPECT_EQ(trimmed(at(t.lastScreen(), 24, 17, 40)), "Azimut.....: 2      Rotor : 2.0");
     auto p = daemon.settledPosition();
     ASSERT_TRUE(p.has_value());
