@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -194,14 +195,18 @@ TEST(VelkaFollow, InterfaceFramesFollowTheTracker) {
             EXPECT_NE(frames[i], frames[i - 1]);
         }
         // The frame was computed between two whole seconds: each value is
-        // that of the one or of the other.
+        // that of the one or of the other. The pass's plan works on the
+        // unrounded track, zelkomp prints it to 0.1 degree: 0.05 degree is
+        // less than a tenth of a value, so at most one value apart.
+        auto near = [](int value, int expected) { return std::abs(value - expected) <= 1; };
         auto matches = [&](long s) {
             const Look& a = tracker.at(s);
             const Look& b = tracker.at(s + 1);
             int el = frames[i].first;
             int az = frames[i].second;
-            return (el == elevationValue(a.elevation) || el == elevationValue(b.elevation)) &&
-                   (az == azimuthValue(a.azimuth) || az == azimuthValue(b.azimuth));
+            return (near(el, elevationValue(a.elevation)) ||
+                    near(el, elevationValue(b.elevation))) &&
+                   (near(az, azimuthValue(a.azimuth)) || near(az, azimuthValue(b.azimuth)));
         };
         while (second <= lastSecond && !matches(second)) ++second;
         EXPECT_LE(second, lastSecond)
