@@ -8,7 +8,7 @@
 // interface's range is the one turn from the stop).
 #pragma once
 
-#include "rotor/hamlib_rotor.hpp"
+#include "rotor/rotor_kind.hpp"
 #include "rotor/station.hpp"
 
 namespace rotor {

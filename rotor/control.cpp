@@ -1,17 +1,22 @@
 #include "rotor/control.hpp"
 
-#include <algorithm>
-#include <cstdio>
+#include <string>
 
-#include "common/numbers.hpp"
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
 #include "platform/terminal.hpp"
-#include "rotor/backend.hpp"
+#include "rotor/display.hpp"
 #include "rotor/follow.hpp"
+#include "rotor/frontend.hpp"
 #include "rotor/hamlib_rotor.hpp"
+#include "rotor/interface_rotor.hpp"
+#include "rotor/manual.hpp"
+#include "rotor/screens.hpp"
+#include "tracker/calendar.hpp"
 #include "tracker/info.hpp"
 #include "tracker/loading.hpp"
+#include "tracker/report.hpp"
+#include "tracker/rotorplan.hpp"
 
 namespace rotor {
 
@@ -19,213 +24,22 @@ using namespace platform::literals;
 
 namespace {
 
-constexpr std::string_view versionText = "1.0";
-constexpr std::string_view makerNotice = "  (c) Zelkora-Projekt, MIT-Lizenz"_cp437;
 constexpr std::string_view abortedText = "VELKA abgebrochen...";
 constexpr std::string_view noTerminalText =
     "VELKA braucht ein Terminal für Bildschirm und Tastatur."_cp437;
 
-std::string number(long long value) {
-    return std::to_string(value);
-}
-
-std::string hex4(std::uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
-    return text;
-}
-
-}  // namespace
-
-void drawTexts(platform::TextScreen& screen, const std::vector<ScreenText>& texts) {
-    for (const auto& item : texts) {
-        screen.moveTo(item.column, item.row);
-        screen.write(item.text);
-    }
-}
-
-std::string fittedTo(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
-void clearRow(platform::TextScreen& screen, int row) {
-    screen.moveTo(1, row);
-    screen.write(std::string(79, ' '));
-}
-
-ControlState startState(const RotorSettings& settings) {
-    ControlState state;
-    state.azimuth = (settings.stopAngle + 180) % 360;
-    state.elevation = 45;
-    state.stepCount = 180;
-    return state;
-}
-
-bool applyExtendedKey(ControlState& state, int code) {
-    switch (code) {
-        case 77:  // cursor right
-            if (state.stepCount >= 360)
-                return false;
-            ++state.stepCount;
-            state.azimuth += 1;
-            if (state.azimuth >= 360)
-                state.azimuth -= 360;
-            return true;
-        case 75:  // cursor left
-            if (state.stepCount == 0)
-                return false;
-            --state.stepCount;
-            state.azimuth += 359;
-            if (state.azimuth >= 360)
-                state.azimuth -= 360;
-            return true;
-        case 72:  // cursor up
-            if (common::roundHalfEven(state.elevation) >= 90)
-                return false;
-            state.elevation += 1;
-            return true;
-        case 80:  // cursor down
-            if (common::roundHalfEven(state.elevation) <= 0)
-                return false;
-            state.elevation -= 1;
-            return true;
-        default:
-            return false;
-    }
-}
-
-int stopDirection(const RotorSettings& settings, std::uint8_t stopValue) {
-    long double turn = common::roundHalfEven(static_cast<long double>(stopValue) * 360 / 255);
-    return (static_cast<int>(turn) + settings.stopAngle) % 360;
-}
-
-InterfaceValues commandedValues(const RotorSettings& settings, const ControlState& state) {
-    int azimuthValue = state.stepCount >= 360 ? std::max(settings.stopRight, settings.stopLeft)
-                                              : azimuthToValue(settings, state.azimuth);
-    return {clampToByte(azimuthValue), clampToByte(elevationToValue(settings, state.elevation))};
-}
-
-std::string bannerText() {
-    return std::string("Zelkora Hilfsprogramm VELKA v") + std::string(versionText) +
-           std::string(makerNotice);
-}
-
-std::vector<ScreenText> calibrationScreenTexts(const RotorSettings& settings) {
-    return {
-        {1, 3, "Abgleich des Rotorinterface IF-100/PC"},
-        {2, 6, "Anschlag bei " + number(settings.stopAngle) + " Grad"},
-        {35, 6, "LPT = " + number(settings.printerIndex + 1)},
-        {52, 6, "Adresse = $" + hex4(settings.portAddress)},
-        {1, 8, " Anschlag RECHTS = " + number(settings.stopRight)},
-        {25, 8, "- das sind " + number(stopDirection(settings, settings.stopRight)) + " Grad"},
-        {1, 9, " Anschlag LINKS  = " + number(settings.stopLeft)},
-        {25, 9, "- das sind " + number(stopDirection(settings, settings.stopLeft)) + " Grad"},
-        {1, 10, " Anschlag OBEN   = " + number(settings.stopUp)},
-        {25, 10, "- das sind 90 Grad"},
-        {1, 11, " Anschlag UNTEN  = " + number(settings.stopDown)},
-        {25, 11, "- das sind 0 Grad"},
-        {24, 17, "Azimut.....:"},
-        {24, 19, "Elevation..:"},
-        {44, 17, "Rotor :"},
-        {44, 19, "Rotor :"},
-    };
-}
-
-std::vector<ScreenText> positionTexts(const RotorSettings& settings, const ControlState& state) {
-    InterfaceValues values = commandedValues(settings, state);
-    return {
-        {37, 17, common::formatFixed(state.azimuth, 0) + "  "},
-        {37, 19, common::formatFixed(state.elevation, 0) + " "},
-        {52, 17, number(values.azimuth) + "  "},
-        {52, 19, number(values.elevation) + " "},
-    };
-}
-
-PortInitResult initRotorPort(RotorSettings& settings, platform::ParallelPort& port,
-                             ControlState& state) {
-    settings.portAddress = platform::printerPortBaseAddress(settings.printerIndex) & 0x3FF;
-    if (settings.portAddress == 0)
-        return PortInitResult::AddressUndefined;
-    if (settings.portAddress < 0x200)
-        return PortInitResult::AddressBelow200h;
-
-    switch (port.open(settings.printerIndex)) {
-        case platform::PortOpenResult::Opened:
-            break;
-        case platform::PortOpenResult::NoDevice:
-            return PortInitResult::NoDevice;
-        case platform::PortOpenResult::NoPermission:
-            return PortInitResult::NoPermission;
-        case platform::PortOpenResult::Busy:
-            return PortInitResult::Busy;
-        case platform::PortOpenResult::Failed:
-            return PortInitResult::Unusable;
-    }
-    port.writeData(wire::bothLinesLow);
-    state = startState(settings);
-    return PortInitResult::Ready;
-}
-
-std::string portFailureMessage(PortInitResult result, const platform::ParallelPort& port) {
-    const std::string& device = port.deviceName();
-    if (result == PortInitResult::AddressUndefined)
-        return "LPTadresse nicht definiert.";
-    if (result == PortInitResult::AddressBelow200h)
-        return "LPTadresse unter 200h gefunden.";
-    if (port.simulated())
-        return "Simulationsdatei " + device + " nicht beschreibbar.";
-    switch (result) {
-        case PortInitResult::NoDevice:
-            return "Druckerport " + device + " nicht vorhanden.";
-        case PortInitResult::NoPermission:
-            return "Kein Zugriff auf " + device + " (Benutzer nicht in Gruppe lp).";
-        case PortInitResult::Busy:
-            return "Druckerport " + device + " ist belegt.";
-        default:
-            return "Druckerport " + device + " nicht nutzbar.";
-    }
-}
-
-void drawCalibrationScreen(platform::TextScreen& screen, const RotorSettings& settings) {
-    drawTexts(screen, calibrationScreenTexts(settings));
-}
-
-void showAndSendPosition(platform::TextScreen& screen, const RotorSettings& settings,
-                         const PortWriter& port, const ControlState& state) {
-    InterfaceValues values = commandedValues(settings, state);
-    sendValues(settings, port, state.elevation, values.elevation, values.azimuth);
-    drawTexts(screen, positionTexts(settings, state));
-}
-
-void runManualControl(platform::TextScreen& screen, const RotorSettings& settings,
-                      const PortWriter& port, ControlState& state) {
-    for (;;) {
-        // Every pass sends the direction again, whatever key ended the last one.
-        showAndSendPosition(screen, settings, port, state);
-        screen.moveTo(20, 23);
-        screen.write(manualPromptText);
-        int key = screen.readKey();
-        if (key == keyEsc)
-            return;
-        if (key != 0)
-            continue;
-        if (applyExtendedKey(state, screen.readKey())) {
-            showAndSendPosition(screen, settings, port, state);
-        }
-    }
-}
-
-namespace {
-
 // The satellite table for following `slot`, loaded as the tracker loads it;
 // false, with the loaded satellites listed, when the slot holds none.
 bool loadForFollowing(int slot, tracker::Station& station, tracker::SatelliteTable& table,
-                      platform::ConsoleOut& out) {
-    tracker::loadTracking(station, table);
-    if (slot <= table.slotCount)
+                      platform::ConsoleOut& out, const tracker::Diagnostics& warn) {
+    tracker::loadTracking(station, table, ".", warn);
+    if (slot <= table.slotCount) {
+        const tracker::ClockReading clock = tracker::readClock();
+        tracker::warnIfStale(table.slots[static_cast<std::size_t>(slot)],
+                             tracker::dayNumber(clock, station.timeZoneHours), warn);
         return true;
-    out.line("Satellit " + number(slot) + " ist nicht geladen.");
+    }
+    out.line("Satellit " + std::to_string(slot) + " ist nicht geladen.");
     out.line();
     tracker::printSlotLines(table, out);
     out.line();
@@ -233,23 +47,6 @@ bool loadForFollowing(int slot, tracker::Station& station, tracker::SatelliteTab
     out.line();
     out.line(abortedText);
     return false;
-}
-
-void clearFollowRows(platform::TextScreen& screen) {
-    for (int row : {13, 14, 15, statusRow}) clearRow(screen, row);
-}
-
-// Follows the satellite until Esc; a cursor key goes on in the manual control.
-bool followUntilManual(platform::TextScreen& screen, const RotorSettings& settings,
-                       RotorBackend& backend, const tracker::SatelliteTable& table, int slot,
-                       const tracker::Station& station, ControlState& state) {
-    int code = 0;
-    const auto& set = table.slots[static_cast<std::size_t>(slot)];
-    if (runFollowMode(screen, settings, backend, set, station, state, code) == FollowEnd::Esc)
-        return false;
-    clearFollowRows(screen);
-    applyExtendedKey(state, code);
-    return true;
 }
 
 // The message, an empty line and the end; exit status 1.
@@ -260,47 +57,105 @@ int abortWith(platform::ConsoleOut& out, const std::string& message) {
     return 1;
 }
 
-// The full screen with the banner on top; false, with the reason said, when
-// there is no terminal for it.
-bool startScreenWithBanner(platform::TextScreen& screen, platform::ConsoleOut& out) {
-    out.flush();
-    if (!screen.start()) {
-        out.line(noTerminalText);
+// What follows and steers: the satellite to follow (none for the manual
+// control alone) and where it is seen from.
+struct Task {
+    int slot = 0;
+    const tracker::SatelliteTable* table = nullptr;
+    const tracker::Station* station = nullptr;
+    tracker::StationRotorKeys rotorKeys;  // ROTORBEREICH, ROTORTEMPO, ROTORTOLERANZ
+};
+
+// The travel the pass plan works in: the rotor's own (a Hamlib rotor's range
+// as it reports it, the interface's one turn from the stop), narrowed by
+// ROTORBEREICH; the front end keeps the rotor within it too. False, with the
+// reason said, for a range the rotor cannot do.
+bool planTravel(Rotor& rotor, const Task& task, tracker::RotorTravel& travel,
+                platform::ConsoleOut& out) {
+    std::optional<tracker::RotorTravel> reported;
+    if (rotor.kind.reportsPosition) {
+        tracker::RotorTravel own;
+        own.minAzimuthDeg = rotor.kind.travel.minAzimuthDeg;
+        own.maxAzimuthDeg = rotor.kind.travel.maxAzimuthDeg;
+        own.maxElevationDeg = rotor.kind.travel.maxElevationDeg;
+        reported = own;
+    }
+    tracker::RotorTravelResult result = tracker::rotorTravelFromKeys(task.rotorKeys, reported);
+    if (!result.travel) {
+        abortWith(out, result.error);
         return false;
     }
-    screen.clear();
-    screen.moveTo(1, 1);
-    screen.write(bannerText());
+    travel = *result.travel;
+    rotor.kind.travel.minAzimuthDeg = travel.minAzimuthDeg;
+    rotor.kind.travel.maxAzimuthDeg = travel.maxAzimuthDeg;
+    rotor.kind.travel.maxElevationDeg = travel.maxElevationDeg;
     return true;
 }
 
-int endFullScreen(platform::TextScreen& screen) {
+// The full screen with the banner and the rotor's fixed part; then the
+// follow mode, and the manual control after it (or alone); the screen
+// cleared at the end. Status 1 when there is no terminal for the screen.
+int steer(Rotor& rotor, ControlState state, const Task& task, platform::ConsoleOut& out) {
+    tracker::RotorTravel travel;
+    if (!planTravel(rotor, task, travel, out))
+        return 1;
+    out.flush();
+    platform::TextScreen screen;
+    if (!screen.start()) {
+        out.line(noTerminalText);
+        return 1;
+    }
+    Display display;
+    display.screen = &screen;
+    keepWindowRule(display);
+    if (!display.tooSmall)
+        screen.clear();
+    draw(display, {{1, layout::bannerRow, bannerText()}});
+    draw(display, fixedTexts(rotor));
+
+    bool manual = task.slot == 0;
+    if (!manual) {
+        const auto& set = task.table->slots[static_cast<std::size_t>(task.slot)];
+        const FollowOutcome outcome = runFollowMode(display, rotor, set, *task.station, travel);
+        if (outcome.end == FollowEnd::ManualKey) {
+            showPrompt(display, layout::manualPromptColumn, manualPromptText);
+            clearFollowRows(display);
+            state = stateFrom(*rotor.device.settings, outcome.lastSent);
+            applyKey(state, outcome.key);
+            manual = true;
+        }
+    }
+    if (manual)
+        runManualControl(display, rotor, state);
+
     screen.clear();
     screen.stop();
     platform::clearTerminalAroundFullScreen();
     return 0;
 }
 
-int runHamlibRotor(RotorSettings& settings, int slot, const tracker::SatelliteTable& table,
-                   const tracker::Station& station, platform::ConsoleOut& out) {
-    HamlibRotor rotor;
+int runHamlibRotor(RotorSettings& settings, const Task& task, platform::ConsoleOut& out) {
+    HamlibRotor hamlib;
     HamlibOpenResult opened =
-        rotor.open(settings.rotorModelText, settings.rotorPort, settings.rotorBaudText);
+        hamlib.open(settings.rotorModelText, settings.rotorPort, settings.rotorBaudText);
     if (opened != HamlibOpenResult::Ready) {
         return abortWith(out,
                          hamlibFailureMessage(opened, settings.rotorModelText, settings.rotorPort,
-                                              settings.rotorBaudText, rotor.reason()));
+                                              settings.rotorBaudText, hamlib.reason()));
     }
-    platform::TextScreen screen;
-    if (!startScreenWithBanner(screen, out))
-        return 1;
-    RotorBackend backend = hamlibBackend(settings, rotor);
-    drawTexts(screen, backend.fixedTexts());
-    ControlState state = startState(settings);
-    if (slot == 0 || followUntilManual(screen, settings, backend, table, slot, station, state)) {
-        runReportingManualControl(screen, backend, state);
-    }
-    return endFullScreen(screen);
+    Rotor rotor = rotorOf(hamlibKind(hamlib), {&settings, nullptr, &hamlib});
+    return steer(rotor, startState(settings), task, out);
+}
+
+int runInterfaceRotor(RotorSettings& settings, const Task& task, platform::ConsoleOut& out) {
+    platform::ParallelPort port;
+    ControlState state;
+    PortInitResult portResult = initRotorPort(settings, port, state);
+    if (portResult != PortInitResult::Ready)
+        return abortWith(out, portFailureMessage(portResult, port));
+    PortWriter writer = [&port](std::uint8_t value) { port.writeData(value); };
+    Rotor rotor = rotorOf(interfaceKind(settings), {&settings, writer, nullptr});
+    return steer(rotor, state, task, out);
 }
 
 }  // namespace
@@ -310,9 +165,17 @@ int runRotorUtility(int slot) {
     platform::ConsoleOut out;
     out.line(bannerText());
     out.line();
+    // What the station file and the tracker assumed, on standard error below
+    // the banner, before the screen starts.
+    platform::ConsoleOut err(2);
+    const tracker::Diagnostics warn = [&out, &err](std::string_view line) {
+        out.flush();
+        err.line(line);
+        err.flush();
+    };
 
     RotorSettings settings;
-    if (!readStationFile(settings)) {
+    if (!readStationFile(settings, stationFileName, warn)) {
         out.line("SAT.DAT nicht gefunden.");
         out.flush();
         platform::waitForKeyAroundFullScreen();
@@ -322,32 +185,22 @@ int runRotorUtility(int slot) {
         return abortWith(out, "Das VELKA-Rotorinterface ist nicht aktiviert.");
     tracker::Station station;
     tracker::SatelliteTable table;
-    if (slot != 0 && !loadForFollowing(slot, station, table, out))
+    if (slot != 0 && !loadForFollowing(slot, station, table, out, warn))
         return 1;
     // Without a terminal there is nothing to steer with: stop before the port is touched.
     if (!platform::terminalUsable()) {
         out.line(noTerminalText);
         return 1;
     }
+    Task task{slot, &table, &station, {}};
+    const tracker::StationRotorKeysResult rotorKeys =
+        tracker::readStationRotorKeys(stationFileName);
+    if (!rotorKeys.error.empty())
+        warn(rotorKeys.error);  // the key keeps its default
+    task.rotorKeys = rotorKeys.keys;
     if (settings.hamlibRotor)
-        return runHamlibRotor(settings, slot, table, station, out);
-
-    platform::ParallelPort port;
-    ControlState state;
-    PortInitResult portResult = initRotorPort(settings, port, state);
-    if (portResult != PortInitResult::Ready)
-        return abortWith(out, portFailureMessage(portResult, port));
-
-    platform::TextScreen screen;
-    if (!startScreenWithBanner(screen, out))
-        return 1;
-    PortWriter writer = [&port](std::uint8_t value) { port.writeData(value); };
-    drawCalibrationScreen(screen, settings);
-    RotorBackend backend = interfaceBackend(settings, writer);
-    if (slot == 0 || followUntilManual(screen, settings, backend, table, slot, station, state)) {
-        runManualControl(screen, settings, writer, state);
-    }
-    return endFullScreen(screen);
+        return runHamlibRotor(settings, task, out);
+    return runInterfaceRotor(settings, task, out);
 }
 
 }  // namespace rotor

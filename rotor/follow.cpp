@@ -5,10 +5,10 @@
 
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
-#include "platform/screen/keywait.hpp"
 #include "rotor/aim.hpp"
 #include "tracker/calendar.hpp"
 #include "tracker/orbit.hpp"
+#include "tracker/report.hpp"
 
 namespace rotor {
 
@@ -17,8 +17,6 @@ using namespace platform::literals;
 namespace {
 
 constexpr long double secondsPerDay = 86400;
-// The coarse step of the rise search, seconds.
-constexpr long riseSearchStep = 10;
 // A search that found no rise is repeated after this many days (one hour).
 constexpr long double noRiseRetryDays = 1.0L / 24;
 // How long the screen says that the rotor turns round, days (one minute,
@@ -27,49 +25,145 @@ constexpr long double turningRoundDays = 60 / secondsPerDay;
 
 constexpr std::string_view followPrompt =
     "folgt dem Satelliten - Cursortasten: von Hand - abbrechen mit ESCape";
-constexpr int followPromptColumn = 7;
-constexpr std::size_t rowWidth = 78;  // from column 2 to the end of the row
+
+// The whole UTC second of a day number (that of a whole second).
+tracker::UtcSecond wholeSecondOf(long double dayNumber) {
+    return static_cast<tracker::UtcSecond>(std::llround(dayNumber * secondsPerDay));
+}
 
 std::string row(std::string text) {
-    return fittedTo(std::move(text), rowWidth);
+    return fittedTo(std::move(text), layout::rowWidth);
 }
 
 std::string fixed(long double value, int decimals) {
     return common::formatFixed(value, decimals);
 }
 
-std::vector<ScreenText> commandTexts(const RotorBackend& backend, const Aim& aim) {
-    std::vector<ScreenText> texts = {{37, 17, fixed(aim.azimuthDeg, 0) + "  "},
-                                     {37, 19, fixed(aim.elevationDeg, 0) + " "}};
-    for (auto& text : backend.sentTexts(aim)) texts.push_back(std::move(text));
-    return texts;
+// One pass of the loop: the clock, and its day number.
+struct Moment {
+    tracker::ClockReading clock;
+    long double day = 0;
+};
+
+Moment momentNow(const tracker::Station& station) {
+    Moment now;
+    now.clock = tracker::readClock();
+    now.day = tracker::dayNumber(now.clock, station.timeZoneHours);
+    return now;
 }
 
-void showPrompt(platform::TextScreen& screen, int column, std::string_view text) {
-    clearRow(screen, 23);
-    screen.moveTo(column, 23);
-    screen.write(text);
+// The pass in progress or the next one, and its plan: searched again once
+// it is over, and every hour while there is none.
+struct NextPass {
+    bool searched = false;
+    long double searchedDay = 0;
+    std::optional<tracker::Pass> pass;
+    tracker::PassPlan plan;
+    std::optional<Rise> rise;  // the pass's AOS as the screen shows it, while it is ahead
+    std::string riseTime;
+};
+
+void lookAhead(NextPass& next, const tracker::ElementSet& set, const tracker::Station& station,
+               const tracker::RotorTravel& travel, const Moment& now) {
+    const long double wholeSecond = now.day - now.clock.hundredths / (secondsPerDay * 100);
+    const tracker::UtcSecond second = wholeSecondOf(wholeSecond);
+    const bool stale = !next.searched || (next.pass ? next.pass->lastSecond < second
+                                                    : now.day - next.searchedDay > noRiseRetryDays);
+    if (stale) {
+        next.searched = true;
+        next.searchedDay = now.day;
+        next.pass = tracker::findNextPass(set, station, second, riseSearchSeconds, upElevationDeg);
+        if (next.pass && !next.pass->aos)
+            next.pass.reset();  // one that never sets, or begins beyond the search
+        next.plan = next.pass
+                        ? tracker::planPass(tracker::passTrack(set, station, *next.pass), travel)
+                        : tracker::PassPlan{};
+    }
+    next.rise.reset();
+    if (next.pass && next.pass->aos->second > second) {
+        const long secondsAhead = static_cast<long>(next.pass->aos->second - second);
+        const tracker::Observation obs =
+            tracker::computePosition(set, station, next.pass->aos->second / secondsPerDay);
+        next.rise = Rise{secondsAhead, obs.azimuthDeg};
+        next.riseTime = utcTimeText(now.clock, station.timeZoneHours, secondsAhead);
+    }
 }
 
-bool isCursorKey(int code) {
-    return code == 72 || code == 75 || code == 77 || code == 80;
+// The plan's command for `second`, if the plan covers it.
+const tracker::RotorCommand* planned(const NextPass& next, tracker::UtcSecond second) {
+    const auto& commands = next.plan.commands;
+    if (commands.empty() || second < commands.front().second || second > commands.back().second)
+        return nullptr;
+    return &commands[static_cast<std::size_t>(second - commands.front().second)];
 }
 
-// The manual control's direction for the last direction sent: whole degrees,
-// the step count from the stop.
-ControlState manualStateFrom(const RotorSettings& settings, const Aim& aim) {
-    ControlState state;
-    long double steps = common::roundHalfEven(aim.turnDeg);
-    if (steps < 0)
-        steps = 0;
-    if (steps > 360)
-        steps = 360;
-    state.stepCount = static_cast<std::uint16_t>(steps);
-    int azimuth = (settings.stopAngle + state.stepCount) % 360;
-    state.azimuth = azimuth < 0 ? azimuth + 360 : azimuth;
-    long double elevation = common::roundHalfEven(aim.elevationDeg);
-    state.elevation = elevation < 0 ? 0 : (elevation > 90 ? 90 : elevation);
-    return state;
+// An aim at a direction in the rotor's coordinates: where it points on the
+// sky (over the top, the opposite azimuth) for the screen.
+Aim plannedAim(const RotorSettings& settings, long double rotorAzimuthDeg,
+               long double rotorElevationDeg) {
+    long double azimuth = rotorAzimuthDeg;
+    long double elevation = rotorElevationDeg;
+    if (elevation > 90) {
+        azimuth += 180;
+        elevation = 180 - elevation;
+    }
+    azimuth = std::fmod(azimuth, 360.0L);
+    if (azimuth < 0)
+        azimuth += 360;
+    Aim aim{azimuth, elevation, turnFromStop(settings, azimuth)};
+    aim.planned = RotorPosition{rotorAzimuthDeg, rotorElevationDeg};
+    return aim;
+}
+
+// Where to point: along the pass's plan while it is up; before it, where
+// the plan begins; with no plan at the satellite while it is up; with no
+// pass in sight where the antenna is.
+Aim aimFor(const RotorSettings& settings, const tracker::Observation& obs, bool up,
+           const NextPass& next, tracker::UtcSecond second, const std::optional<Aim>& sent) {
+    if (const tracker::RotorCommand* command = planned(next, second))
+        return plannedAim(settings, command->azimuthDeg, command->elevationDeg);
+    if (!up && next.rise && !next.plan.commands.empty())
+        return plannedAim(settings, next.plan.prePositionAzimuthDeg,
+                          next.plan.prePositionElevationDeg);
+    Aim aim;
+    if (up)
+        aim = {obs.azimuthDeg, obs.elevationDeg, 0};
+    else if (next.rise)
+        aim = {next.rise->azimuthDeg, 0, 0};
+    else
+        aim = sent ? *sent : Aim{obs.azimuthDeg, 0, 0};
+    aim.turnDeg = turnFromStop(settings, aim.azimuthDeg);
+    return aim;
+}
+
+// Says for a minute that the rotor turns round, from the moment a direction
+// of the pass lies the long way round from the one before.
+struct TurnWatch {
+    bool lastWasUp = false;
+    long double untilDay = -1;
+};
+
+// Sends `aim` when it is another step for the rotor; true while the screen is
+// to say that the rotor turns round.
+bool aimRotor(Rotor& rotor, std::optional<Aim>& sent, const Aim& aim, bool up, TurnWatch& turn,
+              long double day) {
+    if (!sent || !sameStep(rotor, *sent, aim)) {
+        if (sent && up && turn.lastWasUp &&
+            turnsRound(rotorDirection(rotor, *sent).azimuthDeg,
+                       rotorDirection(rotor, aim).azimuthDeg)) {
+            turn.untilDay = day + turningRoundDays;
+        }
+        command(rotor, aim);
+        sent = aim;
+    }
+    turn.lastWasUp = up;
+    return up && day < turn.untilDay;
+}
+
+// Milliseconds until the clock's next whole second, at least 10.
+int untilNextSecondMs(const tracker::ClockReading& clock) {
+    const int waitMs = 1000 - clock.hundredths * 10;
+    return waitMs < 10 ? 10 : waitMs;
 }
 
 }  // namespace
@@ -80,31 +174,24 @@ bool isUp(const tracker::Observation& obs) {
 
 std::optional<Rise> findNextRise(const tracker::ElementSet& set, const tracker::Station& station,
                                  long double startDayNumber, long maxSeconds) {
-    auto upAt = [&](long second) {
-        return isUp(
-            tracker::computePosition(set, station, startDayNumber + second / secondsPerDay));
-    };
-    bool wasUp = upAt(0);
-    long before = 0;
-    while (before < maxSeconds) {
-        long next = before + riseSearchStep < maxSeconds ? before + riseSearchStep : maxSeconds;
-        bool up = upAt(next);
-        if (up && !wasUp) {
-            // Down at `low`, up at `high`: halve down to the second.
-            long low = before;
-            long high = next;
-            while (high - low > 1) {
-                long middle = low + (high - low) / 2;
-                (upAt(middle) ? high : low) = middle;
-            }
-            tracker::Observation obs =
-                tracker::computePosition(set, station, startDayNumber + high / secondsPerDay);
-            return Rise{high, obs.azimuthDeg};
+    const tracker::UtcSecond start = wholeSecondOf(startDayNumber);
+    tracker::UtcSecond from = start;
+    for (;;) {
+        const auto pass = tracker::findNextPass(set, station, from, start + maxSeconds + 1 - from,
+                                                upElevationDeg);
+        if (!pass || !pass->aos)
+            return std::nullopt;
+        // A pass in progress at the start is no rise: the next one after it.
+        if (pass->aos->second <= start) {
+            from = pass->lastSecond + 1;
+            if (from > start + maxSeconds)
+                return std::nullopt;
+            continue;
         }
-        wasUp = up;
-        before = next;
+        const tracker::Observation obs =
+            tracker::computePosition(set, station, pass->aos->second / secondsPerDay);
+        return Rise{static_cast<long>(pass->aos->second - start), obs.azimuthDeg};
     }
-    return std::nullopt;
 }
 
 std::string utcTimeText(const tracker::ClockReading& clock, int timeZoneHours, long secondsAhead) {
@@ -116,6 +203,7 @@ std::string utcTimeText(const tracker::ClockReading& clock, int timeZoneHours, l
 }
 
 std::vector<ScreenText> followTexts(const FollowView& view) {
+    using namespace layout;
     std::string third;
     if (isUp(view.obs)) {
         third = view.turningRound ? "Der Rotor dreht um: der Satellit kreuzt den Anschlag."
@@ -126,115 +214,74 @@ std::vector<ScreenText> followTexts(const FollowView& view) {
     } else {
         third = "kein Aufgang in 48 Stunden";
     }
-    return {
-        {2, 13, row("Satellit " + view.name)},
-        {2, 14,
+    std::vector<ScreenText> texts = {
+        {textColumn, satelliteRow, row("Satellit " + view.name)},
+        {textColumn, satellitePositionRow,
          row("Azimut " + fixed(view.obs.azimuthDeg, 1) + " Grad  Elevation " +
              fixed(view.obs.elevationDeg, 1) + " Grad  Entfernung " +
              std::to_string(view.obs.rangeKm) + " km")},
-        {2, 15, row(third)},
+        {textColumn, satelliteStateRow, row(third)},
     };
+    if (!view.planLine.empty())
+        texts.push_back({textColumn, planRow, row(view.planLine)});
+    if (!view.staleWarning.empty())
+        texts.push_back({textColumn, satelliteWarningRow, row(view.staleWarning)});
+    return texts;
 }
 
-FollowEnd runFollowMode(platform::TextScreen& screen, const RotorSettings& settings,
-                        RotorBackend& backend, const tracker::ElementSet& set,
-                        const tracker::Station& station, ControlState& state, int& keyCode) {
-    std::optional<Aim> lastSent;
-    bool lastWasUp = false;
-    bool searched = false;
-    long double searchedDay = 0;
-    long double riseDay = 0;
+FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
+                            const tracker::Station& station, const tracker::RotorTravel& travel) {
+    const RotorSettings& settings = *rotor.device.settings;
     FollowView view;
     view.name = set.name;
-    long double turningRoundUntil = -1;
-    showPrompt(screen, followPromptColumn, followPrompt);
+    NextPass next;
+    TurnWatch turn;
+    std::optional<Aim> sent;
+    showPrompt(display, layout::followPromptColumn, followPrompt);
 
     for (;;) {
-        const tracker::ClockReading clock = tracker::readClock();
-        const long double now = tracker::dayNumber(clock, station.timeZoneHours);
-        view.obs = tracker::computePosition(set, station, now);
+        const Moment now = momentNow(station);
+        view.obs = tracker::computePosition(set, station, now.day);
+        view.staleWarning.clear();
+        tracker::warnIfStale(set, now.day,
+                             [&view](std::string_view line) { view.staleWarning = line; });
         const bool up = isUp(view.obs);
 
-        Aim aim;
-        if (up) {
-            aim = {view.obs.azimuthDeg, view.obs.elevationDeg, 0};
-            searched = false;  // after this pass, the next one
-        } else {
-            bool stale =
-                !searched || (view.rise ? riseDay <= now : now - searchedDay > noRiseRetryDays);
-            if (stale) {
-                const long double wholeSecond = now - clock.hundredths / (secondsPerDay * 100);
-                view.rise = findNextRise(set, station, wholeSecond);
-                searched = true;
-                searchedDay = now;
-                if (view.rise) {
-                    riseDay = wholeSecond + view.rise->secondsAhead / secondsPerDay;
-                    view.riseTime =
-                        utcTimeText(clock, station.timeZoneHours, view.rise->secondsAhead);
-                }
-            }
-            // No rise in sight: the antenna stays where it is.
-            if (view.rise) {
-                aim = {view.rise->azimuthDeg, 0, 0};
-            } else {
-                aim = lastSent ? *lastSent : Aim{view.obs.azimuthDeg, 0, 0};
-            }
-        }
-        aim.turnDeg = turnFromStop(settings, aim.azimuthDeg);
+        // The next pass, and its plan.
+        lookAhead(next, set, station, travel, now);
+        view.rise = next.rise;
+        view.riseTime = next.riseTime;
+        view.planLine = next.plan.commands.empty() ? std::string() : tracker::planLine(next.plan);
 
-        if (!lastSent || !backend.sameStep(*lastSent, aim)) {
-            if (lastSent && up && lastWasUp &&
-                turnsRound(backend.rotorAzimuthDeg(*lastSent), backend.rotorAzimuthDeg(aim))) {
-                turningRoundUntil = now + turningRoundDays;
-            }
-            backend.send(aim);
-            lastSent = aim;
-        }
-        lastWasUp = up;
-        view.turningRound = up && now < turningRoundUntil;
+        // Aim.
+        const tracker::UtcSecond second =
+            wholeSecondOf(now.day - now.clock.hundredths / (secondsPerDay * 100));
+        view.turningRound = aimRotor(
+            rotor, sent, aimFor(settings, view.obs, up, next, second, sent), up, turn, now.day);
 
-        drawTexts(screen, followTexts(view));
-        drawTexts(screen, commandTexts(backend, *lastSent));
-        drawTexts(screen, backend.tick());
+        // Draw.
+        draw(display, followTexts(view));
+        draw(display, commandTexts(rotor, *sent));
+        tick(rotor);
+        draw(display, reportTexts(rotor));
 
-        // Until the clock's next whole second.
-        int waitMs = 1000 - clock.hundredths * 10;
-        if (!platform::keyWithin(screen, waitMs < 10 ? 10 : waitMs))
+        if (!keyWithin(display, untilNextSecondMs(now.clock)))
             continue;
-        int key = screen.readKey();
-        if (key == keyEsc)
-            return FollowEnd::Esc;
-        if (key != 0)
-            continue;
-        int code = screen.readKey();
-        if (isCursorKey(code)) {
-            state = manualStateFrom(settings, *lastSent);
-            keyCode = code;
-            showPrompt(screen, 20, manualPromptText);
-            return FollowEnd::ManualKey;
-        }
+        const Key key = readKey(*display.screen);
+        if (key == Key::Esc)
+            return {FollowEnd::Esc, key, *sent};
+        if (key == Key::Redraw)
+            redraw(display);
+        if (isCursorKey(key))
+            return {FollowEnd::ManualKey, key, *sent};
     }
 }
 
-void runReportingManualControl(platform::TextScreen& screen, RotorBackend& backend,
-                               ControlState& state) {
-    for (;;) {
-        const Aim aim = aimOf(state);
-        backend.send(aim);
-        drawTexts(screen, commandTexts(backend, aim));
-        screen.moveTo(20, 23);
-        screen.write(manualPromptText);
-        // While no key comes, the rotor's report once a second.
-        do {
-            drawTexts(screen, backend.tick());
-        } while (!platform::keyWithin(screen, 1000));
-        int key = screen.readKey();
-        if (key == keyEsc)
-            return;
-        if (key != 0)
-            continue;
-        applyExtendedKey(state, screen.readKey());
-    }
+void clearFollowRows(Display& display) {
+    using namespace layout;
+    for (int row : {satelliteWarningRow, satelliteRow, satellitePositionRow, satelliteStateRow,
+                    planRow, statusRow})
+        clearRow(display, row);
 }
 
 }  // namespace rotor

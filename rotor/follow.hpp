@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen/screen.hpp"
-#include "rotor/backend.hpp"
+#include "rotor/display.hpp"
+#include "rotor/frontend.hpp"
+#include "rotor/keys.hpp"
+#include "tracker/passes.hpp"
+#include "tracker/rotorplan.hpp"
 #include "tracker/types.hpp"
 
 namespace rotor {
@@ -27,15 +30,18 @@ struct Rise {
 
 // The first whole second within `maxSeconds` after `startDayNumber` (the day
 // number of a whole second) at which the satellite of `set` is up while it
-// was not up one second before; nothing when there is none. It samples
-// every ten seconds and then halves the interval down to the second, so a
-// pass that stays up for less than ten seconds may go unseen.
+// was not up one second before; nothing when there is none. From the
+// tracker's pass search, exact to the second, a pass of one second included.
 std::optional<Rise> findNextRise(const tracker::ElementSet& set, const tracker::Station& station,
                                  long double startDayNumber, long maxSeconds = riseSearchSeconds);
 
 // "22.2.1991 13:45:07 UTC": the moment `secondsAhead` after the whole
 // second of `clock`, in UTC by the station's time zone.
 std::string utcTimeText(const tracker::ClockReading& clock, int timeZoneHours, long secondsAhead);
+
+// The elevation from which the satellite counts as up, unrounded: -0.05
+// rounds to 0.0, the tracker's "up". Degrees.
+inline constexpr long double upElevationDeg = -0.05L;
 
 // What the follow mode shows of the satellite: rows 13 to 15.
 struct FollowView {
@@ -44,22 +50,29 @@ struct FollowView {
     std::optional<Rise> rise;  // searched for only while the satellite is down
     std::string riseTime;      // utcTimeText of the rise
     bool turningRound = false;
+    std::string staleWarning;  // the tracker's warning of stale elements, if any
+    std::string planLine;      // the next or present pass's plan, if any
 };
+// Rows 13 to 15, and row 16 while there is a warning.
 std::vector<ScreenText> followTexts(const FollowView& view);
 
-// How a run of the follow mode ended.
+// How a run of the follow mode ended: Esc, or a cursor key for the manual
+// control to go on with from the last direction sent.
 enum class FollowEnd { Esc, ManualKey };
+struct FollowOutcome {
+    FollowEnd end = FollowEnd::Esc;
+    Key key = Key::Esc;
+    Aim lastSent;
+};
 
-// Follows slot `set` until Esc or a cursor key. For a cursor key, `state`
-// is set to the last direction sent (whole degrees) and `keyCode` to the
-// key's code, for the manual control to go on with.
-FollowEnd runFollowMode(platform::TextScreen& screen, const RotorSettings& settings,
-                        RotorBackend& backend, const tracker::ElementSet& set,
-                        const tracker::Station& station, ControlState& state, int& keyCode);
+// Follows `set` with `rotor` until Esc or a cursor key. Each pass is
+// planned as a whole before it comes, for `travel` (the rotor's own
+// coordinates and speed); before AOS the rotor stands where the plan
+// begins.
+FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
+                            const tracker::Station& station, const tracker::RotorTravel& travel);
 
-// The manual control for a rotor that reports its position: the keys of the
-// interface's manual control, and once a second the rotor's report.
-void runReportingManualControl(platform::TextScreen& screen, RotorBackend& backend,
-                               ControlState& state);
+// Blanks what the follow mode showed: the satellite's rows and the status row.
+void clearFollowRows(Display& display);
 
 }  // namespace rotor

@@ -112,6 +112,9 @@ HamlibOpenResult HamlibRotor::open(const std::string& modelText, const std::stri
     silenceHamlib();
     trace.clear();
     reason_.clear();
+    modelText_ = modelText;
+    port_ = port;
+    baudText_ = baudText;
 
     common::ParsedWhole model = common::parseWholeNumber(modelText, 1, INT_MAX);
     if (!model.ok() || modelText.empty())
@@ -155,18 +158,11 @@ HamlibOpenResult HamlibRotor::open(const std::string& modelText, const std::stri
 }
 
 bool HamlibRotor::reopen() {
-    if (rot_ == nullptr)
+    if (modelText_.empty())
         return false;
-    ROT* rot = handle(rot_);
-    if (opened_)
-        rot_close(rot);
-    opened_ = false;
-    trace.clear();
-    int code = rot_open(rot);
-    if (code != RIG_OK)
-        return fail(code);
-    opened_ = true;
-    return true;
+    // Copies: open() starts by forgetting what it was given.
+    const std::string model = modelText_, port = port_, baud = baudText_;
+    return open(model, port, baud) == HamlibOpenResult::Ready;
 }
 
 void HamlibRotor::close() {
@@ -213,6 +209,44 @@ std::optional<RotorPosition> HamlibRotor::position() {
         return std::nullopt;
     }
     return RotorPosition{azimuth, elevation};
+}
+
+namespace {
+
+RotorCommand hamlibCommand(const RotorDevice&, const Aim&, const RotorPosition& direction) {
+    return {direction, direction.azimuthDeg, direction.elevationDeg};
+}
+
+bool hamlibSend(RotorDevice& device, const RotorCommand& command) {
+    return device.hamlib->setPosition(command.direction);
+}
+
+std::optional<RotorPosition> hamlibReadPosition(RotorDevice& device) {
+    return device.hamlib->position();
+}
+
+bool hamlibReopen(RotorDevice& device) {
+    return device.hamlib->reopen();
+}
+
+std::string hamlibReason(const RotorDevice& device) {
+    return device.hamlib->reason();
+}
+
+constexpr RotorFunctions hamlibFunctions = {hamlibCommand, hamlibSend, hamlibReadPosition,
+                                            hamlibReopen, hamlibReason};
+
+}  // namespace
+
+RotorKind hamlibKind(HamlibRotor& rotor) {
+    RotorKind kind;
+    kind.name = rotor.modelName();
+    kind.unit = CommandUnit::Degree;
+    kind.stepDeg = 1;
+    kind.travel = rotor.limits();
+    kind.reportsPosition = true;
+    kind.functions = &hamlibFunctions;
+    return kind;
 }
 
 std::string hamlibFailureMessage(HamlibOpenResult result, const std::string& modelText,

@@ -9,23 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "rotor/rotor_kind.hpp"
+
 namespace rotor {
-
-// Azimuth and elevation as a rotor reports or takes them, degrees; the
-// azimuth in the rotor's own coordinates (it may lie below 0 or beyond 360
-// on a rotor that turns further than one turn).
-struct RotorPosition {
-    long double azimuthDeg = 0;
-    long double elevationDeg = 0;
-};
-
-// How far the rotor may turn, in its own coordinates, degrees.
-struct RotorLimits {
-    long double minAzimuthDeg = 0;
-    long double maxAzimuthDeg = 360;
-    long double minElevationDeg = 0;
-    long double maxElevationDeg = 90;
-};
 
 enum class HamlibOpenResult {
     Ready,
@@ -50,7 +36,9 @@ class HamlibRotor {
                           const std::string& baudText);
     bool isOpen() const { return rot_ != nullptr && opened_; }
 
-    // Closes and opens the connection again, for a rotor that was lost.
+    // Opens the rotor anew as `open` did, for a rotor that was lost: a new
+    // handle and a new connection, so that nothing of the old one (a reply
+    // that came late, a half-open port) is read as an answer.
     bool reopen();
     void close();
 
@@ -67,11 +55,16 @@ class HamlibRotor {
   private:
     bool fail(int code);
 
-    void* rot_ = nullptr;  // the Hamlib ROT handle, kept out of this header
+    void* rot_ = nullptr;                      // the Hamlib ROT handle, kept out of this header
+    std::string modelText_, port_, baudText_;  // as `open` was given them
     bool opened_ = false;
     RotorLimits limits_;
     std::string reason_;
 };
+
+// The Hamlib rotor `rotor`, opened already, as a rotor kind: degrees in its
+// own coordinates, its travel as Hamlib reports it, its position read back.
+RotorKind hamlibKind(HamlibRotor& rotor);
 
 // The one German line for a failed open (CP437).
 std::string hamlibFailureMessage(HamlibOpenResult result, const std::string& modelText,

@@ -5,9 +5,12 @@
 
 #include "common/dataset.hpp"
 #include "common/numbers.hpp"
+#include "platform/cp437.hpp"
 #include "platform/textfile.hpp"
 
 namespace rotor {
+
+using namespace platform::literals;
 
 namespace {
 
@@ -26,6 +29,34 @@ std::uint8_t byteOf(long double value) {
     return static_cast<std::uint8_t>(roundedLowBits(value, 8));
 }
 
+// The range a key's value can hold, and how the value in force is named.
+struct KeyRange {
+    long double lowest;
+    long double highest;
+};
+
+// Says so when `value` (as written: `valueText`) is no number or lies outside
+// `range`; `inForce` is what the reading made of it.
+void warnIfOutside(const tracker::Diagnostics& warn, int lineNumber, std::string_view key,
+                   const std::string& valueText, const common::ParsedNumber& parsed, KeyRange range,
+                   const std::string& inForce) {
+    if (!warn)
+        return;
+    const std::string where = std::string(stationFileName) + " Zeile " +
+                              std::to_string(lineNumber) + ": " + std::string(key) + " " +
+                              tracker::printable(valueText);
+    const std::string rest = "; es gilt " + inForce + ".";
+    if (!parsed.ok()) {
+        warn(where + " ist keine Zahl" + rest);
+        return;
+    }
+    const long double rounded = common::roundHalfEven(parsed.value);
+    if (rounded >= range.lowest && rounded <= range.highest)
+        return;
+    warn(where + std::string(" liegt außerhalb von "_cp437) + common::formatFixed(range.lowest, 0) +
+         " bis " + common::formatFixed(range.highest, 0) + rest);
+}
+
 bool isKeywordLine(std::string_view line) {
     std::string rest;
     for (char c : line) {
@@ -37,7 +68,8 @@ bool isKeywordLine(std::string_view line) {
 
 }  // namespace
 
-bool readStationFile(RotorSettings& settings, const std::string& path) {
+bool readStationFile(RotorSettings& settings, const std::string& path,
+                     const tracker::Diagnostics& warn) {
     settings = RotorSettings{};
     bool seen[RotorKeyCount] = {};
 
@@ -46,7 +78,9 @@ bool readStationFile(RotorSettings& settings, const std::string& path) {
         return false;
 
     // A read error ends the data like the end of the file does.
+    int lineNumber = 0;
     while (auto line = reader.readLine()) {
+        ++lineNumber;
         auto colon = line->find(':');
         if (colon == std::string::npos) {
             if (isKeywordLine(*line))
@@ -67,25 +101,37 @@ bool readStationFile(RotorSettings& settings, const std::string& path) {
             settings.rotorBaudText = common::extractValueText(*line);
             continue;
         }
-        long double value = common::parseNumber(common::extractValueText(*line)).value;
+        const std::string valueText = common::extractValueText(*line);
+        const common::ParsedNumber parsed = common::parseNumber(valueText);
+        const long double value = parsed.value;
+        auto check = [&](KeyRange range, long long inForce) {
+            warnIfOutside(warn, lineNumber, key, valueText, parsed, range, std::to_string(inForce));
+        };
+        constexpr KeyRange byteRange{0, 255};
         if (key == "RECHTS") {
             settings.stopRight = byteOf(value);
             seen[Right] = true;
+            check(byteRange, settings.stopRight);
         } else if (key == "LINKS") {
             settings.stopLeft = byteOf(value);
             seen[Left] = true;
+            check(byteRange, settings.stopLeft);
         } else if (key == "OBEN") {
             settings.stopUp = byteOf(value);
             seen[Up] = true;
+            check(byteRange, settings.stopUp);
         } else if (key == "UNTEN") {
             settings.stopDown = byteOf(value);
             seen[Down] = true;
+            check(byteRange, settings.stopDown);
         } else if (key == "ANSCHLAG") {
             settings.stopAngle = static_cast<std::int16_t>(roundedLowBits(value, 16));
             seen[Angle] = true;
+            check({-32768, 32767}, settings.stopAngle);
         } else if (key == "LPT") {
             settings.printerIndex = static_cast<std::uint8_t>(roundedLowBits(value - 1, 2));
             seen[Lpt] = true;
+            check({1, 4}, settings.printerIndex + 1);
         }
         // LAENGE, BREITE and ZEITZONE are the tracker's; other keys mean nothing here.
     }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tracker/diagnostics.hpp"
+
 namespace rotor {
 
 inline constexpr const char* stationFileName = "SAT.DAT";
@@ -33,8 +35,12 @@ struct RotorSettings {
 // Fills `settings` from the station file `path` (found without regard to
 // letter case). With the keyword line or a "ROTOR" line, rotor keys that do
 // not occur take their defaults. False when the file cannot be opened;
-// `settings` is then
-// as at the start of the reading (interface off).
-bool readStationFile(RotorSettings& settings, const std::string& path = stationFileName);
+// `settings` is then as at the start of the reading (interface off).
+// A value that is no number, or that lies outside what its key can hold
+// (RECHTS, LINKS, OBEN, UNTEN 0 to 255, LPT 1 to 4, ANSCHLAG -32768 to
+// 32767), is taken as the reading computes it, and `warn` hears one line
+// naming the line, the key and the value in force.
+bool readStationFile(RotorSettings& settings, const std::string& path = stationFileName,
+                     const tracker::Diagnostics& warn = {});
 
 }  // namespace rotor

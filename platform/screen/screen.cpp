@@ -207,6 +207,19 @@ void TextScreen::refresh() {
     ::wrefresh(stdscr);
 }
 
+ScreenSize TextScreen::size() const {
+    if (!active_)
+        return {};
+    return {getmaxx(stdscr), getmaxy(stdscr)};
+}
+
+bool TextScreen::cursorAddressable() const {
+    if (!active_)
+        return false;
+    char* sequence = ::tigetstr("cup");
+    return sequence != nullptr && sequence != reinterpret_cast<char*>(-1);
+}
+
 bool TextScreen::keyPressed() {
     if (!active_)
         return false;
@@ -217,8 +230,8 @@ bool TextScreen::keyPressed() {
     // that never came.
     ::nodelay(stdscr, TRUE);
     int key = ::wgetch(stdscr);
-    while (key != ERR && key > 255 && key != KEY_ENTER && key != KEY_BACKSPACE &&
-           extendedCode(key) < 0) {
+    while (key == 0 || (key != ERR && key > 255 && key != KEY_ENTER && key != KEY_BACKSPACE &&
+                        extendedCode(key) < 0)) {
         key = ::wgetch(stdscr);
     }
     ::nodelay(stdscr, FALSE);
@@ -256,7 +269,11 @@ int TextScreen::readKey() {
             pendingCode_ = otherExtendedCode;
             return 0;
         }
-        if (key >= 0 && key <= 255)
+        // A NUL byte (Ctrl-Space) is no key: DOS gave 0 only before an
+        // extended code, and the next key must not be taken for one.
+        if (key == 0)
+            continue;
+        if (key > 0 && key <= 255)
             return key;
         if (key == KEY_ENTER)
             return 13;

@@ -17,6 +17,12 @@ namespace platform {
 // terminal's type (TERM) is known, so that the full screen can be used.
 bool terminalUsable();
 
+// The terminal's size in columns and rows.
+struct ScreenSize {
+    int columns = 0;
+    int rows = 0;
+};
+
 class TextScreen {
   public:
     TextScreen() = default;
@@ -40,11 +46,18 @@ class TextScreen {
     // Brings what was written onto the terminal; reading a key does it too.
     void refresh();
 
-    // True when a key is waiting.
+    // The window's size as it is now (it follows a resize once a key has
+    // been looked for since); 0 x 0 outside full-screen mode.
+    ScreenSize size() const;
+    // False for a terminal that cannot move its cursor to a position
+    // (TERM=dumb): nothing drawn at a position would stand where it belongs.
+    bool cursorAddressable() const;
+
+    // True when a key is waiting. A NUL byte is passed over.
     bool keyPressed();
     // The next key: its character code, or 0 and then, on the next call, the
-    // code of an extended key. When the terminal's input is gone it returns
-    // Esc, so that nothing waits forever.
+    // code of an extended key; a NUL byte from the terminal is no key. When the terminal's input is
+    // gone it returns Esc, so that nothing waits forever.
     int readKey();
 
   private:

@@ -77,6 +77,11 @@ struct Reported {
 class RotorDaemon {
   public:
     explicit RotorDaemon(int port = freePort()) : port_(port) { start(); }
+    // A dummy rotor of another range: `setConf` as rotctld's --set-conf takes
+    // it, e.g. "min_az=0,max_az=450".
+    explicit RotorDaemon(const std::string& setConf) : port_(freePort()), setConf_(setConf) {
+        start();
+    }
     ~RotorDaemon() { stop(); }
     RotorDaemon(const RotorDaemon&) = delete;
     RotorDaemon& operator=(const RotorDaemon&) = delete;
@@ -93,8 +98,14 @@ class RotorDaemon {
             ::dup2(null, 0);
             ::dup2(null, 1);
             ::dup2(null, 2);
-            ::execl(program.c_str(), "rotctld", "-m", "1", "-T", "127.0.0.1", "-t",
-                    portText.c_str(), static_cast<char*>(nullptr));
+            const std::string conf = "--set-conf=" + setConf_;
+            if (setConf_.empty()) {
+                ::execl(program.c_str(), "rotctld", "-m", "1", "-T", "127.0.0.1", "-t",
+                        portText.c_str(), static_cast<char*>(nullptr));
+            } else {
+                ::execl(program.c_str(), "rotctld", "-m", "1", "-T", "127.0.0.1", "-t",
+                        portText.c_str(), conf.c_str(), static_cast<char*>(nullptr));
+            }
             ::_exit(127);
         }
         EXPECT_TRUE(waitUntil([&] { return accepting(port_); }, 10)) << "rotctld did not start";
@@ -108,6 +119,9 @@ class RotorDaemon {
         pid_ = -1;
     }
 
+    // A daemon that stalls: stopped, and continued.
+    void pause() { ::kill(pid_, SIGSTOP); }
+    void resume() { ::kill(pid_, SIGCONT); }
     // What the daemon's rotor reports now, through the Hamlib client.
     std::optional<Reported> position() const {
         RunOptions options;
@@ -146,6 +160,7 @@ class RotorDaemon {
 
   private:
     int port_;
+    std::string setConf_;
     pid_t pid_ = -1;
 };
 

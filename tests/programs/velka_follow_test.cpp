@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -149,7 +150,11 @@ TEST(VelkaFollow, SlotNotLoadedListsTheSatellites) {
     EXPECT_EQ(r.out, bannerCp437 +
                          "\n\nSatellit 5 ist nicht geladen.\n\nSatellit 1 ist Velka Oscar 13\n\n"
                          "Syntax: VELKA [<Satellit>]\n\nVELKA abgebrochen...\n");
-    EXPECT_EQ(r.err, "");
+    // The tracker's own warning reaches standard error: the runner's clock is
+    // on UTC, the station file says UTC+1.
+    EXPECT_EQ(r.err,
+              "ZEITZONE -1, die Uhr dieses Rechners geht nach UTC+0: ZEITZONE 0 eintragen oder "
+              "mit TZ=UTC starten\n");
     EXPECT_FALSE(dir.exists("port.bin"));
 }
 
@@ -190,14 +195,18 @@ TEST(VelkaFollow, InterfaceFramesFollowTheTracker) {
             EXPECT_NE(frames[i], frames[i - 1]);
         }
         // The frame was computed between two whole seconds: each value is
-        // that of the one or of the other.
+        // that of the one or of the other. The pass's plan works on the
+        // unrounded track, zelkomp prints it to 0.1 degree: 0.05 degree is
+        // less than a tenth of a value, so at most one value apart.
+        auto near = [](int value, int expected) { return std::abs(value - expected) <= 1; };
         auto matches = [&](long s) {
             const Look& a = tracker.at(s);
             const Look& b = tracker.at(s + 1);
             int el = frames[i].first;
             int az = frames[i].second;
-            return (el == elevationValue(a.elevation) || el == elevationValue(b.elevation)) &&
-                   (az == azimuthValue(a.azimuth) || az == azimuthValue(b.azimuth));
+            return (near(el, elevationValue(a.elevation)) ||
+                    near(el, elevationValue(b.elevation))) &&
+                   (near(az, azimuthValue(a.azimuth)) || near(az, azimuthValue(b.azimuth)));
         };
         while (second <= lastSecond && !matches(second)) ++second;
         EXPECT_LE(second, lastSecond)
@@ -241,7 +250,9 @@ TEST(VelkaFollow, DaemonsRotorFollowsTheTracker) {
 
     TrackerSeconds tracker(dir, 1991, 2, 22, 2 * 3600);
     const long lastSecond = static_cast<long>(10 * (realSeconds + 1));
-    auto near = [](double a, double b) { return std::fabs(a - b) < 0.02; };
+    // The rotor follows the pass's plan, made from the unrounded track: within
+    // the tracker's rounding to 0.1 degree of what zelkomp prints.
+    auto near = [](double a, double b) { return std::fabs(a - b) < 0.06; };
     bool found = false;
     for (long s = 0; s <= lastSecond && !found; ++s) {
         const Look& a = tracker.at(s);
@@ -314,9 +325,13 @@ TEST(VelkaFollow, WaitsAtTheNextRiseAndKeysSwitchToManual) {
 
 // A pass across the stop: with the stop at 72 degrees, the satellite's
 // azimuth passes 72.0 at about 2:08, while it is still up (zelkomp: 71.4 and
-// elevation 8.3 at 2:05, 72.0 at 2:08, 72.5 and 2.5 at 2:10). The rotor must go the long way round,
-// and the screen says so.
-TEST(VelkaFollow, PassAcrossTheStopTurnsTheRotorRound) {
+// elevation 8.3 at 2:05, 72.0 at 2:08, 72.5 and 2.5 at 2:10). Followed as
+// the moment gives it, the rotor had to go the long way round there; the
+// pass's plan keeps it at the clockwise end instead, half a degree off the
+// satellite at most, well within the tolerance of 5 degrees: no frame jumps
+// from the clockwise end (value 255) to the counter-clockwise one while the
+// pass is watched, and the screen never says that the rotor turns round.
+TEST(VelkaFollow, PassAcrossTheStopIsPlannedWithoutTurningRound) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
     TempDir dir;
@@ -325,23 +340,29 @@ TEST(VelkaFollow, PassAcrossTheStopTurnsTheRotorRound) {
     Terminal t(dir, followEnvironment(port), followCommand("@1991-02-22 02:05:00 x20"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
         return trimmed(s[14]) ==
-               " Der Satellit steht \xC3\xBC"
-               "ber dem Horizont.";
+                   " Der Satellit steht \xC3\xBC"
+                   "ber dem Horizont." &&
+               s[15].rfind(" Plan: ", 0) == 0;
     })) << dump(t.lastScreen());
-    ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
-        return trimmed(s[14]) == " Der Rotor dreht um: der Satellit kreuzt den Anschlag.";
+    // Until the satellite has set (LOS at about 2:11, some 20 s from here).
+    bool turnedRound = false;
+    ASSERT_TRUE(t.waitForScreen([&](const Screen& s) {
+        turnedRound = turnedRound || trimmed(s[14]).rfind(" Der Rotor dreht um", 0) == 0;
+        return s[14].rfind(" Aufgang ", 0) == 0;
     })) << dump(t.lastScreen());
     t.keys({"Escape"});
     ASSERT_EQ(t.waitForStatus(), 0);
+    EXPECT_FALSE(turnedRound);
 
-    // Just short of one turn from the stop, then just past it.
     auto frames = decodeFrames(fileOrEmpty(port));
-    bool crossed = false;
+    ASSERT_GE(frames.size(), 2u);
+    bool atClockwiseEnd = false;
     for (std::size_t i = 1; i < frames.size(); ++i) {
-        if (frames[i - 1].second >= 250 && frames[i].second <= 5)
-            crossed = true;
+        EXPECT_FALSE(frames[i - 1].second >= 250 && frames[i].second <= 5)
+            << "frame " << i << ": " << frames[i - 1].second << " to " << frames[i].second;
+        atClockwiseEnd = atClockwiseEnd || frames[i].second == 255;
     }
-    EXPECT_TRUE(crossed);
+    EXPECT_TRUE(atClockwiseEnd);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // at start against a closed port, and a daemon lost while velka runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/programs/rotor_daemon.hpp"
 #include "tests/programs/velka_terminal.hpp"
@@ -172,6 +174,57 @@ TEST(VelkaHamlib, LostDaemonShowsOnTheStatusLineAndIsTakenUpAgain) {
     ASSERT_TRUE(p.has_value());
     EXPECT_NEAR(p->azimuth, 1, 0.01);
     EXPECT_NEAR(p->elevation, 45, 0.01);
+
+    t.keys({"Escape"});
+    EXPECT_EQ(t.waitForStatus(), 0);
+    t.expectTerminalRestored();
+}
+
+// The daemon stalls for longer than Hamlib waits (stopped, then continued):
+// its late replies must not be read as answers to later questions. velka
+// opens the connection anew, takes up the direction it has not sent and
+// shows what the rotor reports again.
+TEST(VelkaHamlib, StalledDaemonIsTakenUpAgainWithoutItsLateReplies) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctl);
+    RotorDaemon daemon;
+    TempDir dir;
+    dir.write("SAT.DAT", stationFile("2", daemon.address()));
+    Terminal t(dir, {{"LC_ALL", "C.UTF-8"}});
+    ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
+        return at(s, 20, 23, manualPrompt.size()) == manualPrompt &&
+               trimmed(at(s, 44, 18, 20)) == "meldet: 0.0";
+    })) << dump(t.lastScreen());
+
+    daemon.pause();
+    ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
+        return s[20].rfind(" Rotorfehler: ", 0) == 0 && at(s, 44, 18, 9) == "meldet: -";
+    })) << dump(t.lastScreen());
+    t.keys({"Right", "Right"});
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    daemon.resume();
+
+    // A connection tried while the daemon stood still may wait in the
+    // kernel's backlog until a retransmitted SYN gets through: up to a minute
+    // on a busy machine.
+    auto takenUp = [](const Screen& s) {
+        return blank(s[20]) && trimmed(at(s, 44, 18, 20)) == "meldet: 2.0" &&
+               trimmed(at(s, 44, 20, 20)) == "meldet: 45.0";
+    };
+    bool back = false;
+    for (int wait = 0; wait < 3 && !back; ++wait) back = t.waitForScreen(takenUp);
+    ASSERT_TRUE(back) << dump(t.lastScreen());
+    EXPECT_EQ(trimmed(at(t.lastScreen(), 24, 17, 40)), "Azimut.....: 2      Rotor : 2.0");
+    auto p = daemon.settledPosition();
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->azimuth, 2, 0.01);
+    EXPECT_NEAR(p->elevation, 45, 0.01);
+    // The screen goes on following the rotor: another key, another report.
+    t.keys({"Left"});
+    EXPECT_TRUE(t.waitForScreen([](const Screen& s) {
+        return trimmed(at(s, 44, 18, 20)) == "meldet: 1.0";
+    })) << dump(t.lastScreen());
 
     t.keys({"Escape"});
     EXPECT_EQ(t.waitForStatus(), 0);

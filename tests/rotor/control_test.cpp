@@ -1,11 +1,11 @@
-#include "rotor/control.hpp"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "rotor/interface_rotor.hpp"
+#include "rotor/screens.hpp"
 #include "tests/rotor/default_settings.hpp"
 #include "tests/rotor/env_guard.hpp"
 #include "tests/support/program_runner.hpp"

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "rotor/aim.hpp"
-#include "rotor/backend.hpp"
+#include "rotor/frontend.hpp"
 #include "rotor/hamlib_rotor.hpp"
 #include "tests/rotor/default_settings.hpp"
 
@@ -148,41 +148,43 @@ TEST(HamlibBackend, SendsByTheStopRuleAndShowsTheReport) {
     rotor::RotorSettings settings = rotortest::defaults();
     settings.hamlibRotor = true;
     settings.rotorModelText = "1";
-    rotor::RotorBackend southStop = rotor::hamlibBackend(settings, rotor);
+    rotor::Rotor southStop = rotor::rotorOf(rotor::hamlibKind(rotor), {&settings, nullptr, &rotor});
     auto aimAt = [&](long double azimuth, long double elevation) {
         return rotor::Aim{azimuth, elevation, rotor::turnFromStop(settings, azimuth)};
     };
-    EXPECT_EQ(southStop.rotorAzimuthDeg(aimAt(190, 3)), 190);
-    EXPECT_EQ(southStop.rotorAzimuthDeg(aimAt(0, 3)), 360);    // 180 from the stop
-    EXPECT_EQ(southStop.rotorAzimuthDeg(aimAt(100, 3)), 100);  // 460 is beyond 450
-    EXPECT_EQ(southStop.sentTexts(aimAt(0, 3))[0].text, "360.0   ");
+    EXPECT_EQ(rotor::rotorDirection(southStop, aimAt(190, 3)).azimuthDeg, 190);
+    EXPECT_EQ(rotor::rotorDirection(southStop, aimAt(0, 3)).azimuthDeg, 360);  // 180 from the stop
+    EXPECT_EQ(rotor::rotorDirection(southStop, aimAt(100, 3)).azimuthDeg,
+              100);  // 460 is beyond 450
+    EXPECT_EQ(rotor::commandTexts(southStop, aimAt(0, 3))[2].text, "360.0   ");
     // One step is one degree.
-    EXPECT_TRUE(southStop.sameStep(aimAt(190, 3), aimAt(190.9L, 3.9L)));
-    EXPECT_FALSE(southStop.sameStep(aimAt(190, 3), aimAt(191, 3)));
-    EXPECT_FALSE(southStop.sameStep(aimAt(190, 3), aimAt(190, 4)));
+    EXPECT_TRUE(rotor::sameStep(southStop, aimAt(190, 3), aimAt(190.9L, 3.9L)));
+    EXPECT_FALSE(rotor::sameStep(southStop, aimAt(190, 3), aimAt(191, 3)));
+    EXPECT_FALSE(rotor::sameStep(southStop, aimAt(190, 3), aimAt(190, 4)));
 
     // With the stop at -180 (north is 0 in the rotor's terms) a short way for
     // the dummy, which turns a few degrees a second.
     settings.stopAngle = -180;
-    rotor::RotorBackend backend = rotor::hamlibBackend(settings, rotor);
+    rotor::Rotor backend = rotor::rotorOf(rotor::hamlibKind(rotor), {&settings, nullptr, &rotor});
     rotor::Aim aim = aimAt(353, 3);
-    EXPECT_EQ(backend.rotorAzimuthDeg(aim), -7);
-    ASSERT_TRUE(backend.send(aim));
-    auto sent = backend.sentTexts(aim);
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].row, 17);
-    EXPECT_EQ(sent[0].text, "-7.0    ");
-    EXPECT_EQ(sent[1].row, 19);
-    EXPECT_EQ(sent[1].text, "3.0     ");
+    EXPECT_EQ(rotor::rotorDirection(backend, aim).azimuthDeg, -7);
+    ASSERT_TRUE(rotor::command(backend, aim));
+    auto sent = rotor::commandTexts(backend, aim);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[2].row, 17);
+    EXPECT_EQ(sent[2].text, "-7.0    ");
+    EXPECT_EQ(sent[3].row, 19);
+    EXPECT_EQ(sent[3].text, "3.0     ");
     ASSERT_TRUE(waitForPosition(rotor, -7, 3).has_value());
 
-    auto shown = backend.tick();
+    rotor::tick(backend);
+    auto shown = rotor::reportTexts(backend);
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].row, 18);
     EXPECT_EQ(shown[0].text, "-7.0    ");
     EXPECT_EQ(shown[1].row, 20);
     EXPECT_EQ(shown[1].text, "3.0     ");
-    EXPECT_EQ(shown[2].row, rotor::statusRow);
+    EXPECT_EQ(shown[2].row, rotor::layout::statusRow);
     EXPECT_EQ(shown[2].text, std::string(78, ' '));  // no failure
 }
 

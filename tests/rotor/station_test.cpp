@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/program_runner.hpp"
 
@@ -231,6 +232,47 @@ TEST(ReadStationFile, HamlibKeys) {
         EXPECT_EQ(s.rotorBaudText, c.baud);
         EXPECT_EQ(s.interfaceEnabled, c.interface);
         EXPECT_EQ(s.stopAngle, c.stopAngle);
+    }
+}
+
+// A value beyond what its key can hold, or no number, is taken as the
+// reading computes it, and said. Values in force by hand: 999 - 3 * 256 = 231,
+// 256 - 50 = 206, LPT 9 is index 8, whose two low bits 0 leave LPT1;
+// 40000 - 65536 = -25536.
+TEST(StationFile, WarnsOfValuesOutsideTheirRange) {
+    struct Case {
+        std::string line;
+        std::string warning;  // empty: none
+    };
+    const std::string outside = std::string("liegt au\xE1") + "erhalb von ";
+    const Case cases[] = {
+        {"RECHTS: 999", "SAT.DAT Zeile 2: RECHTS 999 " + outside + "0 bis 255; es gilt 231."},
+        {"LINKS: -50", "SAT.DAT Zeile 2: LINKS -50 " + outside + "0 bis 255; es gilt 206."},
+        {"LPT: 9", "SAT.DAT Zeile 2: LPT 9 " + outside + "1 bis 4; es gilt 1."},
+        {"LPT: 0", "SAT.DAT Zeile 2: LPT 0 " + outside + "1 bis 4; es gilt 4."},
+        {"ANSCHLAG: 40000",
+         "SAT.DAT Zeile 2: ANSCHLAG 40000 " + outside + "-32768 bis 32767; es gilt -25536."},
+        {"OBEN: 12x", "SAT.DAT Zeile 2: OBEN 12x ist keine Zahl; es gilt 0."},
+        {"UNTEN: 255.4", ""},  // rounds to 255
+        {"UNTEN: 255.5", "SAT.DAT Zeile 2: UNTEN 255.5 " + outside + "0 bis 255; es gilt 0."},
+        {"LPT: 4", ""},
+        {"ANSCHLAG: -200", ""},
+        {"LAENGE: 999", ""},  // the tracker's key
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        dir.write("SAT.DAT", "VELKA\r\n" + c.line + "\r\n");
+        RotorSettings settings;
+        std::vector<std::string> said;
+        ASSERT_TRUE(readStationFile(settings, dir.file("SAT.DAT"),
+                                    [&](std::string_view line) { said.emplace_back(line); }));
+        if (c.warning.empty()) {
+            EXPECT_TRUE(said.empty()) << said.front();
+        } else {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0], c.warning);
+        }
     }
 }
 
