@@ -1,5 +1,6 @@
 #include "converter/selection.hpp"
 
+#include "common/satname.hpp"
 #include "converter/converter.hpp"
 #include "platform/names.hpp"
 
@@ -49,7 +50,7 @@ bool selects(SetSelection& selection, std::string_view nameLine, std::string_vie
     const std::string number = removeBlanks(catalogue);
     bool chosen = false;
     for (auto& w : selection.wanted) {
-        if (platform::equalsIgnoringCase(w.text, name) || sameCatalogueNumber(w.text, number)) {
+        if (common::satelliteNameMatches(name, w.text) || sameCatalogueNumber(w.text, number)) {
             w.found = true;
             chosen = true;
         }

@@ -21,10 +21,11 @@ SetSelection selectionFrom(int argc, const char* const* argv, int first);
 
 // True when the selection chooses the set whose name line is `nameLine` and
 // whose catalogue number (columns 3 to 7 of line 1) is `catalogue`: it
-// converts every set when it names none; otherwise a listed text must equal
-// the name line without its outer blanks, ASCII letter case ignored, or be
-// the catalogue number (leading zeros do not count: "7530" is "07530"; an
-// Alpha-5 number in any letter case). Marks every listed text that matches.
+// converts every set when it names none; otherwise a listed text must name
+// the set as the station file's slot list does (common/satname.hpp: the name
+// line with blanks and ASCII letter case ignored, or its part in parentheses,
+// so "AO-7" chooses "OSCAR 7 (AO-7)"), or be the catalogue number (leading zeros do not count:
+// "7530" is "07530"; an Alpha-5 number in any letter case). Marks every listed text that matches.
 bool selects(SetSelection& selection, std::string_view nameLine, std::string_view catalogue);
 
 }  // namespace converter

@@ -3,10 +3,10 @@
 #include <array>
 #include <utility>
 
+#include "common/satname.hpp"
 #include "platform/cp437.hpp"
 #include "platform/names.hpp"
 #include "platform/textfile.hpp"
-#include "tracker/satname.hpp"
 
 namespace tracker {
 
@@ -296,7 +296,7 @@ FrequencyFile readFrequencyFile(const std::string& path, const Diagnostics& warn
 const SatelliteFrequencies* findFrequencies(const FrequencyFile& file,
                                             std::string_view storedName) {
     for (const SatelliteFrequencies& block : file.blocks) {
-        if (satelliteNameMatches(storedName, block.satelliteName))
+        if (common::satelliteNameMatches(storedName, block.satelliteName))
             return &block;
     }
     return nullptr;

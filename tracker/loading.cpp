@@ -8,12 +8,12 @@
 
 #include "common/dataset.hpp"
 #include "common/numbers.hpp"
+#include "common/satname.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dirsearch.hpp"
 #include "platform/names.hpp"
 #include "tracker/attitude.hpp"
 #include "tracker/clockcheck.hpp"
-#include "tracker/satname.hpp"
 
 namespace tracker {
 
@@ -460,7 +460,7 @@ std::vector<CandidateFile> candidateFiles(const std::string& dir) {
 bool chooses(const std::string& name, const CandidateFile& file) {
     if (endsWithSat(name))
         return platform::equalsIgnoringCase(name, file.fileName);
-    return satelliteNameMatches(file.satelliteName, name);
+    return common::satelliteNameMatches(file.satelliteName, name);
 }
 
 }  // namespace

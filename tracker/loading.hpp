@@ -63,7 +63,7 @@ std::optional<std::vector<std::string>> readSlotList(const std::string& dir = ".
 
 // The data sets that `names` choose, in that order, into slots 1 to 9: a name
 // ending in ".SAT" is a file name, anything else a satellite name
-// (satelliteNameMatches, tracker/satname.hpp); the first file in directory
+// (satelliteNameMatches, common/satname.hpp); the first file in directory
 // order that matches and loads takes the next slot. A name that matches no
 // file, or a file that already holds a slot, takes none and the next name
 // moves up; names beyond the ninth loaded slot are not looked at. No other

@@ -24,8 +24,14 @@ TEST(SetSelection, NamesAndCatalogueNumbers) {
         {"ISS (ZARYA)", "ISS (ZARYA)             ", "25544", true},
         {"iss (zarya)", "ISS (ZARYA)", "25544", true},
         {" ISS (ZARYA) ", "  ISS (ZARYA)", "25544", true},
-        {"ISS(ZARYA)", "ISS (ZARYA)", "25544", false},  // blanks inside count
+        {"ISS(ZARYA)", "ISS (ZARYA)", "25544", true},  // blanks do not count
         {"ISS", "ISS (ZARYA)", "25544", false},
+        // The name in parentheses, as the station file's slot list takes it.
+        {"AO-7", "OSCAR 7 (AO-7)", "07530", true},
+        {"ao-7", "OSCAR 7 (AO-7)", "07530", true},
+        {"zarya", "ISS (ZARYA)", "25544", true},
+        {"SO-5", "SAUDISAT 1C (SO-50)", "27607", false},
+        {"OSCAR 7", "OSCAR 7 (AO-7)", "07530", false},
         {"25544", "ISS (ZARYA)", "25544", true},
         {"7530", "OSCAR 7 (AO-7)", "07530", true},
         {"007530", "OSCAR 7 (AO-7)", " 7530", true},

@@ -1,12 +1,13 @@
 // Finding a satellite by the name a user writes (the station file's slot
-// list, the radio's frequency file): the stored names come from bulletins and
+// list, the radio's frequency file, the sets bahnkonv is asked to convert):
+// the stored names come from bulletins and
 // carry their common name in parentheses, "OSCAR7(AO-7)", while people write
 // "AO-7" or "ao 7".
 #pragma once
 
 #include <string_view>
 
-namespace tracker {
+namespace common {
 
 // Given the name a data set stores and a name a user wrote (both CP437);
 // true when the two are equal with ASCII letter case and blanks ignored, or
@@ -15,4 +16,4 @@ namespace tracker {
 // matches nothing.
 bool satelliteNameMatches(std::string_view storedName, std::string_view wantedName);
 
-}  // namespace tracker
+}  // namespace common

@@ -1,4 +1,4 @@
-#include "tracker/satname.hpp"
+#include "common/satname.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(SatelliteNameMatches, CaseBlanksAndTheNameInParentheses) {
         {"A(B)(C)", "B", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(tracker::satelliteNameMatches(c.stored, c.wanted), c.matches)
+        EXPECT_EQ(common::satelliteNameMatches(c.stored, c.wanted), c.matches)
             << '"' << c.stored << "\" vs \"" << c.wanted << '"';
     }
 }

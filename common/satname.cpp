@@ -1,8 +1,8 @@
-#include "tracker/satname.hpp"
+#include "common/satname.hpp"
 
 #include <string>
 
-namespace tracker {
+namespace common {
 
 namespace {
 
@@ -35,4 +35,4 @@ bool satelliteNameMatches(std::string_view storedName, std::string_view wantedNa
     return folded(storedName.substr(open + 1, close - open - 1)) == wanted;
 }
 
-}  // namespace tracker
+}  // namespace common
