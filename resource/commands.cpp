@@ -135,6 +135,24 @@ bool copyWholeFile(FileHandle from, FileHandle to) {
     }
 }
 
+// A replacement for the resource file `original`, of the name `path`, that
+// begins as a copy of every byte of it, stale ones behind the last entry
+// included, so that the result is what an add in place gives. None when the
+// directory takes no new file, or (with `failed` set, the copy removed) when
+// the copy could not be written.
+Replacement copyReplacement(const ResourceFile& original, const std::string& path, bool& failed) {
+    auto temporary = platform::fileCreateTemporaryBeside(path);
+    if (!temporary)
+        return std::nullopt;
+    Replacement replacement =
+        ReplacementFile{ResourceFile(std::move(temporary->file)), temporary->path};
+    if (!copyWholeFile(original.handle(), replacement->file.handle())) {
+        failed = true;
+        discard(replacement);
+    }
+    return replacement;
+}
+
 // A line on standard error, when there is one; names in it come from the
 // command line and show control characters as '?'.
 void note(ConsoleOut* err, const std::string& line) {
@@ -319,15 +337,10 @@ bool addResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* err) 
         }
     }
     if (existed) {
-        if (auto temporary = platform::fileCreateTemporaryBeside(path)) {
-            replacement =
-                ReplacementFile{ResourceFile(std::move(temporary->file)), temporary->path};
-        }
-        // The copy keeps every byte of the file, stale ones behind the last
-        // entry included, so that the result is what an add in place gives.
-        if (replacement && !copyWholeFile(original.handle(), replacement->file.handle())) {
+        bool copyFailed = false;
+        replacement = copyReplacement(original, path, copyFailed);
+        if (copyFailed) {
             out.write(writeError);
-            discard(replacement);
             note(err, std::string(nothingAdded) + path + " bleibt, wie sie war.");
             return false;
         }
