@@ -51,6 +51,8 @@ std::string_view descriptionText(const ResourceFileHeader& header);
 // It may change its copy, except `size`.
 using ResourceVisitor = std::function<bool(ResourceEntryHeader&, FileHandle, std::uint16_t)>;
 
+// An open resource file, owned: it closes its handle when it goes, and keeps
+// the index of its entries for as long as it is open.
 class ResourceFile {
   public:
     // No file.
