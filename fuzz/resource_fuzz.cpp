@@ -105,21 +105,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // detail text is at most a font's 815 bytes and its sizes.
     FUZZ_CHECK(listing.size() <= 200 + before.entries.size() * 900);
 
-    platform::OwnedFile file = openResourceFile(path);
+    ResourceFile file = openResourceFile(path);
     FUZZ_CHECK(bool(file) == before.valid);
     if (!file)
         return 0;
-    const FileHandle handle = file.get();
+    const FileHandle handle = file.handle();
 
     ResourceFileHeader header;
-    FUZZ_CHECK(readResourceHeader(handle, header));
+    FUZZ_CHECK(file.readResourceHeader(header));
     FUZZ_CHECK(header.count == before.count);
     FUZZ_CHECK(descriptionText(header).size() <= descriptionSize);
 
     // A walk visits the readable entries in order, each at its data.
     std::size_t visited = 0;
     bool walked =
-        forEachResource(handle, [&](ResourceEntryHeader& entry, FileHandle h, std::uint16_t index) {
+        file.forEachResource([&](ResourceEntryHeader& entry, FileHandle h, std::uint16_t index) {
             FUZZ_CHECK(index == visited && visited < before.entries.size());
             const Entry& e = before.entries[visited];
             FUZZ_CHECK(entry.type == e.type && entry.number == e.number && entry.size == e.size);
@@ -134,13 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResourceType probeType{'F', 'O', 'N', 'T'};
     if (!before.entries.empty())
         probeType = before.entries[0].type;
-    for (const Entry& e : before.entries) FUZZ_CHECK(resourceExists(handle, e.type, e.number));
+    for (const Entry& e : before.entries) FUZZ_CHECK(file.resourceExists(e.type, e.number));
     platform::fileSeek(handle, 33, platform::SeekOrigin::start);
-    std::uint32_t free = findFreeNumber(handle, probeType);
+    std::uint32_t free = file.findFreeNumber(probeType);
     FUZZ_CHECK(platform::fileTell(handle) == 33);
     if (free != noNumber) {
         FUZZ_CHECK(!holds(before, probeType, free));
-        FUZZ_CHECK(!resourceExists(handle, probeType, free));
+        FUZZ_CHECK(!file.resourceExists(probeType, free));
         for (std::uint32_t n = free > 64 ? free - 64 : 0; n < free; ++n)
             FUZZ_CHECK(holds(before, probeType, n));
     }
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<unsigned char> payload(newSize);
     for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<unsigned char>(i * 7);
     const std::uint32_t newNumber = free == noNumber ? 0 : free;
-    bool appended = appendResource(handle, probeType, newNumber, newSize, payload.data());
+    bool appended = file.appendResource(probeType, newNumber, newSize, payload.data());
     std::string now = fuzzsupport::readFile(path);
     if (!before.complete || before.count == maxResourceCount) {
         FUZZ_CHECK(!appended && now == original);
@@ -165,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Entry& added = afterAppend.entries.back();
     FUZZ_CHECK(added.type == probeType && added.number == newNumber && added.size == newSize);
     FUZZ_CHECK(dataOf(now, added) == std::string(payload.begin(), payload.end()));
-    FUZZ_CHECK(resourceExists(handle, probeType, newNumber));
-    FUZZ_CHECK(findFreeNumber(handle, probeType) != newNumber);
+    FUZZ_CHECK(file.resourceExists(probeType, newNumber));
+    FUZZ_CHECK(file.findFreeNumber(probeType) != newNumber);
 
     // Removing the first entry of some pair closes its gap and keeps the length.
     const Entry target = afterAppend.entries[size % afterAppend.entries.size()];
@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              afterAppend.entries[first].number == target.number)) {
         ++first;
     }
-    FUZZ_CHECK(removeResource(handle, target.type, target.number));
+    FUZZ_CHECK(file.removeResource(target.type, target.number));
     std::string removed = fuzzsupport::readFile(path);
     FUZZ_CHECK(removed.size() == now.size());
     Parsed afterRemove = parse(removed);
@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(was.type == is.type && was.number == is.number && was.size == is.size);
         FUZZ_CHECK(dataOf(now, was) == dataOf(removed, is));
     }
-    FUZZ_CHECK(!removeResource(handle, ResourceType{'\xff', 0, '\xff', 0}, noNumber) ||
+    FUZZ_CHECK(!file.removeResource(ResourceType{'\xff', 0, '\xff', 0}, noNumber) ||
                holds(afterRemove, ResourceType{'\xff', 0, '\xff', 0}, noNumber));
     FUZZ_CHECK(file.close() == 0);
     return 0;

@@ -9,8 +9,6 @@ namespace resource {
 
 namespace {
 
-constexpr const char* banner =
-    "PAKKER version 1.3 - Zelkora kit, free software under the MIT licence";
 constexpr std::size_t bannerRuleWidth = 70;
 // A switch is '/' and its letter; a value follows in the same argument.
 constexpr std::size_t switchLength = 2;
@@ -83,8 +81,8 @@ ToolOptions parseArguments(const std::vector<std::string>& args,
 }
 
 void printBanner(platform::ConsoleOut& out) {
-    out.write(banner);
-    out.write("\n");
+    out.write(std::string(toolTitle) + " version " + std::string(toolVersion) + " - " +
+              std::string(makerNotice) + "\n");
     out.write(std::string(bannerRuleWidth, '-'));
     out.write("\n");
 }

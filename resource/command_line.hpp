@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.hpp"
@@ -10,6 +11,13 @@
 #include "resource/resfile.hpp"
 
 namespace resource {
+
+// Who the tool is, named once: the banner of every run is built from these,
+// and the answer to "--version" names the program by `toolCommand`.
+inline constexpr std::string_view toolTitle = "PAKKER";    // as the banner shows it
+inline constexpr std::string_view toolCommand = "pakker";  // as it is typed
+inline constexpr std::string_view toolVersion = "1.3";
+inline constexpr std::string_view makerNotice = "Zelkora kit, free software under the MIT licence";
 
 // What the command line asks for; filled once, before any file is touched.
 struct ToolOptions {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.hpp"
@@ -16,7 +17,6 @@
 namespace resource {
 
 using platform::ConsoleOut;
-using platform::OwnedFile;
 using namespace platform::literals;
 
 namespace {
@@ -41,8 +41,8 @@ std::string nameOnDisk(const std::string& path) {
 }
 
 // The resource file `path`, or none after "Error opening".
-OwnedFile openOrReport(const std::string& path, ConsoleOut& out) {
-    OwnedFile file = openResourceFile(path);
+ResourceFile openOrReport(const std::string& path, ConsoleOut& out) {
+    ResourceFile file = openResourceFile(path);
     if (!file)
         print(out, "Error opening %s\n", path.c_str());
     return file;
@@ -54,8 +54,8 @@ OwnedFile openOrReport(const std::string& path, ConsoleOut& out) {
 // it counts as a file that cannot be created. A temporary file is made with
 // `inFlight`: once it is there, that holds its name on disk, and a signal
 // that ends the program removes it until forgetInFlight.
-OwnedFile createOrReport(const std::string& path, std::string_view description, bool namesItsSource,
-                         ConsoleOut& out, std::string* inFlight = nullptr) {
+ResourceFile createOrReport(const std::string& path, std::string_view description,
+                            bool namesItsSource, ConsoleOut& out, std::string* inFlight = nullptr) {
     if (namesItsSource || !createResourceFile(path, description)) {
         print(out, "Error creating %s\n", path.c_str());
         return {};
@@ -78,19 +78,25 @@ void forgetInFlight(const std::string& inFlight) {
 // The new content of a resource file, written beside it (beside the file a
 // link names) under a name of its own and put in its place in one step once
 // whole: a failure or an interruption before leaves the file as it was.
-using Replacement = std::optional<platform::TemporaryBinaryFile>;
+struct ReplacementFile {
+    ResourceFile file;
+    std::string path;
+};
+using Replacement = std::optional<ReplacementFile>;
 
 // A replacement for `path`, begun as an empty resource file with the
 // description; none when the directory takes no new file or the header
 // cannot be written.
 Replacement beginReplacement(const std::string& path, std::string_view description) {
-    Replacement replacement = platform::fileCreateTemporaryBeside(path);
-    if (replacement && !startResourceFile(replacement->file.get(), description)) {
-        replacement->file.close();
-        platform::fileDiscard(replacement->path);
-        replacement.reset();
+    auto temporary = platform::fileCreateTemporaryBeside(path);
+    if (!temporary)
+        return std::nullopt;
+    ResourceFile file = startResourceFile(std::move(temporary->file), description);
+    if (!file) {
+        platform::fileDiscard(temporary->path);
+        return std::nullopt;
     }
-    return replacement;
+    return ReplacementFile{std::move(file), temporary->path};
 }
 
 // Gives a replacement up: it is closed and removed.
@@ -129,6 +135,24 @@ bool copyWholeFile(FileHandle from, FileHandle to) {
     }
 }
 
+// A replacement for the resource file `original`, of the name `path`, that
+// begins as a copy of every byte of it, stale ones behind the last entry
+// included, so that the result is what an add in place gives. None when the
+// directory takes no new file, or (with `failed` set, the copy removed) when
+// the copy could not be written.
+Replacement copyReplacement(const ResourceFile& original, const std::string& path, bool& failed) {
+    auto temporary = platform::fileCreateTemporaryBeside(path);
+    if (!temporary)
+        return std::nullopt;
+    Replacement replacement =
+        ReplacementFile{ResourceFile(std::move(temporary->file)), temporary->path};
+    if (!copyWholeFile(original.handle(), replacement->file.handle())) {
+        failed = true;
+        discard(replacement);
+    }
+    return replacement;
+}
+
 // A line on standard error, when there is one; names in it come from the
 // command line and show control characters as '?'.
 void note(ConsoleOut* err, const std::string& line) {
@@ -146,7 +170,7 @@ enum class WithoutMemory { leaveOut, fail };
 // on `out` once and remembered.
 class ResourceCopy {
   public:
-    ResourceCopy(OwnedFile& target, WithoutMemory withoutMemory, ConsoleOut& out)
+    ResourceCopy(ResourceFile& target, WithoutMemory withoutMemory, ConsoleOut& out)
         : target_(target), withoutMemory_(withoutMemory), out_(out) {}
 
     // Reads the data of the entry `from` stands at. True when it is read
@@ -162,7 +186,7 @@ class ResourceCopy {
     }
     // Appends the entry with the data read last; false after the write error.
     bool append(const ResourceEntryHeader& entry) {
-        return appendResource(target_.get(), entry.type, entry.number, entry.size, data_.data()) ||
+        return target_.appendResource(entry.type, entry.number, entry.size, data_.data()) ||
                fail(writeError);
     }
     bool failed() const { return failed_; }
@@ -182,7 +206,7 @@ class ResourceCopy {
         return false;
     }
 
-    OwnedFile& target_;
+    ResourceFile& target_;
     WithoutMemory withoutMemory_;
     ConsoleOut& out_;
     std::vector<unsigned char> data_;
@@ -197,27 +221,27 @@ class ResourceCopy {
 bool writeReplacement(const ToolOptions& options, const std::string& tempPath,
                       bool tempIsResourceFile, std::string& inFlight, ConsoleOut& out) {
     const std::string& path = options.resourcePath;
-    OwnedFile source = openOrReport(path, out);
+    ResourceFile source = openOrReport(path, out);
     if (!source)
         return false;
     ResourceFileHeader header;
-    if (!readResourceHeader(source.get(), header)) {
+    if (!source.readResourceHeader(header)) {
         print(out, "%s is a bad resource file\n", path.c_str());
         return false;
     }
-    OwnedFile temp =
+    ResourceFile temp =
         createOrReport(tempPath, descriptionText(header), tempIsResourceFile, out, &inFlight);
     if (!temp)
         return false;
-    if (!resourceExists(source.get(), options.type, options.number)) {
+    if (!source.resourceExists(options.type, options.number)) {
         print(out, "Resource type:%4.4s - number %lu not found\n", TypeText(options.type).text,
               wide(options.number));
         return false;
     }
     bool skipped = false;
     ResourceCopy copy(temp, WithoutMemory::fail, out);
-    bool copied = forEachResource(
-        source.get(), [&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
+    bool copied =
+        source.forEachResource([&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
             if (!skipped && entry.type == options.type && entry.number == options.number) {
                 skipped = true;  // only the first of equal entries goes
                 return true;
@@ -235,17 +259,17 @@ bool writeReplacement(const ToolOptions& options, const std::string& tempPath,
 // The add visitor for one resource of the second file, `from` standing at
 // its data: read, numbered, refused when the number is taken, else appended
 // to `target`. False when the walk must stop.
-bool addOne(const ToolOptions& options, FileHandle target, ResourceCopy& copy,
+bool addOne(const ToolOptions& options, ResourceFile& target, ResourceCopy& copy,
             ResourceEntryHeader& entry, FileHandle from, ConsoleOut& out) {
     if (!copy.read(from, entry))
         return !copy.failed();  // one left out does not stop the walk
     if (options.numberGiven()) {
         entry.number = options.number;
-    } else if (resourceExists(target, entry.type, entry.number)) {
-        entry.number = findFreeNumber(target, entry.type);
+    } else if (target.resourceExists(entry.type, entry.number)) {
+        entry.number = target.findFreeNumber(entry.type);
     }
     TypeText type(entry.type);
-    if (resourceExists(target, entry.type, entry.number)) {
+    if (target.resourceExists(entry.type, entry.number)) {
         print(out, "Resource type:%4.4s - number %lu exists - not adding\n", type.text,
               wide(entry.number));
         return true;
@@ -260,11 +284,11 @@ bool addOne(const ToolOptions& options, FileHandle target, ResourceCopy& copy,
 }  // namespace
 
 bool listResources(const ToolOptions& options, ConsoleOut& out) {
-    OwnedFile file = openOrReport(options.resourcePath, out);
+    ResourceFile file = openOrReport(options.resourcePath, out);
     if (!file)
         return false;
     ResourceFileHeader header;
-    if (!readResourceHeader(file.get(), header)) {
+    if (!file.readResourceHeader(header)) {
         print(out, "%s is a bad resource file\n", options.resourcePath.c_str());
         return false;
     }
@@ -274,7 +298,7 @@ bool listResources(const ToolOptions& options, ConsoleOut& out) {
     print(out, "Description: %s\n", description.c_str());
     print(out, "%u resource(s)\n", unsigned{header.count});
     out.write("_____________________\n");
-    forEachResource(file.get(), [&](ResourceEntryHeader& entry, FileHandle h, std::uint16_t index) {
+    file.forEachResource([&](ResourceEntryHeader& entry, FileHandle h, std::uint16_t index) {
         std::string detail = platform::printable(detailText(entry.type, entry.size, h));
         print(out, "Rsrc %4.4u - type:%4.4s - nmbr:%9.9lu - %5.5u bytes %s\n", unsigned{index},
               TypeText(entry.type).text, wide(entry.number), unsigned{entry.size}, detail.c_str());
@@ -290,7 +314,7 @@ bool addResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* err) 
     // failed or interrupted add leaves the file as it was, and leaves no new
     // file behind where there was none.
     const bool existed = platform::fileExists(path);
-    OwnedFile original;
+    ResourceFile original;
     Replacement replacement;
     if (existed) {
         original = openOrReport(path, out);
@@ -304,7 +328,7 @@ bool addResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* err) 
         }
     }
     // A second file of the very name of the new file is that new, empty file.
-    OwnedFile source;
+    ResourceFile source;
     if (existed || options.secondPath != path) {
         source = openOrReport(options.secondPath, out);
         if (!source) {
@@ -313,12 +337,10 @@ bool addResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* err) 
         }
     }
     if (existed) {
-        replacement = platform::fileCreateTemporaryBeside(path);
-        // The copy keeps every byte of the file, stale ones behind the last
-        // entry included, so that the result is what an add in place gives.
-        if (replacement && !copyWholeFile(original.get(), replacement->file.get())) {
+        bool copyFailed = false;
+        replacement = copyReplacement(original, path, copyFailed);
+        if (copyFailed) {
             out.write(writeError);
-            discard(replacement);
             note(err, std::string(nothingAdded) + path + " bleibt, wie sie war.");
             return false;
         }
@@ -326,13 +348,12 @@ bool addResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* err) 
     // A directory that takes no new file still lets a writable resource file
     // grow in place, as ever: each append writes the count last, so the file
     // stays valid, with the resources added before a failure.
-    OwnedFile& target = replacement ? replacement->file : original;
+    ResourceFile& target = replacement ? replacement->file : original;
     ResourceCopy copy(target, WithoutMemory::leaveOut, out);
     if (source) {
-        forEachResource(source.get(),
-                        [&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
-                            return addOne(options, target.get(), copy, entry, from, out);
-                        });
+        source.forEachResource([&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
+            return addOne(options, target, copy, entry, from, out);
+        });
     }
     bool whole = copy.finish();
     if (!replacement)
@@ -353,16 +374,16 @@ bool addResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* err) 
 }
 
 bool extractResources(const ToolOptions& options, ConsoleOut& out) {
-    OwnedFile source = openOrReport(options.resourcePath, out);
+    ResourceFile source = openOrReport(options.resourcePath, out);
     if (!source)
         return false;
-    OwnedFile target =
+    ResourceFile target =
         createOrReport(options.secondPath, "Extracted resource",
                        platform::fileIsSame(options.resourcePath, options.secondPath), out);
     if (!target)
         return false;
     ResourceCopy copy(target, WithoutMemory::leaveOut, out);
-    forEachResource(source.get(), [&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
+    source.forEachResource([&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
         if (options.typeGiven() && entry.type != options.type)
             return true;
         if (options.numberGiven() && entry.number != options.number)
@@ -376,7 +397,7 @@ bool extractResources(const ToolOptions& options, ConsoleOut& out) {
         return true;
     });
     ResourceFileHeader header;
-    if (!readResourceHeader(target.get(), header))
+    if (!target.readResourceHeader(header))
         header.count = 0;
     print(out, "%u resource(s) extracted\n", unsigned{header.count});
     return copy.finish();

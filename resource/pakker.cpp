@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv) {
     auto help = [](platform::ConsoleOut& out) { resource::runTool({}, out); };
-    if (auto status = platform::answerStandardOption(argc, argv, {"pakker", help, {}, true}))
+    if (auto status =
+            platform::answerStandardOption(argc, argv, {resource::toolCommand, help, {}, true}))
         return *status;
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     platform::ConsoleOut out;

@@ -127,10 +127,17 @@ struct TypeNumbers {
     }
 };
 
-// What one walk of the directory found, valid while the file's version and
-// header are those it was built from.
-struct ResourceIndex {
-    std::uint64_t version = 0;
+// A file of that name that cannot be opened for writing (read-only, no
+// regular file) cannot be created anew either.
+bool mayBeReplaced(const std::string& path) {
+    return !platform::fileExists(path) || platform::OwnedFile(platform::fileOpen(path));
+}
+
+}  // namespace
+
+// What one walk of the directory found: the header it began with, and the
+// numbers each type uses among the valid entries.
+struct ResourceFile::Index {
     ResourceFileHeader header{};
     bool complete = false;  // all `count` entry headers could be read
     std::uint32_t end = 0;  // behind the last valid entry, when complete
@@ -140,65 +147,31 @@ struct ResourceIndex {
         auto it = types.find(typeKey(type));
         return it != types.end() && it->second.uses.count(number) != 0;
     }
+
+    // Reads the header of `file`, then walks the entries as it counts them,
+    // up to the first one that cannot be read in full. A header that cannot
+    // be read leaves no entries and takes no append.
+    void build(const ResourceFile& file) {
+        if (!file.readResourceHeader(header))
+            return;
+        FileHandle handle = file.handle();
+        std::uint64_t position = firstEntryOffset;
+        for (std::uint16_t i = 0; i < header.count; ++i) {
+            ResourceEntryHeader entry;
+            if (fileSeek(handle, static_cast<std::uint32_t>(position), SeekOrigin::start) !=
+                    position ||
+                !readEntryHeader(handle, entry)) {
+                return;
+            }
+            types[typeKey(entry.type)].add(entry.number);
+            position += entryHeaderSize + entry.size;
+            if (position >= badFilePosition)
+                return;
+        }
+        complete = true;
+        end = static_cast<std::uint32_t>(position);
+    }
 };
-
-std::unordered_map<FileHandle, std::unique_ptr<ResourceIndex>>& indexes() {
-    static std::unordered_map<FileHandle, std::unique_ptr<ResourceIndex>> all;
-    return all;
-}
-
-// Walks the entries as the header counts them, up to the first one that
-// cannot be read in full.
-void buildIndex(FileHandle handle, ResourceIndex& index) {
-    index.types.clear();
-    index.complete = false;
-    std::uint64_t position = firstEntryOffset;
-    for (std::uint16_t i = 0; i < index.header.count; ++i) {
-        ResourceEntryHeader entry;
-        if (fileSeek(handle, static_cast<std::uint32_t>(position), SeekOrigin::start) != position ||
-            !readEntryHeader(handle, entry)) {
-            return;
-        }
-        index.types[typeKey(entry.type)].add(entry.number);
-        position += entryHeaderSize + entry.size;
-        if (position >= badFilePosition)
-            return;
-    }
-    index.complete = true;
-    index.end = static_cast<std::uint32_t>(position);
-}
-
-// The index of the file as it is now; `header` has just been read from it.
-ResourceIndex& currentIndex(FileHandle handle, const ResourceFileHeader& header) {
-    auto& all = indexes();
-    auto& slot = all[handle];
-    std::uint64_t version = platform::fileVersion(handle);
-    if (slot && slot->version == version && slot->header == header)
-        return *slot;
-    // Indexes of handles closed since are of no further use.
-    for (auto it = all.begin(); it != all.end();) {
-        if (it->first != handle && platform::fileVersion(it->first) == 0) {
-            it = all.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    auto& fresh = all[handle];
-    if (!fresh)
-        fresh = std::make_unique<ResourceIndex>();
-    fresh->header = header;
-    buildIndex(handle, *fresh);
-    fresh->version = version;
-    return *fresh;
-}
-
-// A file of that name that cannot be opened for writing (read-only, no
-// regular file) cannot be created anew either.
-bool mayBeReplaced(const std::string& path) {
-    return !platform::fileExists(path) || platform::OwnedFile(platform::fileOpen(path));
-}
-
-}  // namespace
 
 std::string_view descriptionText(const ResourceFileHeader& header) {
     const char* text = header.description.data();
@@ -208,14 +181,33 @@ std::string_view descriptionText(const ResourceFileHeader& header) {
     return {text, length};
 }
 
-platform::OwnedFile openResourceFile(const std::string& path) {
+ResourceFile::ResourceFile() = default;
+ResourceFile::ResourceFile(platform::OwnedFile file) : file_(std::move(file)) {}
+ResourceFile::ResourceFile(ResourceFile&&) noexcept = default;
+ResourceFile& ResourceFile::operator=(ResourceFile&&) noexcept = default;
+ResourceFile::~ResourceFile() = default;
+
+int ResourceFile::close() {
+    index_.reset();
+    return file_.close();
+}
+
+ResourceFile::Index& ResourceFile::index() {
+    if (!index_) {
+        index_ = std::make_unique<Index>();
+        index_->build(*this);
+    }
+    return *index_;
+}
+
+ResourceFile openResourceFile(const std::string& path) {
     platform::OwnedFile file(platform::fileOpen(path));
     HeaderBytes bytes;
     if (!file || fileRead(file.get(), bytes.data(), fileHeaderSize) != fileHeaderSize ||
         !hasMagic(bytes)) {
         return {};
     }
-    return file;
+    return ResourceFile(std::move(file));
 }
 
 bool createResourceFile(const std::string& path, std::string_view description) {
@@ -243,90 +235,95 @@ bool createResourceFile(const std::string& path, std::string_view description) {
     return placed;
 }
 
-bool startResourceFile(FileHandle handle, std::string_view description) {
-    return writeHeader(handle, emptyHeader(description));
+ResourceFile startResourceFile(platform::OwnedFile file, std::string_view description) {
+    if (!writeHeader(file.get(), emptyHeader(description)))
+        return {};
+    return ResourceFile(std::move(file));
 }
 
-bool readResourceHeader(FileHandle handle, ResourceFileHeader& header) {
+bool ResourceFile::readResourceHeader(ResourceFileHeader& header) const {
     HeaderBytes bytes;
-    if (fileSeek(handle, 0, SeekOrigin::start) != 0 ||
-        fileRead(handle, bytes.data(), fileHeaderSize) != fileHeaderSize) {
+    if (fileSeek(handle(), 0, SeekOrigin::start) != 0 ||
+        fileRead(handle(), bytes.data(), fileHeaderSize) != fileHeaderSize) {
         return false;
     }
     header = decode<ResourceFileHeader>(headerFields, bytes);
     return true;
 }
 
-bool forEachResource(FileHandle handle, const ResourceVisitor& visitor) {
+bool ResourceFile::forEachResource(const ResourceVisitor& visitor) const {
     ResourceFileHeader header;
-    if (!readResourceHeader(handle, header))
+    if (!readResourceHeader(header))
         return false;
+    FileHandle h = handle();
     for (std::uint16_t i = 0; i < header.count; ++i) {
         ResourceEntryHeader entry;
-        if (!readEntryHeader(handle, entry))
+        if (!readEntryHeader(h, entry))
             return false;
-        std::uint32_t dataStart = fileTell(handle);
+        std::uint32_t dataStart = fileTell(h);
         if (dataStart == badFilePosition)
             return false;
         std::uint16_t size = entry.size;
-        if (!visitor(entry, handle, i))
+        if (!visitor(entry, h, i))
             return false;
         std::uint64_t next = static_cast<std::uint64_t>(dataStart) + size;
         if (next >= badFilePosition ||
-            fileSeek(handle, static_cast<std::uint32_t>(next), SeekOrigin::start) != next) {
+            fileSeek(h, static_cast<std::uint32_t>(next), SeekOrigin::start) != next) {
             return false;
         }
     }
     return true;
 }
 
-bool appendResource(FileHandle handle, const ResourceType& type, std::uint32_t number,
-                    std::uint16_t size, const void* data) {
-    ResourceFileHeader header;
-    if (!readResourceHeader(handle, header))
+bool ResourceFile::appendResource(const ResourceType& type, std::uint32_t number,
+                                  std::uint16_t size, const void* data) {
+    if (!file_ || number == noNumber)
         return false;
-    if (number == noNumber)
-        return false;
-    if (header.count == maxResourceCount)
+    Index& known = index();
+    if (known.header.count == maxResourceCount)
         return false;  // the count must never wrap to 0
-
-    ResourceIndex& index = currentIndex(handle, header);
-    if (!index.complete)
+    if (!known.complete)
         return false;
-    std::uint64_t newEnd = static_cast<std::uint64_t>(index.end) + entryHeaderSize + size;
+    std::uint64_t newEnd = static_cast<std::uint64_t>(known.end) + entryHeaderSize + size;
     if (newEnd >= badFilePosition)
         return false;
-    if (fileSeek(handle, index.end, SeekOrigin::start) != index.end)
+    FileHandle h = handle();
+    if (fileSeek(h, known.end, SeekOrigin::start) != known.end)
         return false;
-    if (!writeEntryHeader(handle, ResourceEntryHeader{type, number, size}))
-        return false;
-    if (size > 0 && fileWrite(handle, data, size) != size)
-        return false;
-
-    // The header goes last, so a failure before leaves the old content valid.
+    // From the first byte written on, a failure leaves the file other than
+    // the index says: the next call walks it again.
+    ResourceFileHeader header = known.header;
     ++header.count;
-    if (!writeHeader(handle, header))
+    bool written = writeEntryHeader(h, ResourceEntryHeader{type, number, size}) &&
+                   (size == 0 || fileWrite(h, data, size) == size) &&
+                   // The header goes last, so a failure before leaves the old
+                   // content valid.
+                   writeHeader(h, header);
+    if (!written) {
+        index_.reset();
         return false;
-
-    index.header = header;
-    index.types[typeKey(type)].add(number);
-    index.end = static_cast<std::uint32_t>(newEnd);
-    index.version = platform::fileVersion(handle);
+    }
+    known.header = header;
+    known.types[typeKey(type)].add(number);
+    known.end = static_cast<std::uint32_t>(newEnd);
     return true;
 }
 
-bool removeResource(FileHandle handle, const ResourceType& type, std::uint32_t number) {
+bool ResourceFile::removeResource(const ResourceType& type, std::uint32_t number) {
+    // Whatever moves, the entries are no longer where the index has them.
+    index_.reset();
+    FileHandle h = handle();
     ResourceFileHeader header;
-    if (!readResourceHeader(handle, header))
+    if (!readResourceHeader(header))
         return false;
     ResourceEntryHeader entry;
     bool found = false;
     for (std::uint16_t i = 0; i < header.count && !found; ++i) {
-        if (!readEntryHeader(handle, entry))
+        if (!readEntryHeader(h, entry))
             return false;
         if (entry.type == type && entry.number == number) {
             found = true;
-        } else if (fileSeek(handle, entry.size, SeekOrigin::current) == badFilePosition) {
+        } else if (fileSeek(h, entry.size, SeekOrigin::current) == badFilePosition) {
             return false;
         }
     }
@@ -341,7 +338,7 @@ bool removeResource(FileHandle handle, const ResourceType& type, std::uint32_t n
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::uint32_t dataStart = fileTell(handle);
+    std::uint32_t dataStart = fileTell(h);
     if (dataStart == badFilePosition)
         return false;
     std::uint64_t source = static_cast<std::uint64_t>(dataStart) + entry.size;
@@ -351,14 +348,14 @@ bool removeResource(FileHandle handle, const ResourceType& type, std::uint32_t n
     std::uint32_t got = 0;
     do {
         if (source >= badFilePosition ||
-            fileSeek(handle, static_cast<std::uint32_t>(source), SeekOrigin::start) != source) {
+            fileSeek(h, static_cast<std::uint32_t>(source), SeekOrigin::start) != source) {
             return false;
         }
-        got = fileRead(handle, buffer.data(), length);
+        got = fileRead(h, buffer.data(), length);
         if (got > 0) {
-            if (fileSeek(handle, static_cast<std::uint32_t>(dest), SeekOrigin::start) != dest)
+            if (fileSeek(h, static_cast<std::uint32_t>(dest), SeekOrigin::start) != dest)
                 return false;
-            if (fileWrite(handle, buffer.data(), got) != got)
+            if (fileWrite(h, buffer.data(), got) != got)
                 return false;
         }
         source += length;
@@ -366,28 +363,24 @@ bool removeResource(FileHandle handle, const ResourceType& type, std::uint32_t n
     } while (got == length);
 
     --header.count;
-    return writeHeader(handle, header);
+    return writeHeader(h, header);
 }
 
-bool resourceExists(FileHandle handle, const ResourceType& type, std::uint32_t number) {
-    ResourceFileHeader header;
-    if (!readResourceHeader(handle, header))
-        return false;
-    return currentIndex(handle, header).holds(type, number);
+bool ResourceFile::resourceExists(const ResourceType& type, std::uint32_t number) {
+    return file_ && index().holds(type, number);
 }
 
-std::uint32_t findFreeNumber(FileHandle handle, const ResourceType& type) {
-    std::uint32_t position = fileTell(handle);
-    std::uint32_t result = 0;  // with no readable header every number is free
-    ResourceFileHeader header;
-    if (readResourceHeader(handle, header)) {
-        const ResourceIndex& index = currentIndex(handle, header);
-        auto it = index.types.find(typeKey(type));
-        if (it != index.types.end())
-            result = it->second.lowestFree;
-    }
+std::uint32_t ResourceFile::findFreeNumber(const ResourceType& type) {
+    if (!file_)
+        return 0;
+    std::uint32_t position = fileTell(handle());
+    const Index& known = index();
+    auto it = known.types.find(typeKey(type));
+    // A type with no entry, or a file whose header cannot be read, has every
+    // number free.
+    std::uint32_t result = it != known.types.end() ? it->second.lowestFree : 0;
     if (position != badFilePosition)
-        fileSeek(handle, position, SeekOrigin::start);
+        fileSeek(handle(), position, SeekOrigin::start);
     return result;
 }
 
