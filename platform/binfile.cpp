@@ -1,7 +1,6 @@
 #include "platform/binfile.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 
 #include "platform/fdio.hpp"
 #include "platform/names.hpp"
+#include "platform/syscall.hpp"
 
 namespace platform {
 
@@ -64,10 +64,6 @@ std::optional<std::string> existingName(const std::string& path) {
     return findExisting(*host);
 }
 
-bool readOnly(const struct stat& st) {
-    return (st.st_mode & S_IWUSR) == 0;
-}
-
 int descriptor(FileHandle handle) {
     return handle > 0 ? handle - 1 : -1;
 }
@@ -81,13 +77,11 @@ FileHandle adopt(int fd) {
     struct stat st;
     if (fd < 0)
         return noFileHandle;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (!descriptorStatus(fd, st) || !S_ISREG(st.st_mode)) {
+        closeDescriptor(fd);
         return noFileHandle;
     }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    waitingAgain(fd);
     FileHandle handle = fd + 1;
     FileKey key{st.st_dev, st.st_ino};
     openFiles()[handle] = OpenFile{key};
@@ -104,12 +98,10 @@ FileHandle fileCreate(const std::string& path) {
     auto target = resolveForWriting(*host);
     if (!target)
         return noFileHandle;
-    struct stat st;
-    if (::stat(target->c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || readOnly(st))) {
+    if (!replaceable(*target))
         return noFileHandle;
-    }
     // Non-blocking, so that a FIFO of that name cannot hold the program up.
-    int fd = ::open(target->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    int fd = openDescriptor(*target, O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
     return adopt(fd);
 }
 
@@ -118,10 +110,9 @@ FileHandle fileOpen(const std::string& path) {
     if (!name)
         return noFileHandle;
     struct stat st;
-    if (::stat(name->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || readOnly(st)) {
+    if (!statusOf(*name, st) || !S_ISREG(st.st_mode) || ownerMayNotWrite(st))
         return noFileHandle;
-    }
-    int fd = ::open(name->c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    int fd = openDescriptor(*name, O_RDWR | O_NONBLOCK);
     return adopt(fd);
 }
 
@@ -137,7 +128,7 @@ int fileClose(FileHandle handle) {
     }
     if (!shared)
         fileVersions().erase(key);
-    return ::close(descriptor(handle)) == 0 ? 0 : errno;
+    return closeDescriptor(descriptor(handle)) ? 0 : errno;
 }
 
 std::uint32_t fileRead(FileHandle handle, void* buffer, std::uint32_t n) {
@@ -211,15 +202,13 @@ std::optional<TemporaryBinaryFile> fileCreateTemporaryBeside(const std::string& 
     auto target = resolveForWriting(*host);
     if (!target)
         return std::nullopt;
-    auto temporary = createTemporaryBeside(*target);
+    // With the bits a file new from fileCreate gets, as the file it is to become.
+    auto temporary = beginReplace(*target);
     if (!temporary)
         return std::nullopt;
-    // Made for this process alone (0600); as the file it is to become, it
-    // gets what the user's umask leaves of 0666, as fileCreate gives.
-    ::fchmod(temporary->fd, newFileMode());
     OwnedFile file(adopt(temporary->fd));
     if (!file) {
-        ::unlink(temporary->path.c_str());
+        removeName(temporary->path);
         return std::nullopt;
     }
     return TemporaryBinaryFile{std::move(file), temporary->path};
@@ -232,16 +221,16 @@ bool fileExists(const std::string& path) {
 bool fileErase(const std::string& path) {
     auto name = existingName(path);
     struct stat st;
-    if (!name || ::lstat(name->c_str(), &st) != 0)
+    if (!name || !linkStatusOf(*name, st))
         return false;
-    if (S_ISREG(st.st_mode) && readOnly(st))
+    if (S_ISREG(st.st_mode) && ownerMayNotWrite(st))
         return false;  // as DOS refused it
-    return ::unlink(name->c_str()) == 0;
+    return removeName(*name);
 }
 
 bool fileDiscard(const std::string& path) {
     auto name = existingName(path);
-    return name && ::unlink(name->c_str()) == 0;
+    return name && removeName(*name);
 }
 
 bool fileRename(const std::string& from, const std::string& to) {
@@ -250,30 +239,38 @@ bool fileRename(const std::string& from, const std::string& to) {
     if (!source || !hostTo)
         return false;
     auto target = resolveForWriting(*hostTo);
-    return target && ::rename(source->c_str(), target->c_str()) == 0;
+    return target && moveName(*source, *target);
 }
 
 bool fileCopyMode(const std::string& from, const std::string& to) {
     auto source = existingName(from);
     auto target = existingName(to);
     struct stat st;
-    if (!source || !target || ::stat(source->c_str(), &st) != 0)
+    if (!source || !target || !statusOf(*source, st))
         return false;
-    return ::chmod(target->c_str(), st.st_mode & 07777) == 0;
+    return changeMode(*target, st.st_mode & 07777);
 }
 
 bool fileReplace(const std::string& from, const std::string& to) {
-    return (!fileExists(to) || fileCopyMode(to, from)) && fileRename(from, to);
+    auto source = existingName(from);
+    auto hostTo = hostName(to);
+    auto target = hostTo ? resolveForWriting(*hostTo) : std::nullopt;
+    if (!source || !target)
+        return false;
+    // A link that leads nowhere names no file whose bits the new one could
+    // take: it is left as it is.
+    struct stat st;
+    if (fileExists(to) && !statusOf(*target, st))
+        return false;
+    return finishReplace(*source, *target);
 }
 
 bool fileIsSame(const std::string& a, const std::string& b) {
     auto nameA = existingName(a);
     auto nameB = existingName(b);
     struct stat stA, stB;
-    if (!nameA || !nameB || ::stat(nameA->c_str(), &stA) != 0 ||
-        ::stat(nameB->c_str(), &stB) != 0) {
+    if (!nameA || !nameB || !statusOf(*nameA, stA) || !statusOf(*nameB, stB))
         return false;
-    }
     return stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
 }
 

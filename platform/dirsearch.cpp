@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "platform/names.hpp"
+#include "platform/syscall.hpp"
 
 namespace platform {
 
-SatFileSearch::SatFileSearch(const std::string& dir) : dir_(dir), handle_(::opendir(dir.c_str())) {}
+SatFileSearch::SatFileSearch(const std::string& dir) : dir_(dir), handle_(openDirectory(dir)) {}
 
 SatFileSearch::~SatFileSearch() {
     if (handle_ != nullptr)

@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "platform/cp437.hpp"
+#include "platform/syscall.hpp"
 
 namespace platform {
 
@@ -61,28 +62,27 @@ IoResult writeAll(int fd, const void* buffer, std::size_t n) {
 }
 
 int openForReading(const std::string& path) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    int fd = openDescriptor(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int why = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
+    int why = 0;
+    if (!descriptorStatus(fd, st))
+        why = errno;
+    else if (S_ISDIR(st.st_mode))
+        why = EISDIR;
+    if (why != 0) {
+        closeDescriptor(fd);
         errno = why;
         return -1;
     }
     // Opened without waiting for a writer; from here on a read waits for data as usual.
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    waitingAgain(fd);
     return fd;
 }
 
-void closeDescriptor(int fd) {
-    ::close(fd);
+bool closeDescriptor(int fd) {
+    return ::close(fd) == 0;
 }
 
 Readiness waitReadable(int fd, int timeoutMs) {
@@ -146,7 +146,7 @@ std::string failureReason(int errorNumber) {
 
 std::optional<FileStamp> fileStamp(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
+    if (!statusOf(path, st))
         return std::nullopt;
     // The status change time moves with every write and rename, and cannot be set back.
     auto ns = [](const timespec& t) {
@@ -227,7 +227,7 @@ void remember(const std::string& path) {
     for (int i = 0; i < inFlightSlots; ++i) {
         struct stat st;
         // A file no longer there was renamed into place or removed.
-        if (inFlightUsed[i] != 0 && ::lstat(inFlightPaths[i], &st) != 0 && errno == ENOENT)
+        if (inFlightUsed[i] != 0 && !linkStatusOf(inFlightPaths[i], st) && errno == ENOENT)
             inFlightUsed[i] = 0;
         if (inFlightUsed[i] == 0 && freeSlot < 0)
             freeSlot = i;
@@ -255,6 +255,30 @@ std::optional<TemporaryFile> createTemporaryBeside(const std::string& target) {
     installRemovingHandlers();
     errno = saved;
     return file;
+}
+
+bool replaceable(const std::string& target) {
+    struct stat st;
+    return !statusOf(target, st) || (S_ISREG(st.st_mode) && !ownerMayNotWrite(st));
+}
+
+std::optional<TemporaryFile> beginReplace(const std::string& target) {
+    auto temporary = createTemporaryBeside(target);
+    if (temporary && ::fchmod(temporary->fd, newFileMode()) != 0) {
+        int why = errno;
+        closeDescriptor(temporary->fd);
+        removeName(temporary->path);
+        errno = why;
+        return std::nullopt;
+    }
+    return temporary;
+}
+
+bool finishReplace(const std::string& temporary, const std::string& target) {
+    struct stat st;
+    if (statusOf(target, st) && !changeMode(temporary, st.st_mode & 07777))
+        return false;
+    return moveName(temporary, target);
 }
 
 void rememberTemporary(const std::string& path) {

@@ -33,8 +33,11 @@ IoResult writeAll(int fd, const void* buffer, std::size_t n);
 // not hold the program up in the open: it reads as empty. -1 when it does not
 // open, with errno saying why; a directory does not open (EISDIR).
 int openForReading(const std::string& path);
-// Closes a descriptor opened for reading (nothing is lost when that fails).
-void closeDescriptor(int fd);
+// Closes `fd`, the one close there is. False when the close reported an
+// error: for a file written, a deferred write the system could not do. Never
+// repeated after EINTR: on Linux the descriptor is gone by then, and a
+// second close could hit a file another thread has opened meanwhile.
+bool closeDescriptor(int fd);
 
 // What a wait for input found.
 enum class Readiness {
@@ -86,6 +89,28 @@ unsigned newFileMode();
 // hidden file behind. A signal the program ignores or handles itself is left
 // as it is.
 std::optional<TemporaryFile> createTemporaryBeside(const std::string& target);
+
+// The one replace of a file by a new content, in three steps: beginReplace
+// makes the temporary file beside the target, the caller writes and closes
+// it, and finishReplace puts it in the target's place in one rename (or the
+// caller removes it). `target` is the name on disk as resolveForWriting
+// gives it: a symbolic link is already followed, so that the link stays and
+// leads to the new content.
+
+// True when the replace may go ahead: nothing stands at `target`, or a
+// regular file whose owner may write it. A file whose owner write bit is off
+// counts as read-only, as the DOS attribute did: renaming over it would
+// succeed (and root could write it anyway), yet it is never replaced.
+bool replaceable(const std::string& target);
+// A temporary file from createTemporaryBeside(target), with the permission
+// bits a plain new file gets (newFileMode) in place of its own 0600. Nothing
+// when the directory takes no new file there.
+std::optional<TemporaryFile> beginReplace(const std::string& target);
+// Renames the closed temporary file `temporary` over `target`, after giving
+// it the permission bits of the file there, when there is one. True when it
+// is in place; on false `target` is as it was, `temporary` is still there
+// for the caller to remove, and errno says why.
+bool finishReplace(const std::string& temporary, const std::string& target);
 
 // For a temporary file made some other way (under a name the program's
 // format fixes): SIGINT, SIGTERM and SIGHUP remove it as they remove one

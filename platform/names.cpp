@@ -1,12 +1,12 @@
 #include "platform/names.hpp"
 
-#include <dirent.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string_view>
 #include <vector>
+
+#include "platform/syscall.hpp"
 
 namespace platform {
 
@@ -18,7 +18,7 @@ char foldAscii(char c) {
 
 bool exists(const std::string& path) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    return linkStatusOf(path, st);
 }
 
 std::string join(const std::string& dir, std::string_view name) {
@@ -34,7 +34,7 @@ std::optional<std::string> findEntry(const std::string& dir, std::string_view na
     std::string exact = join(dir, name);
     if (name == "." || name == ".." || exists(exact))
         return exact;
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    DIR* d = openDirectory(dir.empty() ? "." : dir);
     if (d == nullptr)
         return std::nullopt;
     std::optional<std::string> found;
@@ -110,7 +110,7 @@ std::optional<std::string> followLinks(const std::string& path) {
     std::string current = path;
     for (int hops = 0; hops <= maxLinks; ++hops) {
         struct stat st;
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        if (!linkStatusOf(current, st) || !S_ISLNK(st.st_mode))
             return current;
         char target[PATH_MAX];
         ssize_t length = ::readlink(current.c_str(), target, sizeof target);
@@ -149,7 +149,7 @@ std::optional<std::string> resolveForWriting(const std::string& path) {
 }
 
 DirectoryIndex::DirectoryIndex(const std::string& dir) : dir_(dir) {
-    DIR* d = ::opendir(dir.c_str());
+    DIR* d = openDirectory(dir);
     if (d == nullptr)
         return;
     while (dirent* entry = ::readdir(d)) add(entry->d_name);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/fdio.hpp"
+#include "platform/syscall.hpp"
 
 namespace platform {
 
@@ -76,12 +77,12 @@ std::uint16_t printerPortBaseAddress(unsigned printerIndex) {
         return simulatedBaseAddress;
     std::string path = parportRoot() + "/proc/sys/dev/parport/parport" +
                        std::to_string(printerIndex) + "/base-addr";
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openDescriptor(path, O_RDONLY);
     if (fd < 0)
         return 0;
     char text[128];
     IoResult got = readAll(fd, text, sizeof text);
-    ::close(fd);
+    closeDescriptor(fd);
     if (got.failed || got.count == 0)
         return 0;
     auto n = static_cast<ssize_t>(got.count);
@@ -111,17 +112,17 @@ PortOpenResult ParallelPort::open(unsigned printerIndex) {
         // Non-blocking: a FIFO named there that no one reads must not hold
         // the program up (it gives ENXIO instead), nor one whose reader has
         // stopped reading (such a byte is lost rather than waited for).
-        fd_ = ::open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
+        fd_ = openDescriptor(file, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK, 0666);
         return fd_ >= 0 ? PortOpenResult::Opened : classify(errno);
     }
     simulated_ = false;
     device_ = parportRoot() + "/dev/parport" + std::to_string(printerIndex);
-    int fd = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = openDescriptor(device_, O_RDWR);
     if (fd < 0)
         return classify(errno);
     if (claimWithTimeout(fd) != 0) {
         PortOpenResult result = errno == ENOTTY ? PortOpenResult::Failed : classify(errno);
-        ::close(fd);
+        closeDescriptor(fd);
         return result;
     }
     fd_ = fd;
@@ -145,7 +146,7 @@ void ParallelPort::close() {
         return;
     if (claimed_)
         ::ioctl(fd_, PPRELEASE);
-    ::close(fd_);
+    closeDescriptor(fd_);
     fd_ = -1;
     claimed_ = false;
 }

@@ -1,8 +1,6 @@
 #include "platform/textfile.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +8,7 @@
 
 #include "platform/fdio.hpp"
 #include "platform/names.hpp"
+#include "platform/syscall.hpp"
 
 namespace platform {
 
@@ -46,26 +45,22 @@ OpenedFile openForReading(const std::string& path, Accept accept) {
     if (!found)
         return file;
     file.path = *found;
-    int fd;
-    do {
-        fd = ::open(found->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    int fd = openDescriptor(*found, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         file.kind = fileKindAt(*found);  // a link into nothing, or no read right
         return file;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
+    if (!descriptorStatus(fd, st)) {
+        closeDescriptor(fd);
         file.kind = FileKind::Other;
         return file;
     }
     file.kind = kindOfMode(st.st_mode);
     bool wanted = file.kind == FileKind::Regular ||
                   (accept == Accept::AnyKind && file.kind != FileKind::Directory);
-    int flags = wanted ? ::fcntl(fd, F_GETFL) : -1;
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
+    if (!wanted || !waitingAgain(fd)) {
+        closeDescriptor(fd);
         return file;
     }
     file.fd = fd;
@@ -77,9 +72,9 @@ OpenedFile openForReading(const std::string& path, Accept accept) {
 
 FileKind fileKindAt(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0)
+    if (statusOf(path, st))
         return kindOfMode(st.st_mode);
-    if (::lstat(path.c_str(), &st) == 0)
+    if (linkStatusOf(path, st))
         return S_ISLNK(st.st_mode) ? FileKind::DanglingLink : FileKind::Other;
     return FileKind::Missing;
 }
@@ -104,7 +99,7 @@ bool TextReader::open(const std::string& path, Accept accept) {
 
 void TextReader::close() {
     if (fd_ >= 0)
-        ::close(fd_);
+        closeDescriptor(fd_);
     fd_ = -1;
 }
 
@@ -195,7 +190,7 @@ std::optional<std::string> readFileBytes(const std::string& path, std::size_t li
         if (got.failed || got.count < want)
             break;
     }
-    ::close(opened.fd);
+    closeDescriptor(opened.fd);
     if (!ok)
         return std::nullopt;
     return bytes;
@@ -216,32 +211,18 @@ void FileReplacer::write(std::string_view bytes) {
 }
 
 bool FileReplacer::commit() {
-    if (committed_ || target_.empty())
+    if (committed_ || target_.empty() || !replaceable(target_))
         return false;
-    struct stat st;
-    bool targetExists = ::stat(target_.c_str(), &st) == 0;
-    if (targetExists && !S_ISREG(st.st_mode))
-        return false;  // never replace a directory
-    // A file its owner has made read-only is not replaced, though renaming
-    // over it would succeed (and root could write it anyway).
-    if (targetExists && (st.st_mode & S_IWUSR) == 0)
-        return false;
-
-    auto temp = createTemporaryBeside(target_);
+    auto temp = beginReplace(target_);
     if (!temp)
         return false;
-
-    // The new file gets the old one's permissions, or those of a plain new file.
-    const mode_t mode = targetExists ? st.st_mode & 07777 : newFileMode();
-    bool ok = ::fchmod(temp->fd, mode) == 0;
-    if (ok && writeAll(temp->fd, content_.data(), content_.size()).failed)
+    bool ok = !writeAll(temp->fd, content_.data(), content_.size()).failed;
+    if (!closeDescriptor(temp->fd))
         ok = false;
-    if (::close(temp->fd) != 0)
-        ok = false;
-    if (ok && ::rename(temp->path.c_str(), target_.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        ::unlink(temp->path.c_str());
+    if (!ok || !finishReplace(temp->path, target_)) {
+        int why = errno;  // the caller may say why it failed
+        removeName(temp->path);
+        errno = why;
         return false;
     }
     committed_ = true;
