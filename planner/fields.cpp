@@ -19,7 +19,7 @@ const std::vector<std::string>& fieldNames() {
     static const std::vector<std::string> names = {
         "slot",       "satellit",     "aufgang_utc",   "aufgang_az",   "hoechst_utc",
         "hoechst_el", "hoechst_az",   "untergang_utc", "untergang_az", "dauer_s",
-        "orbit",      "illumination", "squint",        "anschlag"};
+        "orbit",      "illumination", "squint",        "anschlag",     "doppler_max_hz"};
     return names;
 }
 
@@ -77,6 +77,10 @@ std::vector<Field> rowFields(const PlanRow& row) {
     fields.push_back({"illumination", light});
     fields.push_back({"squint", squint});
     fields.push_back({"anschlag", stop});
+    FieldValue doppler = std::monostate{};
+    if (row.dopplerMaxHz)
+        doppler = static_cast<long long>(*row.dopplerMaxHz);
+    fields.push_back({"doppler_max_hz", doppler});
     return fields;
 }
 

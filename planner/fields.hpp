@@ -30,7 +30,8 @@ const std::vector<std::string>& fieldNames();
 
 // Given a row; its fields in the order of fieldNames. Times as
 // "2026-12-25T18:03:12Z", angles to 0.1 degree (azimuths 0 up to 360, not 360),
-// the illumination a whole percent or "Eklipse" or "Sonne".
+// the illumination a whole percent or "Eklipse" or "Sonne", the largest
+// Doppler shift in whole Hz with its sign (positive: heard higher).
 std::vector<Field> rowFields(const PlanRow& row);
 
 // Given an azimuth (degrees) and the decimals to show; the value rounded and

@@ -5,11 +5,17 @@
 
 #include "common/numbers.hpp"
 #include "planner/times.hpp"
+#include "tracker/doppler.hpp"
 #include "tracker/orbit.hpp"
 
 namespace planner {
 
 namespace {
+
+// The search for the largest Doppler shift: samples over the whole span, at
+// least ten seconds apart, then ever finer around the best of them.
+constexpr tracker::UtcSecond shiftSearchSamples = 100;
+constexpr tracker::UtcSecond shiftSearchMinStepSeconds = 10;
 
 // What zelkomp computes for one second, for the row's TCA columns.
 void describeTca(PlanRow& row, const tracker::ElementSet& set, const tracker::Station& station) {
@@ -46,8 +52,11 @@ bool listedBefore(const PlanRow& a, const PlanRow& b) {
 
 std::vector<PlanRow> slotRows(const tracker::Station& station, const tracker::SatelliteTable& table,
                               int slot, const PlanSpan& span,
-                              const std::optional<tracker::RotorTravel>& travel) {
+                              const std::optional<tracker::RotorTravel>& travel,
+                              const tracker::FrequencyFile& frequencies) {
     const tracker::ElementSet& set = table.slots[static_cast<std::size_t>(slot)];
+    const tracker::SatelliteFrequencies* block = tracker::findFrequencies(frequencies, set.name);
+    const std::int64_t* downlinkHz = block && block->downlinkHz ? &*block->downlinkHz : nullptr;
     const tracker::PassList list = tracker::findPasses(set, station, span.startSecond,
                                                        span.windowSeconds, span.minElevationDeg);
     PlanRow base;
@@ -65,13 +74,16 @@ std::vector<PlanRow> slotRows(const tracker::Station& station, const tracker::Sa
         PlanRow row = base;
         row.pass = pass;
         describeTca(row, set, station);
-        if (travel) {
-            // A satellite that never sets is looked at over the span asked for.
-            const bool never = row.kind == RowKind::NeverSets;
-            row.crossesStop = tracker::runCrossesStop(
-                set, station, never ? span.startSecond : pass.firstSecond,
-                never ? span.startSecond + span.windowSeconds - 1 : pass.lastSecond, *travel);
-        }
+        // A satellite that never sets is looked at over the span asked for.
+        const bool never = row.kind == RowKind::NeverSets;
+        const tracker::UtcSecond first = never ? span.startSecond : pass.firstSecond;
+        const tracker::UtcSecond last =
+            never ? span.startSecond + span.windowSeconds - 1 : pass.lastSecond;
+        if (travel)
+            row.crossesStop = tracker::runCrossesStop(set, station, first, last, *travel);
+        if (downlinkHz)
+            row.dopplerMaxHz = static_cast<std::int64_t>(common::roundHalfEven(
+                largestShiftHz(set, station, first, last, static_cast<long double>(*downlinkHz))));
         rows.push_back(row);
     }
     return rows;
@@ -82,20 +94,40 @@ std::vector<PlanRow> slotRows(const tracker::Station& station, const tracker::Sa
 std::vector<PlanRow> buildPlan(const tracker::Station& station,
                                const tracker::SatelliteTable& table, const std::vector<int>& slots,
                                const PlanSpan& span,
-                               const std::optional<tracker::RotorTravel>& travel) {
+                               const std::optional<tracker::RotorTravel>& travel,
+                               const tracker::FrequencyFile& frequencies) {
     // Each satellite's search stands alone: one thread a slot.
     std::vector<std::vector<PlanRow>> perSlot(slots.size());
     {
         std::vector<std::jthread> searches;
         for (std::size_t i = 0; i < slots.size(); ++i)
-            searches.emplace_back(
-                [&, i] { perSlot[i] = slotRows(station, table, slots[i], span, travel); });
+            searches.emplace_back([&, i] {
+                perSlot[i] = slotRows(station, table, slots[i], span, travel, frequencies);
+            });
     }
     std::vector<PlanRow> rows;
     for (std::vector<PlanRow>& slotRowList : perSlot)
         rows.insert(rows.end(), slotRowList.begin(), slotRowList.end());
     std::stable_sort(rows.begin(), rows.end(), listedBefore);
     return rows;
+}
+
+long double largestShiftHz(const tracker::ElementSet& set, const tracker::Station& station,
+                           tracker::UtcSecond fromSecond, tracker::UtcSecond toSecond,
+                           long double downlinkHz) {
+    tracker::UtcSecond from = fromSecond;
+    tracker::UtcSecond to = toSecond;
+    int stepSeconds = static_cast<int>(std::max<tracker::UtcSecond>(
+        shiftSearchMinStepSeconds, (toSecond - fromSecond) / shiftSearchSamples + 1));
+    while (true) {
+        const tracker::LargestShift best =
+            tracker::largestDownlinkShift(set, station, from, to, downlinkHz, stepSeconds);
+        if (stepSeconds == 1)
+            return best.shiftHz;
+        from = std::max(fromSecond, best.second - stepSeconds);
+        to = std::min(toSecond, best.second + stepSeconds);
+        stepSeconds = std::max(1, stepSeconds / 10);
+    }
 }
 
 std::optional<int> illuminationPercent(const PlanRow& row) {

@@ -13,6 +13,7 @@
 #include "platform/standard_options.hpp"
 #include "tracker/calendar.hpp"
 #include "tracker/filelist.hpp"
+#include "tracker/frequencies.hpp"
 #include "tracker/loading.hpp"
 #include "tracker/report.hpp"
 #include "tracker/rotorplan.hpp"
@@ -104,7 +105,13 @@ int runZelplan(int argc, const char* const* argv) {
     const tracker::RotorTravelResult travel = tracker::readRotorTravel("SAT.DAT");
     if (!travel.travel)
         warn("zelplan: " + travel.error + " - ohne Anschlag");
-    const std::vector<PlanRow> rows = buildPlan(station, table, slots, span, travel.travel);
+    // The frequency file only for the forms that carry the Doppler column, so
+    // that the table and the calendar warn of nothing they do not show.
+    tracker::FrequencyFile frequencies;
+    if (request.form == OutputForm::Csv || request.form == OutputForm::Json)
+        frequencies = tracker::readFrequencyFile(std::string(tracker::frequencyFileName), warn);
+    const std::vector<PlanRow> rows =
+        buildPlan(station, table, slots, span, travel.travel, frequencies);
     bool written = true;
     switch (request.form) {
         case OutputForm::Table:

@@ -60,13 +60,19 @@ TEST(PlannerFields, AzimuthsShowFromZeroUpToButNot360) {
 }
 
 // RFC 4180: a field with a comma or a quote goes in quotes, its quotes doubled.
+// The Doppler column stands last, empty without a downlink.
 TEST(PlannerForms, CsvQuotesANameThatNeedsItAndEndsRecordsWithCrLf) {
-    const std::vector<PlanRow> rows = {passRow("A,\"B\"", evening, evening + 600)};
+    std::vector<PlanRow> rows = {passRow("A,\"B\"", evening, evening + 600),
+                                 passRow("AO-7", evening, evening + 600)};
+    rows[1].dopplerMaxHz = -3312;
     EXPECT_EQ(planner::csvText(rows),
               "slot,satellit,aufgang_utc,aufgang_az,hoechst_utc,hoechst_el,hoechst_az,"
-              "untergang_utc,untergang_az,dauer_s,orbit,illumination,squint,anschlag\r\n"
+              "untergang_utc,untergang_az,dauer_s,orbit,illumination,squint,anschlag,"
+              "doppler_max_hz\r\n"
               "3,\"A,\"\"B\"\"\",2018-01-21T18:00:00Z,0.0,2018-01-21T18:05:00Z,45.2,90.0,"
-              "2018-01-21T18:10:00Z,180.0,600,123456,Eklipse,,ja\r\n");
+              "2018-01-21T18:10:00Z,180.0,600,123456,Eklipse,,ja,\r\n"
+              "3,AO-7,2018-01-21T18:00:00Z,0.0,2018-01-21T18:05:00Z,45.2,90.0,"
+              "2018-01-21T18:10:00Z,180.0,600,123456,Eklipse,,ja,-3312\r\n");
 }
 
 TEST(PlannerForms, TheTableStaysWithin80ColumnsForLongNamesAndPasses) {

@@ -16,6 +16,7 @@
 #include "tests/support/program_runner.hpp"
 #include "tracker/loading.hpp"
 #include "tracker/passes.hpp"
+#include "tracker/rangerate.hpp"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST(ZelplanForms, CsvAndJsonReadBackByPythonHoldTheSamePasses) {
 import csv, json, datetime
 rows = list(csv.DictReader(open("plan.csv", newline="", encoding="utf-8"), strict=True))
 header = open("plan.csv", newline="", encoding="utf-8").readline().rstrip("\r\n")
-assert header == "slot,satellit,aufgang_utc,aufgang_az,hoechst_utc,hoechst_el,hoechst_az,untergang_utc,untergang_az,dauer_s,orbit,illumination,squint,anschlag", header
+assert header == "slot,satellit,aufgang_utc,aufgang_az,hoechst_utc,hoechst_el,hoechst_az,untergang_utc,untergang_az,dauer_s,orbit,illumination,squint,anschlag,doppler_max_hz", header
 objects = json.load(open("plan.json", encoding="utf-8"))
 assert len(objects) == len(rows), (len(objects), len(rows))
 def t(text):
@@ -167,7 +168,7 @@ last = None
 for row, obj in zip(rows, objects):
     assert int(row["slot"]) == obj["slot"]
     assert row["satellit"] == obj["satellit"]
-    for key in ("aufgang_utc", "hoechst_utc", "untergang_utc", "illumination", "anschlag"):
+    for key in ("aufgang_utc", "hoechst_utc", "untergang_utc", "illumination", "anschlag", "doppler_max_hz"):
         value = obj[key]
         if value is None: value = ""
         elif value is True: value = "ja"
@@ -215,12 +216,164 @@ print("passes", passes)
     EXPECT_EQ(lines.size(), 4 + linesOf(csv.out).size() - 1 + 3);
 }
 
+tracker::UtcSecond secondOf(const std::string& iso) {
+    std::string text = iso.substr(0, 19);
+    text[10] = ' ';
+    return *planner::parseUtcText(text);
+}
+
+// The frequency file for the five slots: ISS by its whole name (case and
+// blanks differ), AO-7 by the part in parentheses, Molniya with an uplink
+// only, Meteosat, and a GPS block that cannot be read (line 18).
+const std::string frequencyFile =
+    "; Frequenzen der Station\r\n"
+    "SATELLIT: iss (zarya)\r\n"
+    "DOWNLINK: 145.8000\r\n"
+    "MODUS:    FM\r\n"
+    "\r\n"
+    "SATELLIT: AO-7\r\n"
+    "DOWNLINK: 145.9500\r\n"
+    "UPLINK:   432.1500\r\n"
+    "INVERS:   JA\r\n"
+    "\r\n"
+    "SATELLIT: MOLNIYA1-29\r\n"
+    "UPLINK:   435.0000\r\n"
+    "\r\n"
+    "SATELLIT: MSG-3\r\n"
+    "DOWNLINK: 1691.0000\r\n"
+    "\r\n"
+    "SATELLIT: GPSBIIR-3(PRN11)\r\n"
+    "DOWNLINK: 1575,42\r\n";
+
+// Hz at the satellite by slot; 0: no downlink there.
+constexpr long long downlinkBySlotHz[] = {0, 145800000, 145950000, 0, 0, 1691000000};
+
+// The downlink's largest shift over the seconds first..last, scanned every
+// second: -f v / c with v the difference of the tracker's unrounded range
+// half a second either side, so that a shrinking range (approaching) is heard
+// higher.
+long double scannedShiftHz(const tracker::ElementSet& set, long double downlinkHz,
+                           tracker::UtcSecond first, tracker::UtcSecond last) {
+    auto rangeKm = [&](long double second) {
+        return tracker::computeRangeRate(set, tracker::Station{}, second / 86400).rangeKm;
+    };
+    long double largest = 0;
+    for (tracker::UtcSecond t = first; t <= last; ++t) {
+        const long double t0 = static_cast<long double>(t);
+        const long double vKmPerS = rangeKm(t0 + 0.5L) - rangeKm(t0 - 0.5L);
+        const long double shift = -downlinkHz * vKmPerS / 299792.458L;
+        if (std::fabs(shift) > std::fabs(largest))
+            largest = shift;
+    }
+    return largest;
+}
+
+// With FUNK.DAT the CSV and the JSON carry doppler_max_hz last: the largest
+// shift of the pass in whole Hz for a satellite with a downlink there, empty
+// (null) for the others; every other field as without the file, whose column
+// stays empty throughout. The unreadable block is one warning a run; the
+// table, which shows no Doppler, does not read the file.
+TEST(ZelplanForms, CsvAndJsonCarryTheLargestDopplerShiftOfADownlinkInFunkDat) {
+    ZELKORA_REQUIRE_TOOL(OutsideTool::python3Sgp4);
+    TempDir dir;
+    setUpStation(dir);
+    const std::string start = "2018-01-21 18:00:00";
+    const std::vector<std::string> span = {"--von", start, "--stunden", "12"};
+    auto run = [&](const std::string& form) {
+        std::vector<std::string> args = span;
+        if (!form.empty())
+            args.push_back(form);
+        return zelplan(dir, args);
+    };
+    const RunResult plainCsv = run("--csv");
+    const RunResult plainTable = run("");
+    ASSERT_EQ(plainCsv.exitStatus, 0) << plainCsv.err;
+    dir.write("FUNK.DAT", frequencyFile);
+    const RunResult csv = run("--csv");
+    const RunResult json = run("--json");
+    const RunResult table = run("");
+    for (const RunResult* r : {&csv, &json}) {
+        ASSERT_EQ(r->exitStatus, 0) << r->err;
+        const std::vector<std::string> warnings = linesOf(r->err);
+        ASSERT_EQ(warnings.size(), 1u) << r->err;
+        EXPECT_TRUE(warnings[0].starts_with("FUNK.DAT Zeile 18: DOWNLINK ")) << warnings[0];
+    }
+    EXPECT_EQ(table.out, plainTable.out);
+    EXPECT_EQ(table.err, "");
+
+    dir.write("plain.csv", plainCsv.out);
+    dir.write("plan.csv", csv.out);
+    dir.write("plan.json", json.out);
+    const RunResult check = python(dir, R"PY(
+import csv, json
+def read(name):
+    with open(name, newline="", encoding="utf-8") as f:
+        return list(csv.reader(f, strict=True))
+plain, rows = read("plain.csv"), read("plan.csv")
+assert rows[0][-1] == "doppler_max_hz" and rows[0] == plain[0], rows[0]
+assert len(rows) == len(plain)
+objects = json.load(open("plan.json", encoding="utf-8"))
+assert len(objects) == len(rows) - 1
+for before, row, obj in zip(plain[1:], rows[1:], objects):
+    assert len(row) == len(rows[0]) and before[-1] == "", before
+    assert row[:-1] == before[:-1], (row, before)
+    assert list(obj)[-1] == "doppler_max_hz"
+    value = obj["doppler_max_hz"]
+    if row[-1] == "":
+        assert value is None, obj
+    else:
+        assert type(value) is int and str(value) == row[-1], (value, row[-1])
+    print(row[0], row[2] or "-", row[7] or "-", row[-1] or "-")
+)PY");
+    ASSERT_EQ(check.exitStatus, 0) << check.err;
+
+    tracker::ElementSet sets[6];
+    for (int slot = 1; slot <= 5; ++slot)
+        ASSERT_EQ(tracker::loadDataSetFile(fixturePath(setFiles[slot - 1]), slot, sets[slot]),
+                  tracker::DataSetResult::Loaded);
+    const tracker::UtcSecond startSecond = *planner::parseUtcText(start);
+    int checked = 0;
+    for (const std::string& line : linesOf(check.out)) {
+        SCOPED_TRACE(line);
+        std::istringstream in(line);
+        int slot = 0;
+        std::string aos, los, value;
+        in >> slot >> aos >> los >> value;
+        ASSERT_TRUE(slot >= 1 && slot <= 5);
+        const long long downlinkHz = downlinkBySlotHz[slot];
+        if (downlinkHz == 0) {
+            EXPECT_EQ(value, "-");
+            continue;
+        }
+        ASSERT_NE(value, "-");
+        // Meteosat never sets: its line looks at the whole span.
+        const bool never = aos == "-";
+        ASSERT_EQ(never, slot == 5);
+        const tracker::UtcSecond first = never ? startSecond : secondOf(aos);
+        const tracker::UtcSecond last = never ? startSecond + 12 * 3600 - 1 : secondOf(los);
+        const long double scanned =
+            scannedShiftHz(sets[slot], static_cast<long double>(downlinkHz), first, last);
+        EXPECT_LE(std::fabs(std::stold(value) - scanned), 0.55L) << static_cast<double>(scanned);
+        if (never) {
+            // Geostationary: a few metres a second at most, 10 m/s is 56 Hz
+            // at 1691 MHz.
+            EXPECT_LT(std::fabs(scanned), 56);
+        } else {
+            // A low orbit at 145 MHz: a few kHz, never more than f v / c with
+            // the orbital speed of 7.7 km/s (3.75 kHz).
+            EXPECT_TRUE(std::fabs(scanned) > 500 && std::fabs(scanned) < 3750);
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 8) << check.out;
+}
+
 TEST(ZelplanForms, ASatelliteThatNeverRisesGetsOneLineWithOnlyItsName) {
     TempDir dir;
     setUpStation(dir);
     const RunResult csv = zelplan(dir, {"5", "--von", from, "--min-elevation", "40", "--csv"});
     ASSERT_EQ(csv.exitStatus, 0);
-    EXPECT_EQ(csv.out.substr(csv.out.find("\r\n") + 2), "5,METEOSAT-10(MSG-3),,,,,,,,,,,,\r\n");
+    EXPECT_EQ(csv.out.substr(csv.out.find("\r\n") + 2), "5,METEOSAT-10(MSG-3),,,,,,,,,,,,,\r\n");
     const RunResult table = zelplan(dir, {"5", "--von", from, "--min-elevation", "40"});
     EXPECT_NE(table.out.find("METEOSAT-10( kein Durchgang"), std::string::npos) << table.out;
 }
@@ -266,12 +419,6 @@ for event, row in zip(first, rows):
 print(len(first))
 )PY");
     EXPECT_EQ(check.exitStatus, 0) << check.err << check.out;
-}
-
-tracker::UtcSecond secondOf(const std::string& iso) {
-    std::string text = iso.substr(0, 19);
-    text[10] = ' ';
-    return *planner::parseUtcText(text);
 }
 
 // The charts: one PNG a pass, opened by cairo, the track's colour where the
