@@ -1,0 +1,35 @@
+// The two-line element set as text: its columns, its checksum and what makes
+// a pair of lines one. Both readers (bulletins and the OMM twins) and the
+// data set writer build on this.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace converter {
+
+// The three most recent source lines: name line, line 1, line 2.
+struct LineWindow {
+    std::array<std::string, 3> lines;
+};
+
+// `text` without the characters of `blanks` at both ends.
+std::string_view trimmed(std::string_view text, std::string_view blanks = " ");
+// Columns `from` to `to` (counted from 1, both included), as far as the line reaches.
+std::string columns(std::string_view line, std::size_t from, std::size_t to);
+
+// Line 1 and line 2 of a set: both begin with their line number and a blank,
+// and line 1 holds no text that merely begins with "A" where the catalogue
+// number stands (an Alpha-5 number must be the same on line 2).
+bool isElementSet(std::string_view line1, std::string_view line2);
+// The modulo-10 checksum of columns 1 to 68: digits count their value, a
+// minus sign 1, everything else 0.
+int checksum(std::string_view line);
+
+// What column 69 of a line says about its checksum.
+enum class ChecksumState { Missing, Wrong, Right };
+ChecksumState checksumState(std::string_view line);
+
+}  // namespace converter
