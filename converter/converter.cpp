@@ -52,24 +52,6 @@ int labelIndex(std::string_view line) {
     return 15;
 }
 
-std::string blanksToZeros(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c == ' ')
-            c = '0';
-    }
-    return result;
-}
-
-std::string removeBlanks(std::string_view text) {
-    std::string result;
-    for (char c : text) {
-        if (c != ' ')
-            result.push_back(c);
-    }
-    return result;
-}
-
 void Converter::warn(std::string_view line) {
     // Names and values in a warning come from the bulletin: a control
     // character there must not break the line or reach the terminal.
@@ -108,14 +90,16 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
     if (!isElementSet(line1, line2))
         return;
     ++conv.setsFound;
-    if (!selects(conv.selection, name, columns(line1, 3, 7)))
+    SetValues values = setValues(window);
+    if (!selects(conv.selection, name, values.catalogueLine1))
         return;
 
     // Damage the columns cannot show: the set is converted all the same.
     std::string shownName(trimmed(name));
     checkChecksum(line1, conv.lineNumber - 1, shownName, conv);
     checkChecksum(line2, conv.lineNumber, shownName, conv);
-    std::string number1 = columns(line1, 3, 7), number2 = columns(line2, 3, 7);
+    const std::string& number1 = values.catalogueLine1;
+    const std::string& number2 = values.catalogueLine2;
     if (number1 != number2) {
         conv.warn("Warnung: verschiedene Katalognummern " + number1 + " und " + number2 +
                   " in Zeile " + std::to_string(conv.lineNumber - 1) + " und " +
@@ -123,21 +107,8 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
                   ")");
     }
 
-    auto set = [&](int number, std::string value) {
-        conv.output.line(number) =
-            common::padLabel(common::dataSetLabels[static_cast<std::size_t>(number - 1)]) + value;
-    };
-    set(1, removeBlanks(name));
-    set(2, blanksToZeros(columns(line1, 19, 32)));
-    set(3, removeBlanks(columns(line2, 9, 16)));
-    set(4, removeBlanks(columns(line2, 18, 25)));
-    set(5, "0." + removeBlanks(columns(line2, 27, 33)));
-    set(6, removeBlanks(columns(line2, 35, 42)));
-    set(7, removeBlanks(columns(line2, 44, 51)));
-    set(8, removeBlanks(columns(line2, 53, 63)));
-    std::string sign = removeBlanks(columns(line1, 34, 34)) == "-" ? "-0" : "0";
-    set(9, sign + removeBlanks(columns(line1, 35, 44)));
-    set(10, removeBlanks(columns(line2, 64, 68)));
+    for (std::size_t k = 0; k < values.dataSetValues.size(); ++k)
+        conv.output.lines[k] = common::padLabel(common::dataSetLabels[k]) + values.dataSetValues[k];
 
     for (const auto& l : conv.output.lines) {
         if (!l.empty())
@@ -149,7 +120,7 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
 
     // Two satellites whose names give one file name: the later one wins, and
     // the user is told which set is gone.
-    std::string catalogue = removeBlanks(number1);
+    const std::string& catalogue = values.catalogue;
     WrittenFile now{catalogue.empty() ? shownName : catalogue, shownName, catalogue};
     auto [it, first] = conv.written.try_emplace(platform::lowerAscii(fileName), now);
     if (!first) {

@@ -32,8 +32,6 @@ struct OutputLines {
 
 // 1..14: the first label of the data set table that occurs in the line; 15 for none.
 int labelIndex(std::string_view line);
-std::string blanksToZeros(std::string_view text);
-std::string removeBlanks(std::string_view text);
 
 // What the run wrote: the identity (catalogue number, or the name where the
 // set has none) and the name line of the set behind each file name.

@@ -1,6 +1,6 @@
 #include "converter/selection.hpp"
 
-#include "converter/converter.hpp"
+#include "converter/twoline.hpp"
 #include "platform/names.hpp"
 
 namespace converter {

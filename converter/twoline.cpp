@@ -44,6 +44,24 @@ std::string columns(std::string_view line, std::size_t from, std::size_t to) {
     return std::string(line.substr(from - 1, to - from + 1));
 }
 
+std::string blanksToZeros(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c == ' ')
+            c = '0';
+    }
+    return result;
+}
+
+std::string removeBlanks(std::string_view text) {
+    std::string result;
+    for (char c : text) {
+        if (c != ' ')
+            result.push_back(c);
+    }
+    return result;
+}
+
 bool isElementSet(std::string_view line1, std::string_view line2) {
     if (!startsWith(line1, "1 ") || !startsWith(line2, "2 "))
         return false;
@@ -64,6 +82,30 @@ int checksum(std::string_view line) {
             sum += 1;
     }
     return sum % 10;
+}
+
+SetValues setValues(const LineWindow& window) {
+    const std::string& name = window.lines[0];
+    const std::string& line1 = window.lines[1];
+    const std::string& line2 = window.lines[2];
+    SetValues values;
+    values.catalogueLine1 = columns(line1, 3, 7);
+    values.catalogueLine2 = columns(line2, 3, 7);
+    values.catalogue = removeBlanks(values.catalogueLine1);
+    std::string sign = removeBlanks(columns(line1, 34, 34)) == "-" ? "-0" : "0";
+    values.dataSetValues = {
+        removeBlanks(name),
+        blanksToZeros(columns(line1, 19, 32)),
+        removeBlanks(columns(line2, 9, 16)),
+        removeBlanks(columns(line2, 18, 25)),
+        "0." + removeBlanks(columns(line2, 27, 33)),
+        removeBlanks(columns(line2, 35, 42)),
+        removeBlanks(columns(line2, 44, 51)),
+        removeBlanks(columns(line2, 53, 63)),
+        sign + removeBlanks(columns(line1, 35, 44)),
+        removeBlanks(columns(line2, 64, 68)),
+    };
+    return values;
 }
 
 ChecksumState checksumState(std::string_view line) {
