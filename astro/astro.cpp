@@ -1,6 +1,7 @@
 #include "astro/astro.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace astro {
@@ -51,6 +52,29 @@ long double solveKeplerBracketed(long double meanAnomalyRad, long double e) {
 }
 
 }  // namespace
+
+bool isLeapYear(int year) {
+    if (year % 4 != 0)
+        return false;
+    if (year > 2000 && year % 100 == 0 && year % 400 != 0)
+        return false;
+    return true;
+}
+
+int daysInYear(int year) {
+    return isLeapYear(year) ? 366 : 365;
+}
+
+int daysInMonth(int year, int month) {
+    const auto m = static_cast<std::size_t>(month);
+    int next = month == 12 ? 365 : cumulativeDays[m + 1];
+    return next - cumulativeDays[m] + (month == 2 && isLeapYear(year) ? 1 : 0);
+}
+
+int dayOfYear(int year, int month, int day) {
+    return cumulativeDays[static_cast<std::size_t>(month)] + day +
+           (month > 2 && isLeapYear(year) ? 1 : 0);
+}
 
 long double power(long double a, long double b) {
     return std::exp(b * std::log(a));

@@ -1,6 +1,6 @@
 // The numeric toolbox below the tracker and the attitude transformer: the
 // constants of their astronomy, sine and cosine, the arc functions, rounding,
-// whole and fractional parts and the calendar's month table.
+// whole and fractional parts and the calendar: its month table and leap years.
 //
 // Conventions: all values are 80-bit extended reals. Angles are in degrees
 // between steps and in radians only inside sine, cosine and arctangent; a
@@ -35,6 +35,19 @@ inline constexpr long double siderealRateDeg = 360.985647332099L;
 // unused); the Gregorian calendar
 inline constexpr std::array<int, 13> cumulativeDays = {0,   0,   31,  59,  90,  120, 151,
                                                        181, 212, 243, 273, 304, 334};
+
+// Given a calendar year; true for a leap year: every year divisible by 4 up to
+// 2000, as the day-number scale counts (1900 included), and from 2001 on the
+// Gregorian century rule (2100 is none), so that later clocks stay on the real
+// calendar. Within 1901..2099 this is the Gregorian calendar.
+bool isLeapYear(int year);
+// Given a calendar year; returns its length in days, 365 or 366 by isLeapYear.
+int daysInYear(int year);
+// Given a calendar year and a month 1..12; returns the month's length in days, 28..31.
+int daysInMonth(int year, int month);
+// Given a calendar year, a month 1..12 and a day 1..daysInMonth of it; returns
+// the day of the year, 1 for 1 January.
+int dayOfYear(int year, int month, int day);
 
 // Given an angle x in degrees; returns it less whole turns, in 0 <= r < 360 (the
 // remainder of fmod, exact, plus 360 when negative; -0 stays -0, and a remainder

@@ -5,6 +5,7 @@
 
 #include "attitude/transform.hpp"
 #include "common/dataset.hpp"
+#include "common/identity.hpp"
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
 
@@ -108,7 +109,8 @@ int runLagekor(int argc, const char* const* argv, platform::ConsoleOut& out,
     platform::clearLineConsole(out);
     std::string banner = " Zelkora Hilfsprogramm LAGEKOR v";
     banner += version;
-    banner += "   (c) Zelkora-Projekt, MIT-Lizenz";
+    banner += "   ";
+    banner += common::makerNotice;
     out.line(banner);
     out.line();
     if (argc != 2) {

@@ -1,8 +1,11 @@
 #include "converter/converter.hpp"
 
 #include <cerrno>
+#include <new>
 
 #include "common/dataset.hpp"
+#include "common/identity.hpp"
+#include "converter/omm.hpp"
 #include "platform/cp437.hpp"
 #include "platform/fdio.hpp"
 #include "platform/names.hpp"
@@ -13,40 +16,21 @@ using namespace platform::literals;
 
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Alpha-5 catalogue numbers put a letter for the ten-thousands in front of
-// four digits: A is 10, ..., Z is 33, without I and O.
-bool isAlpha5Letter(char c) {
-    return c >= 'A' && c <= 'Z' && c != 'I' && c != 'O';
-}
-
-bool isAlpha5Number(std::string_view number) {
-    if (number.size() != 5 || !isAlpha5Letter(number[0]))
-        return false;
-    for (char c : number.substr(1)) {
-        if (!isDigit(c))
-            return false;
-    }
-    return true;
-}
-
 // Line `number` of the source (its number in the file) checked against its
 // checksum column.
 void checkChecksum(std::string_view line, std::size_t number, const std::string& name,
                    Converter& conv) {
     std::string where =
         " in Zeile " + std::to_string(number) + " von " + conv.sourceName + " (" + name + ")";
-    if (line.size() < 69 || !isDigit(line[68])) {
-        conv.warn(std::string("Warnung: Prüfsumme fehlt"_cp437) + where);
-    } else if (line[68] - '0' != checksum(line)) {
-        conv.warn(std::string("Warnung: Prüfsumme falsch"_cp437) + where);
+    switch (checksumState(line)) {
+        case ChecksumState::Missing:
+            conv.warn(std::string("Warnung: Prüfsumme fehlt"_cp437) + where);
+            break;
+        case ChecksumState::Wrong:
+            conv.warn(std::string("Warnung: Prüfsumme falsch"_cp437) + where);
+            break;
+        case ChecksumState::Right:
+            break;
     }
 }
 
@@ -68,65 +52,11 @@ int labelIndex(std::string_view line) {
     return 15;
 }
 
-std::string blanksToZeros(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c == ' ')
-            c = '0';
-    }
-    return result;
-}
-
-std::string_view trimmed(std::string_view text, std::string_view blanks) {
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
-std::string removeBlanks(std::string_view text) {
-    std::string result;
-    for (char c : text) {
-        if (c != ' ')
-            result.push_back(c);
-    }
-    return result;
-}
-
-std::string columns(std::string_view line, std::size_t from, std::size_t to) {
-    if (from > line.size() || to < from)
-        return {};
-    return std::string(line.substr(from - 1, to - from + 1));
-}
-
 void Converter::warn(std::string_view line) {
     // Names and values in a warning come from the bulletin: a control
     // character there must not break the line or reach the terminal.
     if (err != nullptr)
         err->line(platform::printable(line));
-}
-
-bool isElementSet(std::string_view line1, std::string_view line2) {
-    if (!startsWith(line1, "1 ") || !startsWith(line2, "2 "))
-        return false;
-    if (line1.size() >= 3 && line1[2] == 'A') {
-        // Text such as "1 AMSAT ..." is no set; an Alpha-5 number is.
-        std::string number = columns(line1, 3, 7);
-        return isAlpha5Number(number) && columns(line2, 3, 7) == number;
-    }
-    return true;
-}
-
-int checksum(std::string_view line) {
-    int sum = 0;
-    for (char c : line.substr(0, 68)) {
-        if (isDigit(c))
-            sum += c - '0';
-        if (c == '-')
-            sum += 1;
-    }
-    return sum % 10;
 }
 
 void convertFile(SourceReader& source, Converter& conv) {
@@ -160,14 +90,16 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
     if (!isElementSet(line1, line2))
         return;
     ++conv.setsFound;
-    if (!selects(conv.selection, name, columns(line1, 3, 7)))
+    SetValues values = setValues(window);
+    if (!selects(conv.selection, name, values.catalogueLine1))
         return;
 
     // Damage the columns cannot show: the set is converted all the same.
     std::string shownName(trimmed(name));
     checkChecksum(line1, conv.lineNumber - 1, shownName, conv);
     checkChecksum(line2, conv.lineNumber, shownName, conv);
-    std::string number1 = columns(line1, 3, 7), number2 = columns(line2, 3, 7);
+    const std::string& number1 = values.catalogueLine1;
+    const std::string& number2 = values.catalogueLine2;
     if (number1 != number2) {
         conv.warn("Warnung: verschiedene Katalognummern " + number1 + " und " + number2 +
                   " in Zeile " + std::to_string(conv.lineNumber - 1) + " und " +
@@ -175,21 +107,8 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
                   ")");
     }
 
-    auto set = [&](int number, std::string value) {
-        conv.output.line(number) =
-            common::padLabel(common::dataSetLabels[static_cast<std::size_t>(number - 1)]) + value;
-    };
-    set(1, removeBlanks(name));
-    set(2, blanksToZeros(columns(line1, 19, 32)));
-    set(3, removeBlanks(columns(line2, 9, 16)));
-    set(4, removeBlanks(columns(line2, 18, 25)));
-    set(5, "0." + removeBlanks(columns(line2, 27, 33)));
-    set(6, removeBlanks(columns(line2, 35, 42)));
-    set(7, removeBlanks(columns(line2, 44, 51)));
-    set(8, removeBlanks(columns(line2, 53, 63)));
-    std::string sign = removeBlanks(columns(line1, 34, 34)) == "-" ? "-0" : "0";
-    set(9, sign + removeBlanks(columns(line1, 35, 44)));
-    set(10, removeBlanks(columns(line2, 64, 68)));
+    for (std::size_t k = 0; k < values.dataSetValues.size(); ++k)
+        conv.output.lines[k] = common::padLabel(common::dataSetLabels[k]) + values.dataSetValues[k];
 
     for (const auto& l : conv.output.lines) {
         if (!l.empty())
@@ -201,7 +120,7 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
 
     // Two satellites whose names give one file name: the later one wins, and
     // the user is told which set is gone.
-    std::string catalogue = removeBlanks(number1);
+    const std::string& catalogue = values.catalogue;
     WrittenFile now{catalogue.empty() ? shownName : catalogue, shownName, catalogue};
     auto [it, first] = conv.written.try_emplace(platform::lowerAscii(fileName), now);
     if (!first) {
@@ -213,6 +132,76 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
                       " erzeugt, ersetzt durch " + described(now));
         }
         it->second = now;
+    }
+}
+
+namespace {
+
+// MiB; an OMM source is held in memory whole while it is read, so one
+// beyond this is not read as OMM (a quarter of a million sets fit); the
+// program's own limit
+constexpr std::size_t maxOmmMiB = 256;
+constexpr std::size_t maxOmmBytes = maxOmmMiB << 20;
+
+// Converts every set of an OMM file of that form. False, with `error` set,
+// when the content cannot be read in that form or holds no set at all.
+bool convertOmm(OmmForm form, std::string_view content, Converter& conv, std::string& error) {
+    OmmFile file = readOmm(form, content);
+    if (!file.readable || file.sets.empty()) {
+        error = file.readable ? std::string() : file.error;
+        return false;
+    }
+    std::size_t number = 0;
+    for (const OmmFields& fields : file.sets) {
+        ++number;
+        OmmTwin twin = twoLineTwin(fields);
+        if (!twin.window) {
+            auto name = fields.find("OBJECT_NAME");
+            std::string which = "Warnung: Satz " + std::to_string(number);
+            if (name != fields.end())
+                which += " (" + name->second + ")";
+            which += " in " + conv.sourceName;
+            conv.warn(which +
+                      (twin.missing ? " ohne " + twin.field
+                                    : ": " + twin.field + std::string(" ungültig"_cp437)) +
+                      ", nicht umgewandelt");
+            continue;
+        }
+        conv.lineNumber = 3;  // the twin's own lines, for any warning about them
+        convertElementSet(*twin.window, conv);
+    }
+    return true;
+}
+
+}  // namespace
+
+void convertSource(SourceReader& source, Converter& conv) {
+    // The source is read once: what decides its form stays in the reader
+    // for the lines of a bulletin.
+    std::string_view head = source.look(4096);
+    OmmForm form = source.hadError() ? OmmForm::None : detectOmmForm(head);
+    std::string error;
+    if (form != OmmForm::None) {
+        std::string_view content = source.look(maxOmmBytes + 1);
+        if (source.hadError()) {
+            error = "Lesefehler";
+        } else if (content.size() > maxOmmBytes) {
+            error = std::string("größer als "_cp437) + std::to_string(maxOmmMiB) + " MiB";
+        } else {
+            try {
+                if (convertOmm(form, content, conv, error))
+                    return;
+            } catch (const std::bad_alloc&) {
+                error = std::string("zu groß für den Speicher"_cp437);
+            }
+        }
+    }
+    // Not OMM after all: a bulletin whose text merely looks like it.
+    convertFile(source, conv);
+    if (!error.empty() && conv.setsFound == 0) {
+        static const char* formNames[] = {"", "CSV", "XML", "JSON"};
+        conv.warn(conv.sourceName + " ist kein lesbares OMM (" + formNames[static_cast<int>(form)] +
+                  "): " + error);
     }
 }
 
@@ -305,7 +294,8 @@ bool writeDataSet(const std::string& fileName, Converter& conv) {
 void printHelp(platform::ConsoleOut& out) {
     std::string first = "Zelkora BAHNKONV v";
     first += version;
-    first += "   (c) Zelkora-Projekt, MIT-Lizenz";
+    first += "   ";
+    first += common::makerNotice;
     out.line(first);
     out.line();
     out.line("Dieses Programm wandelt die in Packet-Radio verbreiteten Bahndaten");

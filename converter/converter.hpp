@@ -12,6 +12,7 @@
 
 #include "converter/selection.hpp"
 #include "converter/source.hpp"
+#include "converter/twoline.hpp"
 #include "platform/console.hpp"
 #include "platform/names.hpp"
 #include "platform/textfile.hpp"
@@ -19,11 +20,6 @@
 namespace converter {
 
 inline constexpr std::string_view version = "1.3";
-
-// The three most recent source lines: name line, line 1, line 2.
-struct LineWindow {
-    std::array<std::string, 3> lines;
-};
 
 // Lines 1 to 14 of a data set file; an empty line is absent and not written.
 struct OutputLines {
@@ -36,12 +32,6 @@ struct OutputLines {
 
 // 1..14: the first label of the data set table that occurs in the line; 15 for none.
 int labelIndex(std::string_view line);
-std::string blanksToZeros(std::string_view text);
-std::string removeBlanks(std::string_view text);
-// `text` without the characters of `blanks` at both ends.
-std::string_view trimmed(std::string_view text, std::string_view blanks = " ");
-// Columns `from` to `to` (counted from 1, both included), as far as the line reaches.
-std::string columns(std::string_view line, std::size_t from, std::size_t to);
 
 // What the run wrote: the identity (catalogue number, or the name where the
 // set has none) and the name line of the set behind each file name.
@@ -74,14 +64,6 @@ struct Converter {
 
     void warn(std::string_view line);
 };
-
-// Line 1 and line 2 of a set: both begin with their line number and a blank,
-// and line 1 holds no text that merely begins with "A" where the catalogue
-// number stands (an Alpha-5 number must be the same on line 2).
-bool isElementSet(std::string_view line1, std::string_view line2);
-// The modulo-10 checksum of columns 1 to 68: digits count their value, a
-// minus sign 1, everything else 0.
-int checksum(std::string_view line);
 
 void convertFile(SourceReader& source, Converter& conv);
 // Builds, shows and writes the set when the window holds one.

@@ -5,17 +5,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <new>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <system_error>
 
-#include "platform/cp437.hpp"
+#include "astro/astro.hpp"
 #include "platform/textfile.hpp"
 
 namespace converter {
-
-using namespace platform::literals;
 
 namespace {
 
@@ -235,14 +233,6 @@ std::optional<std::string> rightAligned(std::string text, std::size_t width) {
     return std::string(width - text.size(), ' ') + text;
 }
 
-bool isLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysInYear(int year) {
-    return isLeapYear(year) ? 366 : 365;
-}
-
 // Reads `count` digits at `at` into `value`.
 bool digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
     if (at + count > text.size())
@@ -300,17 +290,12 @@ std::optional<std::string> twoLineEpoch(std::string_view text) {
 
     if (year < 1957 || year > 2056 || hour > 23 || minute > 59 || second > 60)
         return std::nullopt;
-    static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    // Within these years astro's leap years are the Gregorian calendar's.
     if (dayOfYear == 0) {
-        if (month < 1 || month > 12)
+        if (month < 1 || month > 12 || day < 1 || day > astro::daysInMonth(year, month))
             return std::nullopt;
-        int length = monthDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
-        if (day < 1 || day > length)
-            return std::nullopt;
-        dayOfYear = day;
-        for (int m = 1; m < month; ++m)
-            dayOfYear += monthDays[m - 1] + (m == 2 && isLeapYear(year));
-    } else if (dayOfYear > daysInYear(year)) {
+        dayOfYear = astro::dayOfYear(year, month, day);
+    } else if (dayOfYear > astro::daysInYear(year)) {
         return std::nullopt;
     }
 
@@ -323,7 +308,7 @@ std::optional<std::string> twoLineEpoch(std::string_view text) {
         ++steps;  // half up
     while (steps >= 100000000u) {
         steps -= 100000000u;
-        if (++dayOfYear > daysInYear(year)) {
+        if (++dayOfYear > astro::daysInYear(year)) {
             dayOfYear = 1;
             if (++year > 2056)
                 return std::nullopt;
@@ -468,69 +453,6 @@ OmmTwin twoLineTwin(const OmmFields& fields) {
                                    *nText + revText);
     twin.window = std::move(window);
     return twin;
-}
-
-bool convertOmm(OmmForm form, std::string_view content, Converter& conv, std::string& error) {
-    OmmFile file = readOmm(form, content);
-    if (!file.readable || file.sets.empty()) {
-        error = file.readable ? std::string() : file.error;
-        return false;
-    }
-    std::size_t number = 0;
-    for (const OmmFields& fields : file.sets) {
-        ++number;
-        OmmTwin twin = twoLineTwin(fields);
-        if (!twin.window) {
-            auto name = fields.find("OBJECT_NAME");
-            std::string which = "Warnung: Satz " + std::to_string(number);
-            if (name != fields.end())
-                which += " (" + name->second + ")";
-            which += " in " + conv.sourceName;
-            conv.warn(which +
-                      (twin.missing ? " ohne " + twin.field
-                                    : ": " + twin.field + std::string(" ungültig"_cp437)) +
-                      ", nicht umgewandelt");
-            continue;
-        }
-        conv.lineNumber = 3;  // the twin's own lines, for any warning about them
-        convertElementSet(*twin.window, conv);
-    }
-    return true;
-}
-
-// bytes; an OMM source is held in memory whole while it is read, so one
-// beyond this is not read as OMM (a quarter of a million sets fit); the
-// program's own limit
-constexpr std::size_t maxOmmBytes = std::size_t{256} << 20;
-
-void convertSource(SourceReader& source, Converter& conv) {
-    // The source is read once: what decides its form stays in the reader
-    // for the lines of a bulletin.
-    std::string_view head = source.look(4096);
-    OmmForm form = source.hadError() ? OmmForm::None : detectOmmForm(head);
-    std::string error;
-    if (form != OmmForm::None) {
-        std::string_view content = source.look(maxOmmBytes + 1);
-        if (source.hadError()) {
-            error = "Lesefehler";
-        } else if (content.size() > maxOmmBytes) {
-            error = std::string("größer als 256 MiB"_cp437);
-        } else {
-            try {
-                if (convertOmm(form, content, conv, error))
-                    return;
-            } catch (const std::bad_alloc&) {
-                error = std::string("zu groß für den Speicher"_cp437);
-            }
-        }
-    }
-    // Not OMM after all: a bulletin whose text merely looks like it.
-    convertFile(source, conv);
-    if (!error.empty() && conv.setsFound == 0) {
-        static const char* formNames[] = {"", "CSV", "XML", "JSON"};
-        conv.warn(conv.sourceName + " ist kein lesbares OMM (" + formNames[static_cast<int>(form)] +
-                  "): " + error);
-    }
 }
 
 }  // namespace converter

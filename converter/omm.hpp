@@ -1,7 +1,7 @@
 // Element sets published as CCSDS Orbit Mean-Elements Messages (OMM), in
-// their CSV, XML and JSON forms. Each set becomes the two-line set it stands
-// for, its twin, which the converter then takes as it takes any bulletin:
-// the same console lines, file name and data set file.
+// their CSV, XML and JSON forms: text in, sets out. Each set becomes the
+// two-line set it stands for, its twin, which the converter then takes as it
+// takes any bulletin: the same console lines, file name and data set file.
 #pragma once
 
 #include <optional>
@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "converter/converter.hpp"
+#include "converter/twoline.hpp"
 
 namespace converter {
 
@@ -55,9 +55,5 @@ struct OmmTwin {
 // eccentricity, eight decimals of mean motion, MEAN_MOTION_DOT as columns 34
 // to 43 hold it, REV_AT_EPOCH in five columns. The checksums are right.
 OmmTwin twoLineTwin(const OmmFields& fields);
-
-// Converts every set of an OMM file of that form. False, with `error` set,
-// when the content cannot be read in that form or holds no set at all.
-bool convertOmm(OmmForm form, std::string_view content, Converter& conv, std::string& error);
 
 }  // namespace converter

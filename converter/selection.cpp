@@ -1,7 +1,7 @@
 #include "converter/selection.hpp"
 
 #include "common/satname.hpp"
-#include "converter/converter.hpp"
+#include "converter/twoline.hpp"
 #include "platform/names.hpp"
 
 namespace converter {

@@ -50,16 +50,6 @@ int clampToInt(std::int64_t v) {
 
 }  // namespace
 
-bool isLeapYear(int year) {
-    // Divisible by 4 throughout 1901..2099, the years the tracker is used in;
-    // the century rule keeps later clocks on the real calendar.
-    if (year % 4 != 0)
-        return false;
-    if (year > 2000 && year % 100 == 0 && year % 400 != 0)
-        return false;
-    return true;
-}
-
 std::int64_t wholeDaysBeforeYear(std::int64_t year) {
     std::int64_t y = year - 1900;
     std::int64_t days = 365 * y + floorDiv(y + 3, 4);

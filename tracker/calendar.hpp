@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "astro/astro.hpp"
 #include "platform/clock.hpp"
 #include "tracker/types.hpp"
 
@@ -14,10 +15,8 @@ namespace tracker {
 // is 36526.0. Within 1980..2079 the difference of two day numbers is the time
 // between them. The month table is astro::cumulativeDays.
 
-// Given a calendar year; true for a leap year: divisible by 4, as the day-number
-// scale counts (the Gregorian rule within 1901..2099). From 2100 on the century
-// rule applies, so clocks beyond the epochs' years stay on the real calendar.
-bool isLeapYear(int year);
+// The leap years of the day-number scale: astro::isLeapYear, by the tracker's name.
+using astro::isLeapYear;
 
 // Given a calendar year; returns the whole part of the day number of day 0.0 of
 // that year (31 December of the year before, 0:00 UTC), in days:

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "common/identity.hpp"
 #include "platform/console.hpp"
 #include "tracker/types.hpp"
 
@@ -10,7 +11,8 @@ namespace tracker {
 
 inline constexpr std::string_view titleText = "Zelkora-Kompakt";
 inline constexpr std::string_view versionText = "1.3";
-inline constexpr std::string_view makerNotice = "(c) Zelkora-Projekt, MIT-Lizenz";
+// The banner's and the info listing's maker notice is the kit's one.
+using common::makerNotice;
 
 // "Satellit N ist NAME", a line for each loaded slot.
 void printSlotLines(const SatelliteTable& table, platform::ConsoleOut& out);

@@ -178,4 +178,24 @@ TEST(ToInt32, TruncatesAndHoldsAtTheEnds) {
     }
 }
 
+TEST(Calendar, MonthLengthsAndDaysOfTheYear) {
+    // Counted by hand from the calendar; 1900 is a leap year on the day-number
+    // scale, 2100 is none.
+    struct Case {
+        int year, month, day;
+        int monthLength, dayOfYear, yearLength;
+    } cases[] = {
+        {2023, 1, 31, 31, 31, 365},   {2023, 2, 28, 28, 59, 365},   {2024, 2, 29, 29, 60, 366},
+        {2023, 3, 1, 31, 60, 365},    {2024, 3, 1, 31, 61, 366},    {2024, 4, 30, 30, 121, 366},
+        {2023, 12, 31, 31, 365, 365}, {2024, 12, 31, 31, 366, 366}, {2000, 2, 29, 29, 60, 366},
+        {1900, 2, 29, 29, 60, 366},   {2100, 2, 28, 28, 59, 365},   {2100, 12, 31, 31, 365, 365},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(astro::daysInMonth(c.year, c.month), c.monthLength) << c.year << "-" << c.month;
+        EXPECT_EQ(astro::dayOfYear(c.year, c.month, c.day), c.dayOfYear)
+            << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(astro::daysInYear(c.year), c.yearLength) << c.year;
+    }
+}
+
 }  // namespace
