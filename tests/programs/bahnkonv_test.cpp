@@ -844,7 +844,12 @@ TEST(BahnkonvOmm, AnOmmFileBeyondTheLimitIsNotHeldInMemory) {
     TempDir dir;
     dir.write("big.json", "[");
     ASSERT_EQ(::truncate(dir.file("big.json").c_str(), (off_t{256} << 20) + 2), 0);
-    auto r = bahnkonv(dir, {"big.json"});
+    // The 256 MiB are read before they are refused, which takes its time in
+    // a sanitizer build on a loaded machine.
+    RunOptions options;
+    options.args = {"big.json"};
+    options.timeoutSeconds = 120;
+    auto r = testsupport::runProgram(programPath("bahnkonv"), dir.path(), options);
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, std::string("big.json ist kein lesbares OMM (JSON): größer als 256 MiB\n"
