@@ -51,8 +51,8 @@ Sunlight computeSunlight(const ElementSet& set, const Station& station, const Ut
     const SunPosition sun = computeSun(moment.dayOfYearUtc, moment.year);
     Sunlight light;
     light.eclipsed = isEclipsed(obs, sun);
-    if (!light.eclipsed && hasAttitude(set)) {
-        light.illumination = computeIllumination(sun, set);
+    if (!light.eclipsed && set.attitude) {
+        light.illumination = computeIllumination(sun, *set.attitude);
         light.squintDeg = computeSquint(obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg,
                                         station, moment.dayNumber, set);
     }
