@@ -119,6 +119,12 @@ void rejectOutOfRange(DataSetFile& file, std::string_view range) {
                   quoted(file.valueText) + " (erlaubt: " + std::string(range) + ")";
 }
 
+// The end of the message for the files or names that find no slot left.
+std::string tableFullText() {
+    return std::string(" übergangen: schon "_cp437) + std::to_string(SatelliteTable::maxSlots) +
+           " Satelliten geladen";
+}
+
 void say(const Diagnostics& warn, const std::string& line) {
     if (warn)
         warn(line);
@@ -465,8 +471,7 @@ void loadDataSets(SatelliteTable& table, const std::string& dir, const Diagnosti
     }
     if (beyond > 0) {
         std::string others = beyond > 1 ? " und " + std::to_string(beyond - 1) + " weitere" : "";
-        say(warn, "Datei " + firstBeyond + others +
-                      std::string(" übergangen: schon 9 Satelliten geladen"_cp437));
+        say(warn, "Datei " + firstBeyond + others + tableFullText());
     }
 }
 
@@ -632,8 +637,7 @@ void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& n
     if (next < names.size()) {
         const std::size_t beyond = names.size() - next;
         std::string others = beyond > 1 ? " und " + std::to_string(beyond - 1) + " weitere" : "";
-        say(warn, "SLOTS: " + quoted(names[next]) + others +
-                      std::string(" übergangen: schon 9 Satelliten geladen"_cp437));
+        say(warn, "SLOTS: " + quoted(names[next]) + others + tableFullText());
     }
 }
 
