@@ -41,6 +41,7 @@ struct ElementSet {
     std::optional<SpinAxis> attitude;  // none when the set gives no spin axis
 };
 
+// Given a set; true when it gives a spin axis.
 inline bool hasAttitude(const ElementSet& set) {
     return set.attitude.has_value();
 }
