@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(within(set.meanMotion, 0, 50) && set.meanMotion > 0);
     FUZZ_CHECK(std::isfinite(set.decayRate) && set.decayRate <= 1);
     FUZZ_CHECK(set.epochRev >= 0);
-    FUZZ_CHECK(std::isfinite(set.attitudeAa) && std::isfinite(set.attitudeDa));
+    FUZZ_CHECK(!set.attitude || (std::isfinite(set.attitude->rightAscensionDeg) &&
+                                 std::isfinite(set.attitude->declinationDeg)));
 
     SatelliteTable table;
     table.slots[1] = set;

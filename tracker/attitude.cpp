@@ -18,14 +18,13 @@ constexpr long double vanishing = 1e-9L;
 
 }  // namespace
 
-void deriveAttitude(long double alonDeg, long double alatDeg, ElementSet& set) {
-    set.attitudeAa = 0;
-    set.attitudeDa = 0;
+std::optional<SpinAxis> deriveAttitude(long double alonDeg, long double alatDeg,
+                                       const ElementSet& set) {
     const astro::SineCosine inclSc = astro::fsincosDeg(set.inclinationDeg);
     long double sinI = inclSc.sine;
     long double cosI = inclSc.cosine;
     if (!(std::fabs(sinI) >= vanishing))
-        return;
+        return std::nullopt;
 
     long double k = 450 - set.argPerigeeDeg - alonDeg;
     const astro::SineCosine alatSc = astro::fsincosDeg(alatDeg);
@@ -41,16 +40,16 @@ void deriveAttitude(long double alonDeg, long double alatDeg, ElementSet& set) {
     long double aa = w + set.raanDeg - 90;
     long double da = dec / degToRad;
     if (!std::isfinite(aa) || !std::isfinite(da))
-        return;
-    set.attitudeAa = aa;
-    set.attitudeDa = da;
+        return std::nullopt;
+    return SpinAxis{aa, da};
 }
 
 std::optional<long double> computeSquint(long double azimuthDeg, long double elevationDeg,
                                          const Station& station, long double dayNumberNow,
                                          const ElementSet& set) {
-    if (!hasAttitude(set))
+    if (!set.attitude)
         return std::nullopt;
+    const SpinAxis& axis = *set.attitude;
     const long double lat = station.latitudeDeg;
     const astro::SineCosine latSc = astro::fsincosDeg(lat);
     long double sinLat = latSc.sine;
@@ -81,11 +80,11 @@ std::optional<long double> computeSquint(long double azimuthDeg, long double ele
                            siderealRateDeg * astro::fractionOf(dayNumberNow) + station.longitudeDeg;
     long double ra = sidereal - hourAngle;
 
-    const astro::SineCosine axisSc = astro::fsincosDeg(set.attitudeDa);
+    const astro::SineCosine axisSc = astro::fsincosDeg(axis.declinationDeg);
     long double squint =
         astro::arcCos(astro::clampUnit(axisSc.sine * decSc.sine +
                                        axisSc.cosine * cosDec *
-                                           astro::fsincosDeg(set.attitudeAa - ra).cosine)) /
+                                           astro::fsincosDeg(axis.rightAscensionDeg - ra).cosine)) /
         degToRad;
     long double rounded = astro::roundHalfEvenTo(squint, 0);
     if (!std::isfinite(rounded))

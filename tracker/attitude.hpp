@@ -10,11 +10,11 @@ namespace tracker {
 // Given ALON and ALAT (degrees: the spin axis in the frame of the orbit, ALON from
 // the perigee in the direction of motion, ALAT from the orbit plane towards its
 // north pole) and the set's epoch elements (inclination, RA of node, argument
-// of perigee, degrees); sets the set's AA and DA (degrees, the same direction
-// in the equatorial frame: AA between -90 and 630, not brought into 0..360;
-// DA -90..90). An attitude that cannot be derived (an equatorial orbit) leaves
-// AA = DA = 0, no attitude.
-void deriveAttitude(long double alonDeg, long double alatDeg, ElementSet& set);
+// of perigee, degrees); returns AA and DA (degrees, the same direction in the
+// equatorial frame: AA between -90 and 630, not brought into 0..360; DA -90..90),
+// or none where the attitude cannot be derived (an equatorial orbit).
+std::optional<SpinAxis> deriveAttitude(long double alonDeg, long double alatDeg,
+                                       const ElementSet& set);
 
 // Given the unrounded azimuth and elevation of one moment (degrees, as
 // computePosition gives them in Observation::lineOfSight), the station (degrees),

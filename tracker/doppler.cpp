@@ -2,16 +2,12 @@
 
 #include <cmath>
 
+#include "astro/astro.hpp"
 #include "tracker/rangerate.hpp"
 
 namespace tracker {
 
-namespace {
-
-// s; the length of a day, to turn UTC seconds into day numbers
-constexpr long double secondsPerDay = 86400;
-
-}  // namespace
+using astro::secondsPerDay;
 
 long double dopplerFactor(long double rangeRateKmPerS) {
     return 1 - rangeRateKmPerS / speedOfLightKmPerS;

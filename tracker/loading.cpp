@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -42,8 +43,23 @@ std::optional<long double> numberOnLine(const std::string& line) {
     return parsed.value;
 }
 
-bool outside(long double x, long double low, long double high) {
-    return x < low || x > high;
+// Whether a bound of a range belongs to it.
+enum class Bound { In, Out };
+
+// The range a line's value must lie in, and how a message says it.
+struct ValueRange {
+    long double low;
+    Bound lowBound;
+    long double high;
+    Bound highBound;
+    std::string_view text;  // CP437
+};
+
+// A value that is not a number lies outside no range, as the files have always been read.
+bool outside(long double x, const ValueRange& range) {
+    const bool below = range.lowBound == Bound::In ? x < range.low : x <= range.low;
+    const bool above = range.highBound == Bound::In ? x > range.high : x >= range.high;
+    return below || above;
 }
 
 // A text from a file, quoted and cut, for a message.
@@ -103,6 +119,12 @@ void rejectOutOfRange(DataSetFile& file, std::string_view range) {
                   quoted(file.valueText) + " (erlaubt: " + std::string(range) + ")";
 }
 
+// The end of the message for the files or names that find no slot left.
+std::string tableFullText() {
+    return std::string(" übergangen: schon "_cp437) + std::to_string(SatelliteTable::maxSlots) +
+           " Satelliten geladen";
+}
+
 void say(const Diagnostics& warn, const std::string& line) {
     if (warn)
         warn(line);
@@ -119,16 +141,15 @@ std::string stationInForce(const Station& s) {
 struct StationLine {
     std::string_view key;
     std::string_view name;  // CP437
-    long double low, high;
-    std::string_view range;
+    ValueRange range;
 };
 
 // Longitude east positive, latitude north positive; the time zone is the
 // hours from the local clock to UTC, -14 (UTC+14) to 12 (UTC-12) on Earth.
 const StationLine stationLines[] = {
-    {"LAENGE", "Länge"_cp437, -180, 180, "-180 bis 180"},
-    {"BREITE", "Breite", -90, 90, "-90 bis 90"},
-    {"ZEITZONE", "Zeitzone", -14, 12, "-14 bis 12"},
+    {"LAENGE", "Länge"_cp437, {-180, Bound::In, 180, Bound::In, "-180 bis 180"}},
+    {"BREITE", "Breite", {-90, Bound::In, 90, Bound::In, "-90 bis 90"}},
+    {"ZEITZONE", "Zeitzone", {-14, Bound::In, 12, Bound::In, "-14 bis 12"}},
 };
 
 void checkStationLine(std::vector<std::string>& notes, int number, const std::string& line,
@@ -145,10 +166,10 @@ void checkStationLine(std::vector<std::string>& notes, int number, const std::st
                         quoted(line.substr(0, colon)) + " (erwartet: " + std::string(expected.key) +
                         "); der Wert gilt trotzdem.");
     }
-    if (outside(value, expected.low, expected.high))
+    if (outside(value, expected.range))
         notes.push_back(where + std::string(" außerhalb des Bereichs: "_cp437) +
                         quoted(common::extractValueText(line)) + " (erwartet: " +
-                        std::string(expected.range) + "); der Wert gilt trotzdem.");
+                        std::string(expected.range.text) + "); der Wert gilt trotzdem.");
 }
 
 }  // namespace
@@ -232,6 +253,149 @@ Station loadStation(const std::string& dir, const Diagnostics& warn) {
     return station;
 }
 
+namespace {
+
+// Lines 2 to 8 of a data set: where each value goes and the range it must lie in.
+struct ElementLine {
+    long double ElementSet::*value;
+    ValueRange range;
+};
+
+const ElementLine elementLines[] = {
+    {&ElementSet::epoch, {0, Bound::In, 100000, Bound::Out, "0 bis unter 100000"}},
+    {&ElementSet::inclinationDeg, {0, Bound::In, 180, Bound::In, "0 bis 180"}},
+    {&ElementSet::raanDeg, {0, Bound::In, 360, Bound::In, "0 bis 360"}},
+    {&ElementSet::eccentricity, {0, Bound::In, 1, Bound::Out, "0 bis unter 1"}},
+    {&ElementSet::argPerigeeDeg, {0, Bound::In, 360, Bound::In, "0 bis 360"}},
+    {&ElementSet::meanAnomalyDeg, {0, Bound::In, 360, Bound::In, "0 bis 360"}},
+    {&ElementSet::meanMotion, {0, Bound::Out, 50, Bound::In, "über 0 bis 50"_cp437}},
+};
+
+// Line 10: an orbit number beyond 32 bits cannot be held, and the file is rejected.
+constexpr ValueRange epochRevRange = {0, Bound::In, std::numeric_limits<std::int32_t>::max(),
+                                      Bound::In, "0 bis 2147483647"};
+
+// ALAT and DA, ALON and AA, degrees; the latitude bound is 180, not 90, as the
+// files have always been read. A pair outside them counts as not given.
+constexpr ValueRange attitudeLatitudeRange = {-90, Bound::In, 180, Bound::In, {}};
+constexpr ValueRange attitudeLongitudeRange = {-180, Bound::In, 360, Bound::In, {}};
+
+// Given a file just opened; reads line 1 into the set's name (at most 30
+// characters; "A?" for slot 1 and so on when it is empty). False when the file
+// has no line at all, with the reason in the file.
+bool readNameLine(DataSetFile& file, int slot, ElementSet& set) {
+    auto nameLine = file.reader.readLine();
+    file.lineNumber = 1;
+    if (!nameLine) {
+        file.reason = file.reader.hadError() ? "Lesefehler in " + lineName(1) : "ist leer";
+        return false;
+    }
+    set.name = common::extractValueText(*nameLine).substr(0, maxNameLength);
+    if (set.name.empty()) {
+        set.name = std::string(1, static_cast<char>(64 + slot)) + "?";
+    }
+    return true;
+}
+
+// Given the file after line 1; reads lines 2 to 10 into the set, each checked as
+// soon as it is read; a decay above 1 rev/day/day reads as 0. False at the
+// first line that is missing, no number or out of its range, with the reason.
+bool readElementLines(DataSetFile& file, ElementSet& set) {
+    for (const ElementLine& line : elementLines) {
+        set.*line.value = readElementValue(file);
+        if (outside(set.*line.value, line.range))
+            rejectOutOfRange(file, line.range.text);
+    }
+    set.decayRate = readElementValue(file);
+    if (set.decayRate > 1.0L)
+        set.decayRate = 0;
+
+    if (file.rejected)
+        return false;
+    if (file.reader.atEnd()) {
+        file.reason = endedBefore(file, 10);
+        return false;
+    }
+    long double rev = std::trunc(readElementValue(file));
+    if (!file.rejected && outside(rev, epochRevRange))
+        rejectOutOfRange(file, epochRevRange.text);
+    if (file.rejected)
+        return false;
+    set.epochRev = static_cast<std::int32_t>(rev);
+    return true;
+}
+
+// The optional lines 11 to 14, degrees; 0 where a line is not given.
+struct AttitudeLines {
+    long double alonDeg = 0;
+    long double alatDeg = 0;
+    long double aaDeg = 0;
+    long double daDeg = 0;
+};
+
+// Given the file after line 10; reads the lines up to the 14th by their labels
+// (ALON, ALAT, AA, DA; a line with another label is read and passed over). None
+// when a line is no number, with the reason in the file.
+std::optional<AttitudeLines> readAttitudeLines(DataSetFile& file) {
+    AttitudeLines lines;
+    while (file.lineNumber < maxDataSetLines) {
+        auto line = file.reader.readLine();
+        if (!line)
+            break;
+        ++file.lineNumber;
+        auto value = numberOnLine(*line);
+        if (!value) {  // an empty line or a comment
+            file.reason = lineName(file.lineNumber) +
+                          " ist keine Zahl: " + quoted(common::extractValueText(*line));
+            return std::nullopt;
+        }
+        std::string_view head = std::string_view(*line).substr(0, 3);
+        if (head == "ALO") {
+            lines.alonDeg = *value;
+        } else if (head == "ALA") {
+            lines.alatDeg = *value;
+        } else if (head == "AA:") {
+            lines.aaDeg = *value;
+        } else if (head == "DA:") {
+            lines.daDeg = *value;
+        }
+    }
+    return lines;
+}
+
+// A data set file says "no spin axis" with AA = DA = 0; this is the one place
+// that reads that meaning.
+std::optional<SpinAxis> givenAxis(long double aaDeg, long double daDeg) {
+    if (aaDeg == 0 && daDeg == 0)
+        return std::nullopt;
+    return SpinAxis{aaDeg, daDeg};
+}
+
+// Given the attitude lines and the set's elements; returns the spin axis that AA
+// and DA give, else the one derived from ALON and ALAT when they are not both 0,
+// else none. A pair out of its ranges counts as 0, 0.
+std::optional<SpinAxis> attitudeOf(AttitudeLines lines, const ElementSet& set) {
+    if (outside(lines.alatDeg, attitudeLatitudeRange) ||
+        outside(lines.alonDeg, attitudeLongitudeRange)) {
+        lines.alonDeg = 0;
+        lines.alatDeg = 0;
+    }
+    if (outside(lines.daDeg, attitudeLatitudeRange) ||
+        outside(lines.aaDeg, attitudeLongitudeRange)) {
+        lines.aaDeg = 0;
+        lines.daDeg = 0;
+    }
+    if (auto axis = givenAxis(lines.aaDeg, lines.daDeg))
+        return axis;
+    if (lines.alonDeg == 0 && lines.alatDeg == 0)
+        return std::nullopt;
+    // A derived axis of exactly 0, 0 has always been taken for none, like the file's.
+    const std::optional<SpinAxis> derived = deriveAttitude(lines.alonDeg, lines.alatDeg, set);
+    return derived ? givenAxis(derived->rightAscensionDeg, derived->declinationDeg) : std::nullopt;
+}
+
+}  // namespace
+
 DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set,
                               std::string* reason, std::string* note) {
     DataSetFile file;
@@ -245,104 +409,18 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
         return fail(DataSetResult::NotOpened);
     }
     file.reader.limitBytes(maxDataSetBytes);
-    constexpr auto rejected = DataSetResult::Rejected;
     set = ElementSet{};
-
-    auto nameLine = file.reader.readLine();
-    file.lineNumber = 1;
-    if (!nameLine) {
-        file.reason = file.reader.hadError() ? "Lesefehler in " + lineName(1) : "ist leer";
-        return fail(rejected);
-    }
-    set.name = common::extractValueText(*nameLine).substr(0, maxNameLength);
-    if (set.name.empty()) {
-        set.name = std::string(1, static_cast<char>(64 + slot)) + "?";
-    }
-
-    // Lines 2 to 9, each checked as soon as it is read.
-    set.epoch = readElementValue(file);
-    if (set.epoch < 0 || set.epoch >= 100000)
-        rejectOutOfRange(file, "0 bis unter 100000");
-    set.inclinationDeg = readElementValue(file);
-    if (outside(set.inclinationDeg, 0, 180))
-        rejectOutOfRange(file, "0 bis 180");
-    set.raanDeg = readElementValue(file);
-    if (outside(set.raanDeg, 0, 360))
-        rejectOutOfRange(file, "0 bis 360");
-    set.eccentricity = readElementValue(file);
-    if (set.eccentricity < 0 || set.eccentricity >= 1)
-        rejectOutOfRange(file, "0 bis unter 1");
-    set.argPerigeeDeg = readElementValue(file);
-    if (outside(set.argPerigeeDeg, 0, 360))
-        rejectOutOfRange(file, "0 bis 360");
-    set.meanAnomalyDeg = readElementValue(file);
-    if (outside(set.meanAnomalyDeg, 0, 360))
-        rejectOutOfRange(file, "0 bis 360");
-    set.meanMotion = readElementValue(file);
-    if (set.meanMotion <= 0 || set.meanMotion > 50)
-        rejectOutOfRange(file, "über 0 bis 50"_cp437);
-    set.decayRate = readElementValue(file);
-    if (set.decayRate > 1.0L)
-        set.decayRate = 0;
-
-    if (file.rejected)
-        return fail(rejected);
-    if (file.reader.atEnd()) {
-        file.reason = endedBefore(file, 10);
-        return fail(rejected);
-    }
-    long double rev = std::trunc(readElementValue(file));
-    // An orbit number beyond 32 bits cannot be held: the file is rejected.
-    if (!file.rejected && (rev < 0 || rev > std::numeric_limits<std::int32_t>::max()))
-        rejectOutOfRange(file, "0 bis 2147483647");
-    if (file.rejected)
-        return fail(rejected);
-    set.epochRev = static_cast<std::int32_t>(rev);
-
-    long double alon = 0;
-    long double alat = 0;
-    set.attitudeAa = 0;
-    set.attitudeDa = 0;
-    while (file.lineNumber < maxDataSetLines) {
-        auto line = file.reader.readLine();
-        if (!line)
-            break;
-        ++file.lineNumber;
-        auto value = numberOnLine(*line);
-        if (!value) {  // an empty line or a comment
-            file.reason = lineName(file.lineNumber) +
-                          " ist keine Zahl: " + quoted(common::extractValueText(*line));
-            return fail(rejected);
-        }
-        std::string_view head = std::string_view(*line).substr(0, 3);
-        if (head == "ALO") {
-            alon = *value;
-        } else if (head == "ALA") {
-            alat = *value;
-        } else if (head == "AA:") {
-            set.attitudeAa = *value;
-        } else if (head == "DA:") {
-            set.attitudeDa = *value;
-        }
-    }
+    if (!readNameLine(file, slot, set) || !readElementLines(file, set))
+        return fail(DataSetResult::Rejected);
+    const std::optional<AttitudeLines> attitude = readAttitudeLines(file);
+    if (!attitude)
+        return fail(DataSetResult::Rejected);
 
     if (note && file.reader.hitByteLimit())
         *note = "hat mehr als " + std::to_string(maxDataSetBytes) + " Bytes";
     else if (note && !file.reader.atEnd())
         *note = "hat mehr als " + std::to_string(maxDataSetLines) + " Zeilen";
-
-    // The declination bound is 180, not 90, as the files have always been read.
-    if (outside(alat, -90, 180) || outside(alon, -180, 360)) {
-        alon = 0;
-        alat = 0;
-    }
-    if (outside(set.attitudeDa, -90, 180) || outside(set.attitudeAa, -180, 360)) {
-        set.attitudeAa = 0;
-        set.attitudeDa = 0;
-    }
-    if (!hasAttitude(set) && (alon != 0 || alat != 0)) {
-        deriveAttitude(alon, alat, set);
-    }
+    set.attitude = attitudeOf(*attitude, set);
     return DataSetResult::Loaded;
 }
 
@@ -393,8 +471,7 @@ void loadDataSets(SatelliteTable& table, const std::string& dir, const Diagnosti
     }
     if (beyond > 0) {
         std::string others = beyond > 1 ? " und " + std::to_string(beyond - 1) + " weitere" : "";
-        say(warn, "Datei " + firstBeyond + others +
-                      std::string(" übergangen: schon 9 Satelliten geladen"_cp437));
+        say(warn, "Datei " + firstBeyond + others + tableFullText());
     }
 }
 
@@ -410,8 +487,7 @@ void installDefaultSet(SatelliteTable& table) {
     set.meanMotion = 2.09704L;
     set.decayRate = -0.0000013L;
     set.epochRev = 2061;
-    set.attitudeAa = 157.869L;
-    set.attitudeDa = 52.896L;
+    set.attitude = SpinAxis{157.869L, 52.896L};
     table.slotCount = 1;
 }
 
@@ -561,8 +637,7 @@ void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& n
     if (next < names.size()) {
         const std::size_t beyond = names.size() - next;
         std::string others = beyond > 1 ? " und " + std::to_string(beyond - 1) + " weitere" : "";
-        say(warn, "SLOTS: " + quoted(names[next]) + others +
-                      std::string(" übergangen: schon 9 Satelliten geladen"_cp437));
+        say(warn, "SLOTS: " + quoted(names[next]) + others + tableFullText());
     }
 }
 

@@ -42,110 +42,169 @@ constexpr long double tenthMaPerOrbit = 2560;
 // rev/day; the mean motion of a decayed set; the program's own guard
 constexpr long double decayedMeanMotion = 1e-6L;
 
-}  // namespace
+// The orbit at one moment, after the decay and the oblateness's drift.
+struct DriftedOrbit {
+    long double meanMotion = 0;       // rev/day
+    long double semiMajorAxisEr = 0;  // Earth radii
+    long double raanDeg = 0;
+    long double argPerigeeDeg = 0;
+};
 
-Observation computePosition(const ElementSet& set, const Station& station,
-                            long double dayNumberNow) {
-    Observation obs;
-    const long double lat = station.latitudeDeg;
-    const long double lonStation = station.longitudeDeg;
+// Given the set, the sine and cosine of its inclination and the time since the
+// perigee passage of its epoch (days); returns the mean motion after the decay
+// (rev/day, held at decayedMeanMotion once it is gone), the semi-major axis it
+// gives by Kepler's third law (Earth radii) and the node and perigee after their
+// secular drift (degrees, not reduced to 0..360).
+DriftedOrbit driftedOrbit(const ElementSet& set, astro::SineCosine inclSc, long double sinceDays) {
     const long double e = set.eccentricity;
-    const long double incl = set.inclinationDeg * degToRad;
-    const long double d = dayNumberNow;
-
-    // Times since the perigee passage that belongs to the epoch.
-    long double t = d - perigeeDayNumber(set);
-    obs.velkaDay = astro::toInt32(astro::wholePartOf(d - velkaDayOrigin));
-
-    long double n = set.meanMotion + set.decayRate * t;
+    DriftedOrbit orbit;
+    long double n = set.meanMotion + set.decayRate * sinceDays;
     if (!(n > 0))
         n = decayedMeanMotion;
-    long double a = astro::power(n, -2.0L / 3) * semiMajorAxisScaleKm / earthRadiusKm;
-
-    // Secular drift of node and perigee from the Earth's oblateness.
-    long double q = astro::power(a, 3.5L) * (1 - e * e) * (1 - e * e);
-    const astro::SineCosine inclSc = astro::fsincos(incl);
-    long double cosI = inclSc.cosine;
-    long double nodeRate = nodeRateCoefficient * cosI / q;
+    orbit.meanMotion = n;
+    const long double a = astro::power(n, -2.0L / 3) * semiMajorAxisScaleKm / earthRadiusKm;
+    orbit.semiMajorAxisEr = a;
+    const long double q = astro::power(a, 3.5L) * (1 - e * e) * (1 - e * e);
+    const long double cosI = inclSc.cosine;
+    const long double nodeRate = nodeRateCoefficient * cosI / q;
     // Written out so that it rounds as 25 cos^2 i - 5 always did; not c (5 cos^2 i - 1).
-    long double perigeeRate =
+    const long double perigeeRate =
         (perigeeRateCoefficient * 5 * cosI * cosI - perigeeRateCoefficient) / q;
-    long double raan = set.raanDeg + nodeRate * t;
-    long double argp = set.argPerigeeDeg + perigeeRate * t;
+    orbit.raanDeg = set.raanDeg + nodeRate * sinceDays;
+    orbit.argPerigeeDeg = set.argPerigeeDeg + perigeeRate * sinceDays;
+    return orbit;
+}
 
-    // Longitude of the node from the station's meridian.
-    long double nodeLon = raan - siderealOffsetDeg - d * siderealRateDeg - lonStation;
+// Given the node's right ascension (degrees), the moment as a day number (days,
+// UTC) and the station's longitude (degrees east); returns the node's longitude
+// east of the station's meridian (degrees, not reduced): the right ascension
+// less the sidereal angle of Greenwich and the station's longitude.
+long double nodeEastOfStationDeg(long double raanDeg, long double dayNumber,
+                                 long double stationLongitudeDeg) {
+    return raanDeg - siderealOffsetDeg - dayNumber * siderealRateDeg - stationLongitudeDeg;
+}
 
-    long double meanAnomaly = n * twoPiApprox * t;
-    long double ecc = astro::solveKepler(meanAnomaly, e);
+// Given the mean anomaly (rad, from the perigee passage) and the eccentricity;
+// returns the true anomaly (degrees, angleDeg) and the distance from the Earth's
+// centre (semi-major axes, radius), from Kepler's equation.
+astro::Polar trueAnomaly(long double meanAnomalyRad, long double e) {
+    const long double ecc = astro::solveKepler(meanAnomalyRad, e);
+    const astro::SineCosine eSc = astro::fsincos(ecc);
+    return astro::rectToPolar(eSc.cosine - e, std::sqrt(1 - e * e) * eSc.sine);
+}
 
-    astro::SineCosine eSc = astro::fsincos(ecc);
-    astro::Polar anomaly = astro::rectToPolar(eSc.cosine - e, std::sqrt(1 - e * e) * eSc.sine);
-    long double r = a * anomaly.radius;
+// Where the satellite is against the equator: Earth radii from the axis and north
+// of the equator's plane, and the longitude east of the ascending node, degrees.
+struct EquatorialPlace {
+    long double fromAxisEr = 0;
+    long double northEr = 0;
+    long double eastOfNodeDeg = 0;
+};
 
-    long double u = (anomaly.angleDeg + argp) * degToRad;
-    astro::SineCosine uSc = astro::fsincos(u);
-    long double x = r * uSc.cosine;
-    long double yo = r * uSc.sine;
-    long double z = yo * inclSc.sine;
-    long double y = yo * cosI;
-    astro::Polar equatorial = astro::rectToPolar(x, y);
-    long double rho = equatorial.radius;
+// Given the distance from the centre (Earth radii), the argument of latitude
+// (degrees from the node, true anomaly plus perigee) and the sine and cosine of
+// the inclination; returns the place turned from the orbit's plane onto the equator.
+EquatorialPlace inEquatorialFrame(long double radiusEr, long double argLatitudeDeg,
+                                  astro::SineCosine inclSc) {
+    const astro::SineCosine uSc = astro::fsincos(argLatitudeDeg * degToRad);
+    const long double x = radiusEr * uSc.cosine;
+    const long double yo = radiusEr * uSc.sine;
+    const long double z = yo * inclSc.sine;
+    const long double y = yo * inclSc.cosine;
+    const astro::Polar equatorial = astro::rectToPolar(x, y);
+    return {equatorial.radius, z, equatorial.angleDeg};
+}
 
-    long double deltaLon = equatorial.angleDeg + nodeLon;
-    long double subLon = deltaLon + lonStation;
+// Given the place's distance from the axis and north of the equator (Earth radii),
+// its longitude east of the station (degrees) and the station's latitude (degrees);
+// returns azimuth (degrees from north through east, 180 less the angle of the
+// horizontal vector) and elevation (degrees), not rounded, from the station-centred
+// vector's east, up and south components.
+LineOfSight lookAngles(long double fromAxisEr, long double northEr, long double eastOfStationDeg,
+                       long double latitudeDeg) {
+    const astro::SineCosine dlSc = astro::fsincos(eastOfStationDeg * degToRad);
+    const astro::SineCosine latSc = astro::fsincos(latitudeDeg * degToRad);
+    const long double east = fromAxisEr * dlSc.sine;
+    const long double bigX = fromAxisEr * dlSc.cosine - latSc.cosine;
+    const long double bigZ = northEr - latSc.sine;
+    const astro::Polar meridian = astro::rectToPolar(bigX, bigZ);
+    const astro::SineCosine betaSc =
+        astro::fsincos((meridian.angleDeg - latitudeDeg + 90) * degToRad);
+    const long double up = meridian.radius * betaSc.sine;
+    const long double south = meridian.radius * betaSc.cosine;
+    const astro::Polar horizontal = astro::rectToPolar(south, east);
+    const astro::Polar vertical = astro::rectToPolar(horizontal.radius, up);
+    return {180 - horizontal.angleDeg, vertical.angleDeg};
+}
 
-    // Station-centred vector: east, up and south components.
-    long double dl = deltaLon * degToRad;
-    long double latRad = lat * degToRad;
-    astro::SineCosine dlSc = astro::fsincos(dl);
-    astro::SineCosine latSc = astro::fsincos(latRad);
-    long double east = rho * dlSc.sine;
-    long double bigX = rho * dlSc.cosine - latSc.cosine;
-    long double bigZ = z - latSc.sine;
-    astro::Polar meridian = astro::rectToPolar(bigX, bigZ);
-    long double beta = (meridian.angleDeg - lat + 90) * degToRad;
-    astro::SineCosine betaSc = astro::fsincos(beta);
-    long double up = meridian.radius * betaSc.sine;
-    long double south = meridian.radius * betaSc.cosine;
-    astro::Polar horizontal = astro::rectToPolar(south, east);
-    long double azimuth = 180 - horizontal.angleDeg;
-    astro::Polar vertical = astro::rectToPolar(horizontal.radius, up);
-    long double elevation = vertical.angleDeg;
-    obs.azimuthDeg = astro::roundHalfEvenTo(azimuth, 1);
-    obs.elevationDeg = astro::roundHalfEvenTo(elevation, 1);
+// Given a longitude (degrees east, any size); returns it reduced to -180..180 degrees.
+long double longitudeWithin180(long double lonDeg) {
+    lonDeg = 360 * astro::fractionOf(lonDeg / 360);
+    if (lonDeg < -180)
+        lonDeg += 360;
+    if (lonDeg > 180)
+        lonDeg -= 360;
+    return lonDeg;
+}
 
-    long double orbits = meanAnomaly / twoPiApprox;
-    // Orbits run from perigee to perigee, also before the epoch's perigee
-    // passage: there the moment lies in an orbit begun at an earlier perigee,
-    // so the count is rounded down, not toward zero, and the phase within
-    // the orbit stays 0..256 MA.
-    long double orbitsBegun = std::floor(orbits);
+// Given the orbits since the epoch's perigee passage (any sign, fractional) and the
+// epoch's revolution number; sets the phase (MA, rounded to 0.1) and the orbit
+// number. Orbits run from perigee to perigee, also before the epoch's perigee
+// passage: there the moment lies in an orbit begun at an earlier perigee, so the
+// count is rounded down, not toward zero, and the phase stays 0..256 MA.
+void setPhaseAndOrbit(Observation& obs, long double orbits, std::int32_t epochRev) {
+    const long double orbitsBegun = std::floor(orbits);
     obs.phaseMa = astro::roundHalfEvenTo((orbits - orbitsBegun) * tenthMaPerOrbit, 0) / 10;
-    long double orbitCount = static_cast<long double>(set.epochRev) + orbitsBegun;
-    obs.orbitNumber = astro::toInt32(orbitCount);
-    obs.lineOfSight = {azimuth, elevation};
+    obs.orbitNumber = astro::toInt32(static_cast<long double>(epochRev) + orbitsBegun);
+}
 
-    subLon = 360 * astro::fractionOf(subLon / 360);
-    if (subLon < -180)
-        subLon += 360;
-    if (subLon > 180)
-        subLon -= 360;
-    obs.subLongitudeDeg = astro::roundHalfEvenTo(subLon, 2);
-    astro::Polar latitude = astro::rectToPolar(rho, z);
-    obs.subLatitudeDeg = astro::roundHalfEvenTo(latitude.angleDeg, 2);
-    long double r2 = latitude.radius;
-    obs.heightKm = astro::toInt32(astro::roundHalfEvenTo((r2 - 1) * earthRadiusKm, 0));
-    obs.radiusEr = r2;
-    obs.rangeKm = astro::toInt32(astro::roundHalfEvenTo(slantRangeKm(r2, elevation), 0));
-
-    // Whatever the element set, nothing leaves here that would print as nan or inf.
+// Given an observation; puts its fallback values (0, and 1 Earth radius) where a
+// set that cannot be propagated left nan or inf, so that nothing prints as such.
+void keepFinite(Observation& obs) {
     obs.azimuthDeg = astro::finiteOr(obs.azimuthDeg, 0);
     obs.elevationDeg = astro::finiteOr(obs.elevationDeg, 0);
     obs.phaseMa = astro::finiteOr(obs.phaseMa, 0);
     obs.subLongitudeDeg = astro::finiteOr(obs.subLongitudeDeg, 0);
     obs.subLatitudeDeg = astro::finiteOr(obs.subLatitudeDeg, 0);
     obs.radiusEr = astro::finiteOr(obs.radiusEr, 1);
+}
+
+}  // namespace
+
+Observation computePosition(const ElementSet& set, const Station& station,
+                            long double dayNumberNow) {
+    Observation obs;
+    obs.velkaDay = astro::toInt32(astro::wholePartOf(dayNumberNow - velkaDayOrigin));
+
+    const long double sinceDays = dayNumberNow - perigeeDayNumber(set);
+    const astro::SineCosine inclSc = astro::fsincos(set.inclinationDeg * degToRad);
+    const DriftedOrbit orbit = driftedOrbit(set, inclSc, sinceDays);
+    const long double meanAnomaly = orbit.meanMotion * twoPiApprox * sinceDays;
+    const astro::Polar anomaly = trueAnomaly(meanAnomaly, set.eccentricity);
+    const EquatorialPlace place = inEquatorialFrame(orbit.semiMajorAxisEr * anomaly.radius,
+                                                    anomaly.angleDeg + orbit.argPerigeeDeg, inclSc);
+
+    const long double eastOfStationDeg =
+        place.eastOfNodeDeg +
+        nodeEastOfStationDeg(orbit.raanDeg, dayNumberNow, station.longitudeDeg);
+    obs.lineOfSight =
+        lookAngles(place.fromAxisEr, place.northEr, eastOfStationDeg, station.latitudeDeg);
+    obs.azimuthDeg = astro::roundHalfEvenTo(obs.lineOfSight.azimuthDeg, 1);
+    obs.elevationDeg = astro::roundHalfEvenTo(obs.lineOfSight.elevationDeg, 1);
+
+    setPhaseAndOrbit(obs, meanAnomaly / twoPiApprox, set.epochRev);
+
+    obs.subLongitudeDeg =
+        astro::roundHalfEvenTo(longitudeWithin180(eastOfStationDeg + station.longitudeDeg), 2);
+    const astro::Polar fromCentre = astro::rectToPolar(place.fromAxisEr, place.northEr);
+    obs.subLatitudeDeg = astro::roundHalfEvenTo(fromCentre.angleDeg, 2);
+    obs.radiusEr = fromCentre.radius;
+    obs.heightKm =
+        astro::toInt32(astro::roundHalfEvenTo((fromCentre.radius - 1) * earthRadiusKm, 0));
+    obs.rangeKm = astro::toInt32(
+        astro::roundHalfEvenTo(slantRangeKm(fromCentre.radius, obs.lineOfSight.elevationDeg), 0));
+
+    keepFinite(obs);
     return obs;
 }
 

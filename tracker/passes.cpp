@@ -20,9 +20,8 @@ namespace tracker {
 namespace {
 
 using astro::degToRad;
-
-constexpr long double secondsPerDay = 86400;
-constexpr long double pi = 3.14159265358979323846264338327950288L;
+using astro::pi;
+using astro::secondsPerDay;
 
 // Earth radii; Kepler's third law for one revolution per day (42241 km) over the
 // equatorial radius (6378.137 km, WGS 84); the bounds below allow 1 % either way,

@@ -7,8 +7,7 @@ namespace tracker {
 
 namespace {
 
-// s; the length of a day
-constexpr long double secondsPerDay = 86400;
+using astro::secondsPerDay;
 
 long double unroundedRangeKm(const ElementSet& set, const Station& station, long double dayNumber) {
     Observation obs = computePosition(set, station, dayNumber);

@@ -36,13 +36,14 @@ void warnIfStale(const ElementSet& set, long double dayNumberNow, const Diagnost
     if (!(astro::roundHalfEvenTo(std::fabs(ageDays), 1) > staleElementsDays))
         return;
     const std::string name = printable(set.name);
+    const std::string beyondLimit =
+        " (mehr als " + fixed(staleElementsDays, 0) + "): die Position ist ungenau.";
     if (ageDays > 0) {
-        warn("Die Bahndaten von " + name + " sind " + fixed(ageDays, 1) +
-             std::string(" Tage alt (mehr als 14): die Position ist ungenau."_cp437));
+        warn("Die Bahndaten von " + name + " sind " + fixed(ageDays, 1) + " Tage alt" +
+             beyondLimit);
     } else {
         warn("Der Zeitpunkt liegt " + fixed(-ageDays, 1) +
-             " Tage vor der Epoche der Bahndaten von " + name +
-             std::string(" (mehr als 14): die Position ist ungenau."_cp437));
+             " Tage vor der Epoche der Bahndaten von " + name + beyondLimit);
     }
 }
 
@@ -51,8 +52,8 @@ Sunlight computeSunlight(const ElementSet& set, const Station& station, const Ut
     const SunPosition sun = computeSun(moment.dayOfYearUtc, moment.year);
     Sunlight light;
     light.eclipsed = isEclipsed(obs, sun);
-    if (!light.eclipsed && hasAttitude(set)) {
-        light.illumination = computeIllumination(sun, set);
+    if (!light.eclipsed && set.attitude) {
+        light.illumination = computeIllumination(sun, *set.attitude);
         light.squintDeg = computeSquint(obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg,
                                         station, moment.dayNumber, set);
     }

@@ -157,12 +157,12 @@ bool isEclipsed(const Observation& obs, const SunPosition& sun) {
     return psi > limit;
 }
 
-long double computeIllumination(const SunPosition& sun, const ElementSet& set) {
+long double computeIllumination(const SunPosition& sun, const SpinAxis& axis) {
     const astro::SineCosine sunDec = astro::fsincos(sun.decDeg * degToRad);
-    const astro::SineCosine axisDec = astro::fsincos(set.attitudeDa * degToRad);
+    const astro::SineCosine axisDec = astro::fsincos(axis.declinationDeg * degToRad);
     long double w = sunDec.sine * axisDec.sine +
                     sunDec.cosine * axisDec.cosine *
-                        astro::fsincos((sun.raDeg - set.attitudeAa) * degToRad).cosine;
+                        astro::fsincos((sun.raDeg - axis.rightAscensionDeg) * degToRad).cosine;
     long double illumination = astro::fsincos(astro::arcSin(astro::clampUnit(w))).cosine;
     return astro::finiteOr(illumination, 0);
 }

@@ -43,10 +43,10 @@ SunPosition computeSun(long double dayOfYearUtc, int year);
 // 90 + arccos(1 / radiusEr) degrees. On the limit it counts as lit.
 bool isEclipsed(const Observation& obs, const SunPosition& sun);
 
-// Given the sun and a set with a spin-axis attitude (AA, DA in degrees);
+// Given the sun and a set's spin axis (AA, DA in degrees);
 // returns the illumination 0..1, the sine of the angle between the sun
 // direction and the spin axis: 1 with the sun perpendicular to the axis,
 // 0 along it.
-long double computeIllumination(const SunPosition& sun, const ElementSet& set);
+long double computeIllumination(const SunPosition& sun, const SpinAxis& axis);
 
 }  // namespace tracker

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tracker {
@@ -18,6 +19,14 @@ struct Station {
     int timeZoneHours = -1;
 };
 
+// The spin axis's direction in the equatorial frame, degrees: the right
+// ascension (AA; loading and derivation leave it in -180..630, not in 0..360)
+// and the declination (DA).
+struct SpinAxis {
+    long double rightAscensionDeg = 0;
+    long double declinationDeg = 0;
+};
+
 struct ElementSet {
     std::string name;       // at most 30 characters, CP437
     long double epoch = 0;  // YYDDD.dddddddd
@@ -29,13 +38,12 @@ struct ElementSet {
     long double meanMotion = 0;  // revolutions per day
     long double decayRate = 0;   // revolutions per day per day
     std::int32_t epochRev = 0;
-    long double attitudeAa = 0;  // spin-axis right ascension, degrees; 0 with DA 0: none
-    long double attitudeDa = 0;  // spin-axis declination, degrees
+    std::optional<SpinAxis> attitude;  // none when the set gives no spin axis
 };
 
-// AA = DA = 0 is how a data set says that it gives no spin-axis attitude.
+// Given a set; true when it gives a spin axis.
 inline bool hasAttitude(const ElementSet& set) {
-    return set.attitudeAa != 0 || set.attitudeDa != 0;
+    return set.attitude.has_value();
 }
 
 struct SatelliteTable {

@@ -46,9 +46,10 @@ TEST(DeriveAttitude, WorkedExamples) {
     };
     for (const auto& c : cases) {
         ElementSet set = orbit(c.incl, c.raan, c.argp);
-        tracker::deriveAttitude(c.alon, c.alat, set);
-        EXPECT_NEAR(set.attitudeAa, c.aa, c.tolerance) << static_cast<double>(c.alon);
-        EXPECT_NEAR(set.attitudeDa, c.da, c.tolerance) << static_cast<double>(c.alon);
+        const std::optional<tracker::SpinAxis> axis = tracker::deriveAttitude(c.alon, c.alat, set);
+        ASSERT_TRUE(axis.has_value()) << static_cast<double>(c.alon);
+        EXPECT_NEAR(axis->rightAscensionDeg, c.aa, c.tolerance) << static_cast<double>(c.alon);
+        EXPECT_NEAR(axis->declinationDeg, c.da, c.tolerance) << static_cast<double>(c.alon);
     }
 }
 
@@ -78,27 +79,21 @@ TEST(DeriveAttitude, AgreesWithTheOrbitFrameRotatedIntoTheEquator) {
         long double dec = deg(std::asin(v[2]));
 
         ElementSet set = orbit(c.incl, c.raan, c.argp);
-        tracker::deriveAttitude(c.alon, c.alat, set);
-        EXPECT_NEAR(set.attitudeDa, dec, 1e-6L) << static_cast<double>(c.incl);
-        EXPECT_LT(angleBetween(set.attitudeAa, ra), 1e-6L) << static_cast<double>(c.incl);
-        EXPECT_GE(set.attitudeAa, -90);
-        EXPECT_LE(set.attitudeAa, 630);
+        const std::optional<tracker::SpinAxis> axis = tracker::deriveAttitude(c.alon, c.alat, set);
+        ASSERT_TRUE(axis.has_value()) << static_cast<double>(c.incl);
+        EXPECT_NEAR(axis->declinationDeg, dec, 1e-6L) << static_cast<double>(c.incl);
+        EXPECT_LT(angleBetween(axis->rightAscensionDeg, ra), 1e-6L) << static_cast<double>(c.incl);
+        EXPECT_GE(axis->rightAscensionDeg, -90);
+        EXPECT_LE(axis->rightAscensionDeg, 630);
     }
 }
 
 TEST(DeriveAttitude, EquatorialOrbitGivesNoAttitude) {
     for (long double incl : {0.0L, 180.0L}) {
-        ElementSet set = orbit(incl, 100, 30);
-        set.attitudeAa = 12;  // whatever stood there before
-        set.attitudeDa = 34;
-        tracker::deriveAttitude(10, 20, set);
-        EXPECT_EQ(set.attitudeAa, 0) << static_cast<double>(incl);
-        EXPECT_EQ(set.attitudeDa, 0) << static_cast<double>(incl);
+        EXPECT_FALSE(tracker::deriveAttitude(10, 20, orbit(incl, 100, 30)).has_value())
+            << static_cast<double>(incl);
     }
-    ElementSet set = orbit(57, 100, 30);
-    tracker::deriveAttitude(NAN, 20, set);
-    EXPECT_EQ(set.attitudeAa, 0);
-    EXPECT_EQ(set.attitudeDa, 0);
+    EXPECT_FALSE(tracker::deriveAttitude(NAN, 20, orbit(57, 100, 30)).has_value());
 }
 
 // Right ascension and declination of the line of sight at azimuth A and
@@ -131,19 +126,16 @@ TEST(ComputeSquint, AxisAlongAndAgainstTheLineOfSight) {
         long double ra = 0, dec = 0;
         lineOfSight(c.az, c.el, c.lat, c.lon, c.day, ra, dec);
         ElementSet along;
-        along.attitudeAa = ra;
-        along.attitudeDa = dec;
+        along.attitude = tracker::SpinAxis{ra, dec};
         EXPECT_EQ(tracker::computeSquint(c.az, c.el, station, c.day, along), 0)
             << static_cast<double>(c.az);
         ElementSet against;
-        against.attitudeAa = ra + 180;
-        against.attitudeDa = -dec;
+        against.attitude = tracker::SpinAxis{ra + 180, -dec};
         EXPECT_EQ(tracker::computeSquint(c.az, c.el, station, c.day, against), 180)
             << static_cast<double>(c.az);
         // Axis at the celestial north pole: the squint is the line of sight's polar distance.
         ElementSet polar;
-        polar.attitudeAa = 77;
-        polar.attitudeDa = 90;
+        polar.attitude = tracker::SpinAxis{77, 90};
         EXPECT_EQ(tracker::computeSquint(c.az, c.el, station, c.day, polar),
                   std::nearbyint(90 - dec))
             << static_cast<double>(c.az);
@@ -156,8 +148,7 @@ TEST(ComputeSquint, NotComputedWithoutAttitudeOrAtAPole) {
     EXPECT_FALSE(tracker::computeSquint(120, 30, station, 46381.5L, none).has_value());
 
     ElementSet withAttitude;
-    withAttitude.attitudeAa = -18.57L;  // negative AA with DA 0 still counts as an attitude
-    withAttitude.attitudeDa = 0;
+    withAttitude.attitude = tracker::SpinAxis{-18.57L, 0};
     std::optional<long double> squint =
         tracker::computeSquint(120, 30, station, 46381.5L, withAttitude);
     ASSERT_TRUE(squint.has_value());

@@ -62,8 +62,7 @@ TEST(DataSetFile, BaseFixtureLoadsEveryField) {
     EXPECT_EQ(set.meanMotion, 2.09704L);
     EXPECT_EQ(set.decayRate, -0.0000013L);
     EXPECT_EQ(set.epochRev, 2061);
-    EXPECT_EQ(set.attitudeAa, 0.0L);  // ten lines: no attitude
-    EXPECT_EQ(set.attitudeDa, 0.0L);
+    EXPECT_FALSE(set.attitude.has_value());  // ten lines: no attitude
 }
 
 TEST(DataSetFile, LfAndCrLfFilesReadAlike) {
@@ -78,10 +77,11 @@ TEST(DataSetFile, LfAndCrLfFilesReadAlike) {
     EXPECT_EQ(crlf.inclinationDeg, lf.inclinationDeg);
     EXPECT_EQ(crlf.epochRev, lf.epochRev);
     // The file's AA and DA win over its ALON and ALAT lines.
-    EXPECT_EQ(lf.attitudeAa, 157.869L);
-    EXPECT_EQ(lf.attitudeDa, 52.896L);
-    EXPECT_EQ(crlf.attitudeAa, 157.869L);
-    EXPECT_EQ(crlf.attitudeDa, 52.896L);
+    for (const ElementSet* set : {&lf, &crlf}) {
+        ASSERT_TRUE(set->attitude.has_value()) << set->name;
+        EXPECT_EQ(set->attitude->rightAscensionDeg, 157.869L) << set->name;
+        EXPECT_EQ(set->attitude->declinationDeg, 52.896L) << set->name;
+    }
 }
 
 // One line of the base file replaced (line > 0, 1-based), or lines appended
@@ -197,9 +197,13 @@ TEST(DataSetFile, AttitudeSettling) {
     struct Case {
         const char* what;
         std::vector<std::string> extra;
-        long double aa, da;
+        long double aa, da;  // 0, 0: no attitude
     };
     const std::vector<Case> cases = {
+        {"no attitude lines: none", {}, 0, 0},
+        {"AA 0 and DA 0 say none", {"AA:               0", "DA:               0"}, 0, 0},
+        {"AA 0 with DA 90 is an attitude", {"AA: 0", "DA: 90"}, 0, 90},
+        {"AA -18.57 with DA 0 is an attitude", {"AA: -18.57", "DA: 0"}, -18.57L, 0},
         {"ALON and ALAT derive AA and DA",
          {"ALON:             180", "ALAT:             0"},
          100,
@@ -243,8 +247,17 @@ TEST(DataSetFile, AttitudeSettling) {
         lines.insert(lines.end(), c.extra.begin(), c.extra.end());
         ElementSet set;
         ASSERT_EQ(loadText(joinCrLf(lines), set), DataSetResult::Loaded) << c.what;
-        EXPECT_NEAR(static_cast<double>(set.attitudeAa), static_cast<double>(c.aa), 1e-5) << c.what;
-        EXPECT_NEAR(static_cast<double>(set.attitudeDa), static_cast<double>(c.da), 1e-5) << c.what;
+        if (c.aa == 0 && c.da == 0) {
+            EXPECT_FALSE(set.attitude.has_value()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(set.attitude.has_value()) << c.what;
+        EXPECT_NEAR(static_cast<double>(set.attitude->rightAscensionDeg), static_cast<double>(c.aa),
+                    1e-5)
+            << c.what;
+        EXPECT_NEAR(static_cast<double>(set.attitude->declinationDeg), static_cast<double>(c.da),
+                    1e-5)
+            << c.what;
     }
 }
 
@@ -257,7 +270,7 @@ TEST(DataSetFile, ReadingStopsAfterTheLinesItNeeds) {
         const char* what;
         std::vector<std::string> extra;  // after line 10
         DataSetResult result;
-        long double aa;
+        long double aa;  // 0: no attitude
         std::string note;
     };
     const std::vector<Case> cases = {
@@ -293,7 +306,7 @@ TEST(DataSetFile, ReadingStopsAfterTheLinesItNeeds) {
         EXPECT_EQ(tracker::loadDataSetFile(dir.file("X.SAT"), 1, set, &reason, &note), c.result)
             << c.what << ": " << reason;
         if (c.result == DataSetResult::Loaded) {
-            EXPECT_EQ(set.attitudeAa, c.aa) << c.what;
+            EXPECT_EQ(set.attitude ? set.attitude->rightAscensionDeg : 0, c.aa) << c.what;
         }
         EXPECT_EQ(note, c.note) << c.what;
     }
@@ -464,8 +477,9 @@ TEST(SatelliteTable, NoFileLeavesTheTableEmptyForTheBuiltInSet) {
     EXPECT_EQ(s.meanMotion, 2.09704L);
     EXPECT_EQ(s.decayRate, -0.0000013L);
     EXPECT_EQ(s.epochRev, 2061);
-    EXPECT_EQ(s.attitudeAa, 157.869L);
-    EXPECT_EQ(s.attitudeDa, 52.896L);
+    ASSERT_TRUE(s.attitude.has_value());
+    EXPECT_EQ(s.attitude->rightAscensionDeg, 157.869L);
+    EXPECT_EQ(s.attitude->declinationDeg, 52.896L);
 }
 
 TEST(StationFile, ThreeOutcomesAndTheirVariants) {

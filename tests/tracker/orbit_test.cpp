@@ -203,8 +203,7 @@ TEST(ComputePosition, EveryLoadableElementSetGivesFiniteResults) {
                             set.meanMotion = n;
                             set.decayRate = decay;
                             set.epochRev = 2147483000;
-                            set.attitudeAa = angle - 90;
-                            set.attitudeDa = 45;
+                            set.attitude = tracker::SpinAxis{angle - 90, 45};
                             Station station;
                             station.latitudeDeg = lat;
                             station.longitudeDeg = -angle / 2;
@@ -212,9 +211,10 @@ TEST(ComputePosition, EveryLoadableElementSetGivesFiniteResults) {
                             const tracker::SunPosition sun =
                                 tracker::computeSun(angle + 1, 1980 + static_cast<int>(angle) / 3);
                             tracker::isEclipsed(o, sun);
-                            ASSERT_TRUE(std::isfinite(sun.raDeg) && std::isfinite(sun.decDeg) &&
-                                        std::isfinite(sun.siderealDeg) &&
-                                        std::isfinite(tracker::computeIllumination(sun, set)));
+                            ASSERT_TRUE(
+                                std::isfinite(sun.raDeg) && std::isfinite(sun.decDeg) &&
+                                std::isfinite(sun.siderealDeg) &&
+                                std::isfinite(tracker::computeIllumination(sun, *set.attitude)));
                             const std::optional<long double> squint =
                                 tracker::computeSquint(o.lineOfSight.azimuthDeg,
                                                        o.lineOfSight.elevationDeg, station, d, set);

@@ -49,7 +49,7 @@ Observation sample() {
 TEST(ReportLines, NumbersSignsAndUnits) {
     ElementSet set;
     set.name = "AO-13";
-    set.attitudeAa = 1;
+    set.attitude = tracker::SpinAxis{1, 0};
     std::string out = printed(set, sample(), {1991, 2, 22, 6}, 5, {false, 0.125L, 7});
     EXPECT_EQ(out,
               "Zelkora-Kompakt v1.3  22.2.1991 6:05 UTC     (c) Zelkora-Projekt, MIT-Lizenz\n"
@@ -117,11 +117,9 @@ TEST(Sunlight, EclipseAttitudeAndSquintDecideTheLines) {
     // A line of sight 30 degrees up in the south-east: 8.30 degrees north of the equator.
     obs.lineOfSight = {120, 30};
     ElementSet none;
-    // The spin axis on the celestial north pole, where its right ascension
-    // does not matter: AA 0 with DA 90 is an attitude, only AA = DA = 0 is none.
+    // The spin axis on the celestial north pole, where its right ascension does not matter.
     ElementSet towardsPole;
-    towardsPole.attitudeAa = 0;
-    towardsPole.attitudeDa = 90;
+    towardsPole.attitude = tracker::SpinAxis{0, 90};
 
     obs.subLongitudeDeg = 0.8L;
     obs.subLatitudeDeg = 23.06L;

@@ -151,10 +151,7 @@ TEST(ComputeIllumination, SineOfTheAngleBetweenSunAndAxis) {
         SunPosition sun;
         sun.raDeg = c.sunRa;
         sun.decDeg = c.sunDec;
-        tracker::ElementSet set;
-        set.attitudeAa = c.axisRa;
-        set.attitudeDa = c.axisDec;
-        EXPECT_NEAR(tracker::computeIllumination(sun, set), c.illumination, 1e-7L)
+        EXPECT_NEAR(tracker::computeIllumination(sun, {c.axisRa, c.axisDec}), c.illumination, 1e-7L)
             << static_cast<double>(c.axisRa);
     }
 }
