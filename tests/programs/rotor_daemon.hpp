@@ -17,20 +17,13 @@
 #include <string>
 
 #include "tests/programs/velka_terminal.hpp"
+#include "tests/support/ports.hpp"
 
 namespace velkatest {
 
-// A port of 127.0.0.1 that nobody used a moment ago.
+// A port of 127.0.0.1 that nothing is bound to (tests/support/ports.hpp).
 inline int freePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    return testsupport::unusedLoopbackPort();
 }
 
 inline bool accepting(int port) {

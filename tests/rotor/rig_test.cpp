@@ -22,6 +22,7 @@
 
 #include "platform/cp437.hpp"
 #include "tests/support/outside_tools.hpp"
+#include "tests/support/ports.hpp"
 #include "tests/support/program_runner.hpp"
 
 // Hamlib 4.5's rig_open of the network client keeps some 750 bytes that its
@@ -47,15 +48,9 @@ sockaddr_in loopback(int port) {
     return address;
 }
 
-// A port of 127.0.0.1 that nobody used a moment ago.
+// A port of 127.0.0.1 that nothing is bound to (tests/support/ports.hpp).
 int freePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    return testsupport::unusedLoopbackPort();
 }
 
 class RigDaemon {
