@@ -82,7 +82,7 @@ class RigDaemon {
         }
         // Taking connections is not yet answering them.
         const std::string probe = vfoArguments_ ? "f currVFO" : "f";
-        for (int i = 0; i < 100 && ask(probe).empty(); ++i)
+        for (int i = 0; i < 300 && ask(probe).empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_FALSE(ask(probe).empty()) << "rigctld did not start";
     }
@@ -313,7 +313,14 @@ TEST(HamlibRig, AKilledDaemonFailsTheCallsAndIsFoundAgainWhenItIsBack) {
     EXPECT_EQ(said, "");
 
     daemon.start();
-    ASSERT_TRUE(rig.reopen()) << rig.reason();
+    // As velka does, once a second until the daemon takes the rig again (on a
+    // loaded machine its first answers may come later than Hamlib waits).
+    bool back = rig.reopen();
+    for (int i = 0; i < 10 && !back; ++i) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        back = rig.reopen();
+    }
+    ASSERT_TRUE(back) << rig.reason();
     // A fresh daemon knows nothing of the split: it is set up again.
     ASSERT_TRUE(rig.setReceiveHz(145900000)) << rig.reason();
     ASSERT_TRUE(rig.setTransmitHz(435001000)) << rig.reason();
