@@ -1,11 +1,19 @@
 // Loopback ports for the daemons the tests start (rotctld, rigctld).
 #pragma once
 
+#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace testsupport {
 
@@ -14,13 +22,14 @@ namespace testsupport {
 // where the client side of every connection the parallel tests open lands
 // too, and two tests may be handed the same port in turn, so that one test's
 // client talks to the other test's daemon. These come from below that range
-// (20000 to 31999), spread by the process id so that parallel test
-// processes start far apart, each call of one process taking the next.
+// (20000 to 31999), from a random start, each call of one process taking
+// the next. Two processes may still pick the same one: a daemon counts as
+// started only once its own process holds the port (daemonListensOn).
 inline int unusedLoopbackPort() {
     constexpr int first = 20000;
     constexpr int span = 12000;
     static int calls = 0;
-    const int start = static_cast<int>(::getpid() % span) * 7 % span;
+    static const int start = static_cast<int>(std::random_device{}() % span);
     for (int tries = 0; tries < span; ++tries) {
         const int port = first + (start + calls++) % span;
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -36,6 +45,41 @@ inline int unusedLoopbackPort() {
             return port;
     }
     return 0;
+}
+
+// True when process `pid` holds a listening TCP socket on `port` of
+// 127.0.0.1: one of its descriptors is the socket that /proc/net/tcp lists
+// in state LISTEN on that address. A daemon of another test that took the
+// same port, or ours that could not bind it and ended, gives false.
+inline bool daemonListensOn(pid_t pid, int port) {
+    std::set<std::string> sockets;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    if (DIR* dir = ::opendir(fds.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            char target[64] = {};
+            const std::string link = fds + "/" + entry->d_name;
+            const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+            const std::string text(target, n > 0 ? static_cast<std::size_t>(n) : 0);
+            if (text.rfind("socket:[", 0) == 0)
+                sockets.insert(text.substr(8, text.size() - 9));
+        }
+        ::closedir(dir);
+    }
+    char local[32];
+    std::snprintf(local, sizeof local, "0100007F:%04X", static_cast<unsigned>(port));
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode
+        std::istringstream fields(line);
+        std::string sl, address, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> sl >> address >> remote >> state >> queues >> timer >> retransmits >> uid >>
+            timeout >> inode;
+        if (address == local && state == "0A" && sockets.count(inode))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace testsupport
