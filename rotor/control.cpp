@@ -119,7 +119,8 @@ int steer(Rotor& rotor, ControlState state, const Task& task, platform::ConsoleO
     bool manual = task.slot == 0;
     if (!manual) {
         const auto& set = task.table->slots[static_cast<std::size_t>(task.slot)];
-        const FollowOutcome outcome = runFollowMode(display, rotor, set, *task.station, travel, task.radio);
+        const FollowOutcome outcome =
+            runFollowMode(display, rotor, set, *task.station, travel, task.radio);
         if (outcome.end == FollowEnd::ManualKey) {
             showPrompt(display, layout::manualPromptColumn, manualPromptText);
             clearFollowRows(display);
@@ -207,8 +208,8 @@ int runRotorUtility(int slot) {
     std::optional<Radio> radio;
     if (slot != 0) {
         std::string failure;
-        radio = startRadio(settings, table.slots[static_cast<std::size_t>(slot)], rig, failure,
-                           warn);
+        radio =
+            startRadio(settings, table.slots[static_cast<std::size_t>(slot)], rig, failure, warn);
         if (!failure.empty())
             return abortWith(out, failure);
         task.radio = radio ? &*radio : nullptr;

@@ -32,8 +32,8 @@ std::string rigReason(const RadioDevice& device) {
     return device.hamlib->reason();
 }
 
-constexpr RadioFunctions hamlibRigFunctions = {rigSetReceive, rigSetTransmit, rigSetModes,
-                                               rigReadReceive, rigReopen, rigReason};
+constexpr RadioFunctions hamlibRigFunctions = {rigSetReceive,  rigSetTransmit, rigSetModes,
+                                               rigReadReceive, rigReopen,      rigReason};
 
 // Hz as the rig is set to them.
 std::optional<long double> whole(std::optional<long double> hz) {
@@ -140,10 +140,10 @@ std::vector<ScreenText> radioTexts(const Radio& radio) {
     std::string rate = "Radialgeschwindigkeit " + signedText(radio.rangeRateKmPerS, 3) + " km/s";
     const tracker::RadioTuning tuning = tracker::radioTuning(radio.plan, radio.rangeRateKmPerS);
     if (radio.plan.downlinkHz) {
-        rate += "  Doppler " +
-                signedText(tracker::downlinkShiftHz(*radio.plan.downlinkHz, radio.rangeRateKmPerS),
-                           0) +
-                " Hz";
+        rate +=
+            "  Doppler " +
+            signedText(tracker::downlinkShiftHz(*radio.plan.downlinkHz, radio.rangeRateKmPerS), 0) +
+            " Hz";
     }
     if (radio.forRise)
         rate += std::string("  (für den Aufgang)"_cp437);

@@ -39,7 +39,7 @@ struct RadioFunctions {
 };
 
 struct RadioKind {
-    std::string name;                         // Hamlib's make and model
+    std::string name;                           // Hamlib's make and model
     const RadioFunctions* functions = nullptr;  // none: the frequencies are only shown
 };
 

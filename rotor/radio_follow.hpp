@@ -14,9 +14,8 @@ namespace rotor {
 // satellite is up, or of the AOS of `pass` while it lies ahead of `second`,
 // and draws its rows; a failure of the rig stands on the status row while
 // the rotor has none of its own.
-void followRadio(Display& display, Radio& radio, const Rotor& rotor,
-                 const tracker::ElementSet& set, const tracker::Station& station,
-                 long double dayNumber, tracker::UtcSecond second,
+void followRadio(Display& display, Radio& radio, const Rotor& rotor, const tracker::ElementSet& set,
+                 const tracker::Station& station, long double dayNumber, tracker::UtcSecond second,
                  const std::optional<tracker::Pass>& pass);
 
 }  // namespace rotor

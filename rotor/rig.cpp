@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "common/dataset.hpp"
-#include "rotor/hamlib_common.hpp"
 #include "platform/cp437.hpp"
+#include "rotor/hamlib_common.hpp"
 
 namespace rotor {
 
