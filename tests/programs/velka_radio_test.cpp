@@ -217,7 +217,8 @@ TEST(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
     bool paired = false;
     for (long second = 0; second <= lastSecond && !paired; ++second) {
         const double k = 1 - trackerRate(dir, second) / lightKmPerS;
-        paired = std::fabs(after.receiveHz / k + after.transmitHz * k - (downlinkHz + uplinkHz)) < 4;
+        paired =
+            std::fabs(after.receiveHz / k + after.transmitHz * k - (downlinkHz + uplinkHz)) < 4;
     }
     EXPECT_TRUE(paired) << after.receiveHz << " / " << after.transmitHz;
     t.keys({"Escape"});
