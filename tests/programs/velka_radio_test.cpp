@@ -8,12 +8,14 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/programs/velka_rig_daemon.hpp"
+#include "tests/programs/rotor_daemon.hpp"
 #include "tests/programs/velka_terminal.hpp"
+#include "tests/rotor/rig_daemon.hpp"
 #include "tracker/calendar.hpp"
 #include "tracker/loading.hpp"
 #include "tracker/rangerate.hpp"
@@ -21,6 +23,7 @@
 namespace {
 
 using namespace velkatest;
+using rigtest::RigDaemon;
 
 const std::string station = "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: -1\r\n";
 const std::string followPrompt =
@@ -56,17 +59,8 @@ std::vector<std::string> command(const std::string& fakeClock) {
 
 // Hamlib's network client with one command; its first word.
 std::string rigctl(const RigDaemon& daemon, const std::vector<std::string>& words) {
-    RunOptions options;
-    options.args = {"-m", "2", "-r", daemon.address()};
-    options.args.insert(options.args.end(), words.begin(), words.end());
-    options.timeoutSeconds = 10;
-    RunResult r = testsupport::runProgram(testsupport::toolPath(testsupport::OutsideTool::rigctl),
-                                          "/", options);
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
-    std::istringstream in(r.out);
-    std::string first;
-    in >> first;
-    return first;
+    const std::vector<std::string> answer = daemon.rigctl(words);
+    return answer.empty() ? std::string() : answer.front();
 }
 
 // Receive and transmit as the daemon has them, read twice the same (velka
@@ -137,30 +131,40 @@ bool following(const Screen& s) {
            at(s, 2, 22, 21) == "Radialgeschwindigkeit";
 }
 
+// A terminal, the fake clock and the daemon with its client; the daemon's
+// dummy rig, and a directory whose SAT.DAT and FUNK.DAT point to it.
+class VelkaRadio : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
+        ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
+        ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rigctld);
+        ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rigctl);
+        daemon_.emplace();
+        prepare(dir, daemon_->address());
+    }
+    std::optional<RigDaemon> daemon_;
+    RigDaemon& daemon() { return *daemon_; }
+    TempDir dir;
+};
+
 // A running clock ten times as fast: what the rig is tuned to is the
 // tracker's range rate of one of the seconds gone by, on both sides, and the
 // screen says the same; the mode stands on both sides.
-TEST(VelkaRadio, TunesBothSidesForTheTrackersRangeRate) {
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rigctld);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rigctl);
-    RigDaemon daemon;
-    TempDir dir;
-    prepare(dir, daemon.address());
+TEST_F(VelkaRadio, TunesBothSidesForTheTrackersRangeRate) {
     const auto started = std::chrono::steady_clock::now();
     Terminal t(dir, environment(dir), command("@1991-02-22 02:00:00 x10"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
-    ASSERT_TRUE(waitUntil([&] { return rigctl(daemon, {"f"}) != "145000000"; }, 10));
+    ASSERT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) != "145000000"; }, 10));
     std::vector<Tuned> readings;
     for (int i = 0; i < 3; ++i) {
-        readings.push_back(tunedNow(daemon));
+        readings.push_back(tunedNow(daemon()));
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }
     const double realSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_EQ(rigctl(daemon, {"m"}), "USB");
-    EXPECT_EQ(daemon.ask("x"), "USB");
+    EXPECT_EQ(rigctl(daemon(), {"m"}), "USB");
+    EXPECT_EQ(daemon().ask("x"), "USB");
     const Screen s = t.lastScreen();
     t.keys({"Escape"});
     ASSERT_EQ(t.waitForStatus(), 0);
@@ -185,26 +189,19 @@ TEST(VelkaRadio, TunesBothSidesForTheTrackersRangeRate) {
 // satellite, within a second or two, so that downlink plus uplink at the
 // satellite stays what FUNK.DAT gives. (A clock that runs in real time: a
 // frozen one would freeze velka's waiting for keys, too.)
-TEST(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rigctld);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rigctl);
-    RigDaemon daemon;
-    TempDir dir;
-    prepare(dir, daemon.address());
+TEST_F(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
     const auto started = std::chrono::steady_clock::now();
     Terminal t(dir, environment(dir), command("@1991-02-22 02:00:00"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
-    ASSERT_TRUE(waitUntil([&] { return rigctl(daemon, {"f"}) != "145000000"; }, 10));
-    const Tuned before = tunedNow(daemon);
+    ASSERT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) != "145000000"; }, 10));
+    const Tuned before = tunedNow(daemon());
     ASSERT_TRUE(heardAtSomeSecond(dir, before.receiveHz, long(secondsSince(started)) + 1));
 
-    rigctl(daemon, {"F", std::to_string(long(before.receiveHz + 1000))});
+    rigctl(daemon(), {"F", std::to_string(long(before.receiveHz + 1000))});
     Tuned after;
     EXPECT_TRUE(waitUntil(
         [&] {
-            after = tunedNow(daemon);
+            after = tunedNow(daemon());
             return after.transmitHz < before.transmitHz - 900;
         },
         5))
@@ -225,10 +222,7 @@ TEST(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
     ASSERT_EQ(t.waitForStatus(), 0);
 }
 
-TEST(VelkaRadio, ClosedPortAtStartEndsWithStatus1) {
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
-    TempDir dir;
+TEST_F(VelkaRadio, ClosedPortAtStartEndsWithStatus1) {
     const std::string closed = "127.0.0.1:" + std::to_string(freePort());
     prepare(dir, closed);
     Terminal t(dir, environment(dir), command("1991-02-22 02:00:00"));
@@ -248,39 +242,31 @@ TEST(VelkaRadio, ClosedPortAtStartEndsWithStatus1) {
 // The daemon goes away: the status row says so, velka tries again once a
 // second and tunes again once the daemon is back (where the new dummy's own
 // frequency is no turn of the dial).
-TEST(VelkaRadio, LostDaemonOnTheStatusRowThenTunedAgain) {
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rigctld);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rigctl);
-    const int port = freePort();
-    RigDaemon daemon(port);
-    TempDir dir;
-    prepare(dir, daemon.address());
+TEST_F(VelkaRadio, LostDaemonOnTheStatusRowThenTunedAgain) {
     const auto started = std::chrono::steady_clock::now();
     Terminal t(dir, environment(dir), command("@1991-02-22 02:00:00"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
-    ASSERT_TRUE(waitUntil([&] { return rigctl(daemon, {"f"}) != "145000000"; }, 10));
+    ASSERT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) != "145000000"; }, 10));
 
-    daemon.stop();
+    daemon().stop();
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
         return at(s, 2, 21, 19) == "Funkgerätefehler: " &&
                trimmed(s[20]).ends_with(" - neuer Versuch in 1 s");
     })) << dump(t.lastScreen());
 
-    daemon.start();
+    daemon().start();
     // The new dummy starts on 145 MHz: velka tunes it anew, not taking that for the dial.
     EXPECT_TRUE(waitUntil(
         [&] {
-            const std::string f = rigctl(daemon, {"f"});
+            const std::string f = rigctl(daemon(), {"f"});
             return f != "145000000" &&
                    heardAtSomeSecond(dir, std::stod(f), long(secondsSince(started)) + 1);
         },
         10))
-        << rigctl(daemon, {"f"});
+        << rigctl(daemon(), {"f"});
     EXPECT_TRUE(t.waitForScreen([](const Screen& s) { return trimmed(s[20]).empty(); }))
         << dump(t.lastScreen());
-    EXPECT_EQ(rigctl(daemon, {"m"}), "USB");
+    EXPECT_EQ(rigctl(daemon(), {"m"}), "USB");
     t.keys({"Escape"});
     ASSERT_EQ(t.waitForStatus(), 0);
 }
