@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -218,6 +219,33 @@ TEST_F(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
             std::fabs(after.receiveHz / k + after.transmitHz * k - (downlinkHz + uplinkHz)) < 4;
     }
     EXPECT_TRUE(paired) << after.receiveHz << " / " << after.transmitHz;
+    t.keys({"Escape"});
+    ASSERT_EQ(t.waitForStatus(), 0);
+}
+
+// Below the horizon the radio waits on the frequencies of the next AOS: the
+// range rate the tracker gives at the rise that the screen names. (The clock
+// stands still: velka tunes once, at the start.)
+TEST_F(VelkaRadio, BelowTheHorizonTunedForTheNextRise) {
+    Terminal t(dir, environment(dir), command("1991-02-22 15:00:00"));
+    ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
+        return s[14].rfind(" Aufgang ", 0) == 0 && following(s);
+    })) << dump(t.lastScreen());
+    const Screen s = t.lastScreen();
+    int day, month, year, hour, minute, second;
+    ASSERT_EQ(std::sscanf(s[14].c_str(), " Aufgang %d.%d.%d %d:%d:%d UTC", &day, &month, &year,
+                          &hour, &minute, &second),
+              6)
+        << s[14];
+    ASSERT_EQ(day, 22);
+    // UTC, the station's clock an hour ahead; seconds after 02:00 on that clock.
+    const long rise = (hour + 1) * 3600L + minute * 60L + second - 2 * 3600L;
+    const double rate = trackerRate(dir, rise);
+    const long receive = long(std::nearbyint(heard(downlinkHz, rate)));
+    EXPECT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) == std::to_string(receive); }, 10))
+        << rigctl(daemon(), {"f"}) << ", expected " << receive << " for " << rate << " km/s";
+    EXPECT_EQ(daemon().ask("i"), std::to_string(long(std::nearbyint(toTransmit(uplinkHz, rate)))));
+    EXPECT_NE(s[21].find("(für den Aufgang)"), std::string::npos) << dump(s);
     t.keys({"Escape"});
     ASSERT_EQ(t.waitForStatus(), 0);
 }
