@@ -45,12 +45,17 @@ std::string trimmed(std::string s) {
 void prepare(const TempDir& dir, const std::string& rigAddress) {
     dir.write("SAT.DAT", station + "VELKA\r\nRIG: 2\r\nRIGPORT: " + rigAddress + "\r\n");
     dir.write("FUNK.DAT", frequencyFile);
+    // Hamlib 4.5's rig_open of the network client keeps some 750 bytes that
+    // its rig_close and rig_cleanup never free (see tests/rotor/rig_test.cpp):
+    // told to LeakSanitizer for a velka that opens its rig again.
+    dir.write("lsan.supp", "leak:libhamlib.so\n");
 }
 
 std::map<std::string, std::string> environment(const TempDir& dir) {
     return {{"LC_ALL", "C.UTF-8"},
             {"TZ", "UTC"},
             {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+            {"LSAN_OPTIONS", "suppressions=" + dir.file("lsan.supp")},
             {"ZELKORA_LPT_SIM", dir.file("port.bin")}};
 }
 std::vector<std::string> command(const std::string& fakeClock) {
