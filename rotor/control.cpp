@@ -11,6 +11,8 @@
 #include "rotor/hamlib_rotor.hpp"
 #include "rotor/interface_rotor.hpp"
 #include "rotor/manual.hpp"
+#include "rotor/radio.hpp"
+#include "rotor/rig.hpp"
 #include "rotor/screens.hpp"
 #include "tracker/calendar.hpp"
 #include "tracker/info.hpp"
@@ -64,6 +66,7 @@ struct Task {
     const tracker::SatelliteTable* table = nullptr;
     const tracker::Station* station = nullptr;
     tracker::StationRotorKeys rotorKeys;  // ROTORBEREICH, ROTORTEMPO, ROTORTOLERANZ
+    Radio* radio = nullptr;               // the satellite's frequencies, and the rig
 };
 
 // The travel the pass plan works in: the rotor's own (a Hamlib rotor's range
@@ -116,7 +119,8 @@ int steer(Rotor& rotor, ControlState state, const Task& task, platform::ConsoleO
     bool manual = task.slot == 0;
     if (!manual) {
         const auto& set = task.table->slots[static_cast<std::size_t>(task.slot)];
-        const FollowOutcome outcome = runFollowMode(display, rotor, set, *task.station, travel);
+        const FollowOutcome outcome =
+            runFollowMode(display, rotor, set, *task.station, travel, task.radio);
         if (outcome.end == FollowEnd::ManualKey) {
             showPrompt(display, layout::manualPromptColumn, manualPromptText);
             clearFollowRows(display);
@@ -198,6 +202,18 @@ int runRotorUtility(int slot) {
     if (!rotorKeys.error.empty())
         warn(rotorKeys.error);  // the key keeps its default
     task.rotorKeys = rotorKeys.keys;
+    // The radio before the rotor: a rig that cannot be opened ends the start
+    // before the rotor moves.
+    HamlibRig rig;
+    std::optional<Radio> radio;
+    if (slot != 0) {
+        std::string failure;
+        radio =
+            startRadio(settings, table.slots[static_cast<std::size_t>(slot)], rig, failure, warn);
+        if (!failure.empty())
+            return abortWith(out, failure);
+        task.radio = radio ? &*radio : nullptr;
+    }
     if (settings.hamlibRotor)
         return runHamlibRotor(settings, task, out);
     return runInterfaceRotor(settings, task, out);

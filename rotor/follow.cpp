@@ -6,6 +6,7 @@
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
 #include "rotor/aim.hpp"
+#include "rotor/radio_follow.hpp"
 #include "tracker/calendar.hpp"
 #include "tracker/orbit.hpp"
 #include "tracker/report.hpp"
@@ -230,7 +231,8 @@ std::vector<ScreenText> followTexts(const FollowView& view) {
 }
 
 FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
-                            const tracker::Station& station, const tracker::RotorTravel& travel) {
+                            const tracker::Station& station, const tracker::RotorTravel& travel,
+                            Radio* radio) {
     const RotorSettings& settings = *rotor.device.settings;
     FollowView view;
     view.name = set.name;
@@ -264,6 +266,8 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
         draw(display, commandTexts(rotor, *sent));
         tick(rotor);
         draw(display, reportTexts(rotor));
+        if (radio != nullptr)
+            followRadio(display, *radio, rotor, set, station, now.day, second, next.pass);
 
         if (!keyWithin(display, untilNextSecondMs(now.clock)))
             continue;
@@ -280,7 +284,7 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
 void clearFollowRows(Display& display) {
     using namespace layout;
     for (int row : {satelliteWarningRow, satelliteRow, satellitePositionRow, satelliteStateRow,
-                    planRow, statusRow})
+                    planRow, statusRow, dopplerRow, frequencyRow})
         clearRow(display, row);
 }
 

@@ -11,6 +11,7 @@
 #include "rotor/display.hpp"
 #include "rotor/frontend.hpp"
 #include "rotor/keys.hpp"
+#include "rotor/radio.hpp"
 #include "tracker/passes.hpp"
 #include "tracker/rotorplan.hpp"
 #include "tracker/types.hpp"
@@ -68,9 +69,11 @@ struct FollowOutcome {
 // Follows `set` with `rotor` until Esc or a cursor key. Each pass is
 // planned as a whole before it comes, for `travel` (the rotor's own
 // coordinates and speed); before AOS the rotor stands where the plan
-// begins.
+// begins. With a `radio`, its frequencies are shown and tuned for the
+// present range rate, or for the next AOS's while the satellite is down.
 FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
-                            const tracker::Station& station, const tracker::RotorTravel& travel);
+                            const tracker::Station& station, const tracker::RotorTravel& travel,
+                            Radio* radio = nullptr);
 
 // Blanks what the follow mode showed: the satellite's rows and the status row.
 void clearFollowRows(Display& display);

@@ -3,86 +3,14 @@
 #include <hamlib/rotator.h>
 
 #include <climits>
-#include <cstdarg>
-#include <cstdio>
 #include <string_view>
 
 #include "common/dataset.hpp"
+#include "rotor/hamlib_common.hpp"
 
 namespace rotor {
 
 namespace {
-
-// Hamlib's trace of the call in progress: its last error and its last
-// warning. Hamlib writes its trace to standard error unless a callback takes
-// it, and would spoil the full screen; the callback keeps it here instead.
-struct HamlibTrace {
-    std::string lastError;
-    std::string lastWarning;
-    std::string systemReason;  // the operating system's words, where Hamlib quotes them
-    void clear() { *this = HamlibTrace{}; }
-};
-
-HamlibTrace trace;
-
-// "serial_open: Unable to open ..." without the name of Hamlib's function.
-std::string withoutFunctionName(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    std::size_t colon = text.find(": ");
-    if (colon != std::string::npos && text.find(' ') >= colon)
-        text.erase(0, colon + 2);
-    return text;
-}
-
-// Hamlib quotes a system error as "... error 111: Connection refused".
-std::string quotedSystemReason(const std::string& text) {
-    std::size_t at = text.rfind("error ");
-    if (at == std::string::npos)
-        return {};
-    std::size_t colon = text.find(": ", at);
-    if (colon == std::string::npos)
-        return {};
-    for (std::size_t i = at + 6; i < colon; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return {};
-    }
-    return text.substr(colon + 2);
-}
-
-int keepTrace(enum rig_debug_level_e level, rig_ptr_t, const char* format, va_list args) {
-    if (level != RIG_DEBUG_ERR && level != RIG_DEBUG_WARN)
-        return 0;
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    std::string line = withoutFunctionName(text);
-    if (auto system = quotedSystemReason(line); !system.empty())
-        trace.systemReason = system;
-    (level == RIG_DEBUG_ERR ? trace.lastError : trace.lastWarning) = line;
-    return 0;
-}
-
-void silenceHamlib() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    rig_set_debug_callback(keepTrace, nullptr);
-    // Warnings carry the operating system's reason for a failed connection.
-    rig_set_debug(RIG_DEBUG_WARN);
-}
-
-// Hamlib's reason for the failure with result `code`.
-std::string reasonFor(int code) {
-    std::string reason = !trace.lastError.empty() ? trace.lastError : trace.lastWarning;
-    if (reason.empty()) {
-        const char* text = rigerror2(code < 0 ? -code : code);
-        reason = withoutFunctionName(text != nullptr ? text : "");
-    }
-    if (!trace.systemReason.empty() && reason.find(trace.systemReason) == std::string::npos)
-        reason += " (" + trace.systemReason + ")";
-    return reason;
-}
 
 ROT* handle(void* rot) {
     return static_cast<ROT*>(rot);
@@ -102,15 +30,15 @@ HamlibRotor::~HamlibRotor() {
 }
 
 bool HamlibRotor::fail(int code) {
-    reason_ = reasonFor(code);
+    reason_ = hamlib::reasonFor(code);
     return false;
 }
 
 HamlibOpenResult HamlibRotor::open(const std::string& modelText, const std::string& port,
                                    const std::string& baudText) {
     close();
-    silenceHamlib();
-    trace.clear();
+    hamlib::keepTraceOffScreen();
+    hamlib::clearTrace();
     reason_.clear();
     modelText_ = modelText;
     port_ = port;
@@ -139,7 +67,7 @@ HamlibOpenResult HamlibRotor::open(const std::string& modelText, const std::stri
         }
     }
 
-    trace.clear();
+    hamlib::clearTrace();
     int code = rot_open(rot);
     if (code != RIG_OK) {
         fail(code);
@@ -189,7 +117,7 @@ std::string HamlibRotor::modelName() const {
 bool HamlibRotor::setPosition(const RotorPosition& position) {
     if (!isOpen())
         return false;
-    trace.clear();
+    hamlib::clearTrace();
     int code = rot_set_position(handle(rot_), static_cast<azimuth_t>(position.azimuthDeg),
                                 static_cast<elevation_t>(position.elevationDeg));
     if (code != RIG_OK)
@@ -200,7 +128,7 @@ bool HamlibRotor::setPosition(const RotorPosition& position) {
 std::optional<RotorPosition> HamlibRotor::position() {
     if (!isOpen())
         return std::nullopt;
-    trace.clear();
+    hamlib::clearTrace();
     azimuth_t azimuth = 0;
     elevation_t elevation = 0;
     int code = rot_get_position(handle(rot_), &azimuth, &elevation);

@@ -4,96 +4,16 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "common/dataset.hpp"
 #include "platform/cp437.hpp"
+#include "rotor/hamlib_common.hpp"
 
 namespace rotor {
 
 namespace {
 
 using namespace platform::literals;
-
-// Hamlib's trace of the call in progress, as for the rotor: its last error
-// and its last warning, and the operating system's words where it quotes them.
-struct RigTrace {
-    std::string lastError;
-    std::string lastWarning;
-    std::string systemReason;
-    void clear() { *this = RigTrace{}; }
-};
-
-RigTrace trace;
-// Hamlib has one trace callback for rigs and rotors alike; the one that was
-// there before (the rotor's) hears everything too.
-vprintf_cb_t previousCallback = nullptr;
-rig_ptr_t previousArgument = nullptr;
-
-std::string withoutFunctionName(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    std::size_t colon = text.find(": ");
-    if (colon != std::string::npos && text.find(' ') >= colon)
-        text.erase(0, colon + 2);
-    return text;
-}
-
-// "... error 111: Connection refused" gives "Connection refused".
-std::string quotedSystemReason(const std::string& text) {
-    std::size_t at = text.rfind("error ");
-    if (at == std::string::npos)
-        return {};
-    std::size_t colon = text.find(": ", at);
-    if (colon == std::string::npos || colon == at + 6)
-        return {};
-    for (std::size_t i = at + 6; i < colon; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return {};
-    }
-    return text.substr(colon + 2);
-}
-
-int keepTrace(enum rig_debug_level_e level, rig_ptr_t, const char* format, va_list args) {
-    if (previousCallback != nullptr) {
-        va_list copy;
-        va_copy(copy, args);
-        previousCallback(level, previousArgument, format, copy);
-        va_end(copy);
-    }
-    if (level != RIG_DEBUG_ERR && level != RIG_DEBUG_WARN)
-        return 0;
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    std::string line = withoutFunctionName(text);
-    if (auto system = quotedSystemReason(line); !system.empty())
-        trace.systemReason = system;
-    (level == RIG_DEBUG_ERR ? trace.lastError : trace.lastWarning) = line;
-    return 0;
-}
-
-void silenceHamlib() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    previousCallback = rig_set_debug_callback(keepTrace, nullptr);
-    previousArgument = nullptr;
-    // Warnings carry the operating system's reason for a failed connection.
-    rig_set_debug(RIG_DEBUG_WARN);
-}
-
-std::string reasonFor(int code) {
-    std::string reason = !trace.lastError.empty() ? trace.lastError : trace.lastWarning;
-    if (reason.empty()) {
-        const char* text = rigerror2(code < 0 ? -code : code);
-        reason = withoutFunctionName(text != nullptr ? text : "");
-    }
-    if (!trace.systemReason.empty() && reason.find(trace.systemReason) == std::string::npos)
-        reason += " (" + trace.systemReason + ")";
-    return reason;
-}
 
 RIG* handle(void* rig) {
     return static_cast<RIG*>(rig);
@@ -144,7 +64,7 @@ HamlibRig::~HamlibRig() {
 }
 
 bool HamlibRig::fail(int code) {
-    reason_ = reasonFor(code);
+    reason_ = hamlib::reasonFor(code);
     return false;
 }
 
@@ -155,8 +75,8 @@ RigOpenResult HamlibRig::open(const std::string& modelText, const std::string& p
     port_ = port;
     baudText_ = baudText;
     wanted_ = wanted;
-    silenceHamlib();
-    trace.clear();
+    hamlib::keepTraceOffScreen();
+    hamlib::clearTrace();
     reason_.clear();
 
     common::ParsedWhole model = common::parseWholeNumber(modelText, 1, INT_MAX);
@@ -181,7 +101,7 @@ RigOpenResult HamlibRig::open(const std::string& modelText, const std::string& p
         }
     }
 
-    trace.clear();
+    hamlib::clearTrace();
     int code = rig_open(rig);
     if (code != RIG_OK) {
         fail(code);
@@ -234,7 +154,7 @@ std::string HamlibRig::modelName() const {
 bool HamlibRig::setReceiveHz(long double hz) {
     if (!isOpen())
         return false;
-    trace.clear();
+    hamlib::clearTrace();
     vfo_t vfo = path_ == TransmitPath::SubVfo ? RIG_VFO_MAIN : RIG_VFO_CURR;
     int code = rig_set_freq(handle(rig_), vfo, wholeHz(hz));
     return code == RIG_OK || fail(code);
@@ -254,7 +174,7 @@ bool HamlibRig::ensureSplit() {
 bool HamlibRig::setTransmitHz(long double hz) {
     if (!isOpen())
         return false;
-    trace.clear();
+    hamlib::clearTrace();
     int code = RIG_OK;
     if (path_ == TransmitPath::SubVfo) {
         code = rig_set_freq(handle(rig_), RIG_VFO_SUB, wholeHz(hz));
@@ -270,7 +190,7 @@ bool HamlibRig::setModes(std::optional<tracker::RadioMode> receive,
                          std::optional<tracker::RadioMode> transmit) {
     if (!isOpen())
         return false;
-    trace.clear();
+    hamlib::clearTrace();
     auto hamlibMode = [](tracker::RadioMode mode) {
         return rig_parse_mode(std::string(tracker::radioModeName(mode)).c_str());
     };
@@ -301,7 +221,7 @@ bool HamlibRig::setModes(std::optional<tracker::RadioMode> receive,
 std::optional<long double> HamlibRig::receiveHz() {
     if (!isOpen())
         return std::nullopt;
-    trace.clear();
+    hamlib::clearTrace();
     freq_t hz = 0;
     vfo_t vfo = path_ == TransmitPath::SubVfo ? RIG_VFO_MAIN : RIG_VFO_CURR;
     int code = rig_get_freq(handle(rig_), vfo, &hz);

@@ -101,6 +101,10 @@ bool readStationFile(RotorSettings& settings, const std::string& path,
             settings.rotorBaudText = common::extractValueText(*line);
             continue;
         }
+        if (key == "RIG" || key == "RIGPORT" || key == "RIGBAUD") {
+            readRigKey(settings, key, common::extractValueText(*line));
+            continue;
+        }
         const std::string valueText = common::extractValueText(*line);
         const common::ParsedNumber parsed = common::parseNumber(valueText);
         const long double value = parsed.value;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tracker/diagnostics.hpp"
 
@@ -30,7 +31,18 @@ struct RotorSettings {
     std::string rotorModelText;
     std::string rotorPort;      // empty: Hamlib's default for the model
     std::string rotorBaudText;  // empty: Hamlib's default for the model
+
+    // The radio, tuned through Hamlib while following: "RIG" (Hamlib's model
+    // number), "RIGPORT" (device or host:port), "RIGBAUD" (serial speed);
+    // kept as written, as the rotor's (rotor/rig_station.cpp).
+    bool hamlibRig = false;  // a "RIG" line was seen
+    std::string rigModelText;
+    std::string rigPort;
+    std::string rigBaudText;
 };
+
+// Takes the value of a "RIG", "RIGPORT" or "RIGBAUD" line into `settings`.
+void readRigKey(RotorSettings& settings, std::string_view key, const std::string& value);
 
 // Fills `settings` from the station file `path` (found without regard to
 // letter case). With the keyword line or a "ROTOR" line, rotor keys that do

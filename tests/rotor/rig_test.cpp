@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "tests/rotor/rig_daemon.hpp"
 #include "tests/support/outside_tools.hpp"
-#include "tests/support/ports.hpp"
 #include "tests/support/program_runner.hpp"
 
 // Hamlib 4.5's rig_open of the network client keeps some 750 bytes that its
@@ -39,123 +39,7 @@ using namespace platform::literals;
 using rotor::HamlibRig;
 using rotor::RigOpenResult;
 using testsupport::OutsideTool;
-
-sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    return address;
-}
-
-// A port of 127.0.0.1 that nothing is bound to (tests/support/ports.hpp).
-int freePort() {
-    return testsupport::unusedLoopbackPort();
-}
-
-class RigDaemon {
-  public:
-    // `vfoArguments`: the daemon takes a VFO in its commands (--vfo).
-    explicit RigDaemon(int port = freePort(), bool vfoArguments = false)
-        : port_(port), vfoArguments_(vfoArguments) {
-        start();
-    }
-    ~RigDaemon() { stop(); }
-    RigDaemon(const RigDaemon&) = delete;
-    RigDaemon& operator=(const RigDaemon&) = delete;
-
-    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-
-    void start() {
-        const std::string program = testsupport::toolPath(OutsideTool::rigctld);
-        // Until the daemon started is the one that holds the port: one that
-        // could not bind it (another test's daemon came first) ends, and the
-        // next free port is tried.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            const std::string portText = std::to_string(port_);
-            pid_ = ::fork();
-            if (pid_ == 0) {
-                int null = ::open("/dev/null", O_RDWR);
-                ::dup2(null, 0);
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-                ::execl(program.c_str(), "rigctld", "-m", "1", "-T", "127.0.0.1", "-t",
-                        portText.c_str(), vfoArguments_ ? "--vfo" : static_cast<char*>(nullptr),
-                        static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
-            bool ended = false;
-            for (int i = 0; i < 300 && !testsupport::daemonListensOn(pid_, port_); ++i) {
-                int status = 0;
-                if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                    ended = true;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            if (!ended)
-                break;
-            pid_ = -1;
-            port_ = freePort();
-        }
-        ASSERT_GT(pid_, 0) << "rigctld did not start";
-        // Taking connections is not yet answering them.
-        const std::string probe = vfoArguments_ ? "f currVFO" : "f";
-        for (int i = 0; i < 300 && ask(probe).empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_FALSE(ask(probe).empty()) << "rigctld did not answer";
-    }
-    void stop() {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-    // Hamlib's network client with one command; its answer, one word a line.
-    std::vector<std::string> rigctl(const std::vector<std::string>& command) const {
-        testsupport::RunOptions options;
-        options.args = {"-m", "2", "-r", address()};
-        options.args.insert(options.args.end(), command.begin(), command.end());
-        options.timeoutSeconds = 10;
-        testsupport::RunResult r =
-            testsupport::runProgram(testsupport::toolPath(OutsideTool::rigctl), "/", options);
-        EXPECT_EQ(r.exitStatus, 0) << r.err;
-        std::vector<std::string> words;
-        std::istringstream in(r.out);
-        for (std::string word; in >> word;) words.push_back(word);
-        return words;
-    }
-
-    // The first line of the daemon's own answer to one command of its protocol.
-    // For the split frequency: Hamlib 4.5's network client answers `i` with
-    // the receive frequency, the daemon itself with the right one.
-    std::string ask(const std::string& command) const {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = loopback(port_);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(fd);
-            return {};
-        }
-        // Then "q": the daemon closes once it has answered, so its whole answer
-        // is read and none of it written into a closed connection.
-        const std::string lines = command + "\nq\n";
-        EXPECT_EQ(::write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-        std::string answer;
-        char buffer[256];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            answer.append(buffer, static_cast<std::size_t>(n));
-        ::close(fd);
-        return answer.substr(0, answer.find('\n'));
-    }
-
-  private:
-    int port_;
-    bool vfoArguments_;
-    pid_t pid_ = -1;
-};
+using namespace rigtest;
 
 // What Hamlib would write to standard error while `action` runs.
 template <typename Action>

@@ -1,0 +1,23 @@
+// What the Hamlib rotor and the Hamlib rig share: Hamlib's trace, kept off
+// the terminal (Hamlib writes it to standard error unless a callback takes
+// it, which would spoil the full screen), and the reason of a failure in
+// Hamlib's words from it. Hamlib has one trace callback for rigs and rotors
+// alike, so it is set here once for both.
+#pragma once
+
+#include <string>
+
+namespace rotor::hamlib {
+
+// Sets the callback that keeps the trace (once; later calls do nothing).
+void keepTraceOffScreen();
+
+// Forgets the trace of the calls before: called before each Hamlib call.
+void clearTrace();
+
+// Hamlib's reason for the failure with result `code` (a Hamlib error code,
+// negative or not): its last error or warning since clearTrace, else its
+// text for the code; the operating system's words added where it quoted them.
+std::string reasonFor(int code);
+
+}  // namespace rotor::hamlib

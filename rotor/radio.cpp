@@ -1,0 +1,189 @@
+#include "rotor/radio.hpp"
+
+#include <cmath>
+
+#include "common/numbers.hpp"
+#include "platform/cp437.hpp"
+#include "rotor/rig.hpp"
+
+namespace rotor {
+
+using namespace platform::literals;
+
+namespace {
+
+bool rigSetReceive(RadioDevice& device, long double hz) {
+    return device.hamlib->setReceiveHz(hz);
+}
+bool rigSetTransmit(RadioDevice& device, long double hz) {
+    return device.hamlib->setTransmitHz(hz);
+}
+bool rigSetModes(RadioDevice& device, std::optional<tracker::RadioMode> receive,
+                 std::optional<tracker::RadioMode> transmit) {
+    return device.hamlib->setModes(receive, transmit);
+}
+std::optional<long double> rigReadReceive(RadioDevice& device) {
+    return device.hamlib->receiveHz();
+}
+bool rigReopen(RadioDevice& device) {
+    return device.hamlib->reopen();
+}
+std::string rigReason(const RadioDevice& device) {
+    return device.hamlib->reason();
+}
+
+constexpr RadioFunctions hamlibRigFunctions = {rigSetReceive,  rigSetTransmit, rigSetModes,
+                                               rigReadReceive, rigReopen,      rigReason};
+
+// Hz as the rig is set to them.
+std::optional<long double> whole(std::optional<long double> hz) {
+    if (!hz)
+        return std::nullopt;
+    return std::nearbyintl(*hz);
+}
+
+std::string megahertz(long double hz) {
+    return common::formatFixed(hz / 1e6L, 6) + " MHz";
+}
+
+std::string signedText(long double value, int decimals) {
+    std::string text = common::formatFixed(value, decimals);
+    if (text.find_first_not_of("-0.") != std::string::npos && text[0] != '-')
+        text.insert(0, "+");
+    return text;
+}
+
+void fail(Radio& radio) {
+    radio.lost = true;
+    radio.status = radioFailureStatus(radio.kind.functions->reason(radio.device));
+}
+
+// One side: set when its whole Hz changed. False when the rig did not take it.
+bool setSide(Radio& radio, std::optional<long double> wanted, std::optional<long double> before,
+             bool (*set)(RadioDevice&, long double)) {
+    if (!wanted || (before && *before == *wanted))
+        return true;
+    return set(radio.device, *wanted);
+}
+
+}  // namespace
+
+RadioKind hamlibRigKind(HamlibRig& rig) {
+    return {rig.modelName(), &hamlibRigFunctions};
+}
+
+Radio radioOf(const tracker::SatelliteFrequencies& block, RadioKind kind, RadioDevice device) {
+    Radio radio;
+    radio.kind = std::move(kind);
+    radio.device = device;
+    radio.plan = tracker::transponderPlan(block);
+    radio.mode = block.mode;
+    return radio;
+}
+
+std::string radioFailureStatus(const std::string& reason) {
+    const std::string head(std::string_view("Funkgerätefehler: "_cp437));
+    const std::string tail = " - neuer Versuch in 1 s";
+    const std::size_t room = layout::rowWidth - head.size() - tail.size();
+    return head + (reason.size() > room ? reason.substr(0, room - 3) + "..." : reason) + tail;
+}
+
+void tuneRadio(Radio& radio, long double rangeRateKmPerS, bool forRise) {
+    radio.rangeRateKmPerS = rangeRateKmPerS;
+    radio.forRise = forRise;
+    const RadioFunctions* functions = radio.kind.functions;
+    if (functions == nullptr)
+        return;
+    if (radio.lost) {
+        if (!functions->reopen(radio.device))
+            return fail(radio);
+        // A rig opened anew may stand anywhere: what it reports now is no dial.
+        radio.lost = false;
+        radio.modeSet = false;
+        radio.tuned.reset();
+    }
+    if (!radio.modeSet && radio.mode) {
+        const auto receive = radio.plan.downlinkHz ? radio.mode : std::nullopt;
+        const auto transmit = radio.plan.uplinkHz ? radio.mode : std::nullopt;
+        if (!functions->setModes(radio.device, receive, transmit))
+            return fail(radio);
+    }
+    radio.modeSet = true;
+    // The operator's dial: a receive frequency that is not the one set.
+    if (radio.tuned && radio.tuned->receiveHz) {
+        const std::optional<long double> reported = functions->readReceive(radio.device);
+        if (!reported)
+            return fail(radio);
+        if (std::fabs(*reported - *radio.tuned->receiveHz) > dialToleranceHz) {
+            radio.plan = tracker::followDial(radio.plan, *reported, radio.tuned->rangeRateKmPerS);
+            radio.tuned->receiveHz = *reported;  // where the rig stands now
+        }
+    }
+    tracker::RadioTuning wanted = tracker::radioTuning(radio.plan, rangeRateKmPerS);
+    wanted.receiveHz = whole(wanted.receiveHz);
+    wanted.transmitHz = whole(wanted.transmitHz);
+    const std::optional<long double> receiveBefore =
+        radio.tuned ? radio.tuned->receiveHz : std::nullopt;
+    const std::optional<long double> transmitBefore =
+        radio.tuned ? radio.tuned->transmitHz : std::nullopt;
+    // Forgotten until both sides took it, so that a failed side is set again.
+    radio.tuned.reset();
+    if (!setSide(radio, wanted.receiveHz, receiveBefore, functions->setReceive) ||
+        !setSide(radio, wanted.transmitHz, transmitBefore, functions->setTransmit))
+        return fail(radio);
+    radio.tuned = wanted;
+    radio.status.clear();
+}
+
+std::vector<ScreenText> radioTexts(const Radio& radio) {
+    using namespace layout;
+    std::string rate = "Radialgeschwindigkeit " + signedText(radio.rangeRateKmPerS, 3) + " km/s";
+    const tracker::RadioTuning tuning = tracker::radioTuning(radio.plan, radio.rangeRateKmPerS);
+    if (radio.plan.downlinkHz) {
+        rate +=
+            "  Doppler " +
+            signedText(tracker::downlinkShiftHz(*radio.plan.downlinkHz, radio.rangeRateKmPerS), 0) +
+            " Hz";
+    }
+    if (radio.forRise)
+        rate += std::string("  (für den Aufgang)"_cp437);
+    std::string frequencies;
+    if (tuning.receiveHz)
+        frequencies = "Downlink " + megahertz(*tuning.receiveHz);
+    if (tuning.transmitHz)
+        frequencies += (frequencies.empty() ? "" : "  ") + std::string("Uplink ") +
+                       megahertz(*tuning.transmitHz);
+    if (radio.mode)
+        frequencies += "  " + std::string(tracker::radioModeName(*radio.mode));
+    return {{textColumn, dopplerRow, fittedTo(rate, rowWidth)},
+            {textColumn, frequencyRow, fittedTo(frequencies, rowWidth)}};
+}
+
+std::optional<Radio> startRadio(const RotorSettings& settings, const tracker::ElementSet& set,
+                                HamlibRig& rig, std::string& failure,
+                                const tracker::Diagnostics& warn) {
+    failure.clear();
+    const tracker::FrequencyFile file =
+        tracker::readFrequencyFile(std::string(tracker::frequencyFileName), warn);
+    const tracker::SatelliteFrequencies* block = tracker::findFrequencies(file, set.name);
+    if (block == nullptr) {
+        if (settings.hamlibRig && warn) {
+            warn(std::string("Kein Eintrag für "_cp437) + set.name + " in " +
+                 std::string(tracker::frequencyFileName) +
+                 std::string(": das Funkgerät wird nicht abgestimmt."_cp437));
+        }
+        return std::nullopt;
+    }
+    if (!settings.hamlibRig)
+        return radioOf(*block, {}, {});
+    const RigOpenResult opened =
+        rig.open(settings.rigModelText, settings.rigPort, settings.rigBaudText);
+    if (opened != RigOpenResult::Ready) {
+        failure = rigFailureMessage(opened, settings.rigModelText, settings.rigPort,
+                                    settings.rigBaudText, rig.reason());
+        return std::nullopt;
+    }
+    return radioOf(*block, hamlibRigKind(rig), {&rig});
+}
+
+}  // namespace rotor

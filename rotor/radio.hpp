@@ -1,0 +1,94 @@
+// The radio while following: its frequencies moved by the satellite's motion
+// (tracker/doppler.hpp), shown on the screen and, with a rig, tuned about
+// once a second. Like a rotor kind, a rig is one declarative record of a few
+// functions; what is done with them (the tuning, the dial, the retries, the
+// screen) is done here once.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rotor/screen_layout.hpp"
+#include "rotor/station.hpp"
+#include "tracker/diagnostics.hpp"
+#include "tracker/doppler.hpp"
+#include "tracker/frequencies.hpp"
+#include "tracker/types.hpp"
+
+namespace rotor {
+
+class HamlibRig;
+
+// What a rig's functions work on.
+struct RadioDevice {
+    HamlibRig* hamlib = nullptr;  // opened
+};
+
+// A rig's few functions; frequencies in Hz.
+struct RadioFunctions {
+    bool (*setReceive)(RadioDevice&, long double hz);
+    bool (*setTransmit)(RadioDevice&, long double hz);
+    // A side left empty is left alone.
+    bool (*setModes)(RadioDevice&, std::optional<tracker::RadioMode> receive,
+                     std::optional<tracker::RadioMode> transmit);
+    // The receive frequency the rig reports, read without switching VFOs.
+    std::optional<long double> (*readReceive)(RadioDevice&);
+    bool (*reopen)(RadioDevice&);
+    std::string (*reason)(const RadioDevice&);
+};
+
+struct RadioKind {
+    std::string name;                           // Hamlib's make and model
+    const RadioFunctions* functions = nullptr;  // none: the frequencies are only shown
+};
+
+// The rig behind a HamlibRig.
+RadioKind hamlibRigKind(HamlibRig& rig);
+
+// The least difference between what the rig reports and what it was set to
+// that counts as a turn of the dial, Hz: a rig that tunes in steps of 10 Hz
+// reports a frequency up to 5 Hz from the one it was given.
+inline constexpr long double dialToleranceHz = 5;
+
+struct Radio {
+    RadioKind kind;
+    RadioDevice device;
+    tracker::TransponderPlan plan;  // at the satellite; the dial moves it
+    std::optional<tracker::RadioMode> mode;
+    bool modeSet = false;
+    // What the rig was last set to, whole Hz, and the rate it was computed with.
+    std::optional<tracker::RadioTuning> tuned;
+    // What the screen shows: the last rate and whether it is the next AOS's.
+    long double rangeRateKmPerS = 0;
+    bool forRise = false;
+    bool lost = false;
+    std::string status;  // for the status row; empty while all is well
+};
+
+// The radio for `block`, tuned through `kind` (no functions: shown only).
+Radio radioOf(const tracker::SatelliteFrequencies& block, RadioKind kind, RadioDevice device);
+
+// Once a second: `rangeRateKmPerS` (km/s, positive receding) is the rate of
+// now, or of the next AOS while the satellite is down (`forRise`). A rig that
+// failed is opened again first; the mode is set once on both sides; a receive
+// frequency the rig reports that velka did not set is the operator's dial and
+// moves the plan (followDial with the rate last tuned with); then each side
+// whose whole Hz changed is set.
+void tuneRadio(Radio& radio, long double rangeRateKmPerS, bool forRise);
+
+// The status row for a rig that failed with `reason` (CP437).
+std::string radioFailureStatus(const std::string& reason);
+
+// The rows of the range rate, the Doppler shift and the frequencies.
+std::vector<ScreenText> radioTexts(const Radio& radio);
+
+// The radio for following `set`: from its block in FUNK.DAT, and with RIG in
+// the station file the rig opened through `rig`. Nothing when FUNK.DAT has no
+// block for it (with RIG set, `warn` hears that the radio is not tuned). A
+// rig that cannot be opened gives the German line to end with in `failure`.
+std::optional<Radio> startRadio(const RotorSettings& settings, const tracker::ElementSet& set,
+                                HamlibRig& rig, std::string& failure,
+                                const tracker::Diagnostics& warn);
+
+}  // namespace rotor

@@ -1,0 +1,19 @@
+#include "rotor/radio_follow.hpp"
+
+#include "tracker/rangerate.hpp"
+
+namespace rotor {
+
+void followRadio(Display& display, Radio& radio, const Rotor& rotor, const tracker::ElementSet& set,
+                 const tracker::Station& station, long double dayNumber, tracker::UtcSecond second,
+                 const std::optional<tracker::Pass>& pass) {
+    const bool forRise = pass && pass->aos && pass->aos->second > second;
+    const long double day = forRise ? pass->aos->second / 86400.0L : dayNumber;
+    tuneRadio(radio, tracker::computeRangeRate(set, station, day).rangeRateKmPerS, forRise);
+    draw(display, radioTexts(radio));
+    if (rotor.status.empty())
+        draw(display,
+             {{layout::textColumn, layout::statusRow, fittedTo(radio.status, layout::rowWidth)}});
+}
+
+}  // namespace rotor

@@ -1,0 +1,21 @@
+// The radio's part of one second of the follow loop.
+#pragma once
+
+#include <optional>
+
+#include "rotor/display.hpp"
+#include "rotor/frontend.hpp"
+#include "rotor/radio.hpp"
+#include "tracker/passes.hpp"
+
+namespace rotor {
+
+// Tunes `radio` for the range rate of `dayNumber` (days, UTC) while the
+// satellite is up, or of the AOS of `pass` while it lies ahead of `second`,
+// and draws its rows; a failure of the rig stands on the status row while
+// the rotor has none of its own.
+void followRadio(Display& display, Radio& radio, const Rotor& rotor, const tracker::ElementSet& set,
+                 const tracker::Station& station, long double dayNumber, tracker::UtcSecond second,
+                 const std::optional<tracker::Pass>& pass);
+
+}  // namespace rotor

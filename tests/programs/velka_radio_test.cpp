@@ -1,0 +1,307 @@
+// velka N tuning the radio, as a person uses it in a terminal: the real
+// daemon's dummy rig read back while velka follows under a fake clock,
+// against the range rate the tracker library gives at that moment and the
+// Doppler factor 1 - v/c worked out here; the operator's dial; a rig that
+// cannot be reached at start, and one lost while velka runs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/programs/rotor_daemon.hpp"
+#include "tests/programs/velka_terminal.hpp"
+#include "tests/rotor/rig_daemon.hpp"
+#include "tracker/calendar.hpp"
+#include "tracker/loading.hpp"
+#include "tracker/rangerate.hpp"
+
+namespace {
+
+using namespace velkatest;
+using rigtest::RigDaemon;
+
+const std::string station = "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: -1\r\n";
+const std::string followPrompt =
+    "folgt dem Satelliten - Cursortasten: von Hand - abbrechen mit ESCape";
+// The built-in set of slot 1, an inverting linear transponder.
+const std::string frequencyFile =
+    "; Velka Oscar 13\r\nSATELLIT: velka oscar 13\r\nDOWNLINK: 145.950000\r\n"
+    "UPLINK: 435.100000\r\nMODUS: USB\r\nINVERS: JA\r\n";
+constexpr double downlinkHz = 145950000;
+constexpr double uplinkHz = 435100000;
+constexpr double lightKmPerS = 299792.458;
+
+std::string trimmed(std::string s) {
+    return s.erase(s.find_last_not_of(' ') + 1);
+}
+
+// The interface rotor on a simulated port, and the rig on the daemon.
+void prepare(const TempDir& dir, const std::string& rigAddress) {
+    dir.write("SAT.DAT", station + "VELKA\r\nRIG: 2\r\nRIGPORT: " + rigAddress + "\r\n");
+    dir.write("FUNK.DAT", frequencyFile);
+    // Hamlib 4.5's rig_open of the network client keeps some 750 bytes that
+    // its rig_close and rig_cleanup never free (see tests/rotor/rig_test.cpp):
+    // told to LeakSanitizer for a velka that opens its rig again.
+    dir.write("lsan.supp", "leak:libhamlib.so\n");
+}
+
+std::map<std::string, std::string> environment(const TempDir& dir) {
+    return {{"LC_ALL", "C.UTF-8"},
+            {"TZ", "UTC"},
+            {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+            {"LSAN_OPTIONS", "suppressions=" + dir.file("lsan.supp")},
+            {"ZELKORA_LPT_SIM", dir.file("port.bin")}};
+}
+std::vector<std::string> command(const std::string& fakeClock) {
+    return {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f", fakeClock,
+            testsupport::programPath("velka"), "1"};
+}
+
+// Hamlib's network client with one command; its first word.
+std::string rigctl(const RigDaemon& daemon, const std::vector<std::string>& words) {
+    const std::vector<std::string> answer = daemon.rigctl(words);
+    return answer.empty() ? std::string() : answer.front();
+}
+
+// Receive and transmit as the daemon has them, read twice the same (velka
+// may tune between the two reads). Hamlib 4.5's network client answers "i"
+// with the receive side, so the split side is asked of the daemon itself.
+struct Tuned {
+    double receiveHz = 0;
+    double transmitHz = 0;
+};
+Tuned tunedNow(const RigDaemon& daemon) {
+    Tuned t;
+    for (int i = 0; i < 20; ++i) {
+        const std::string before = rigctl(daemon, {"f"});
+        const std::string transmit = daemon.ask("i");
+        if (before == rigctl(daemon, {"f"}) && !before.empty() && !transmit.empty()) {
+            t.receiveHz = std::stod(before);
+            t.transmitHz = std::stod(transmit);
+            break;
+        }
+    }
+    return t;
+}
+
+// The range rate the tracker library gives `seconds` after 22.2.1991
+// 02:00:00 on the station's clock (UTC+1), km/s.
+double trackerRate(const TempDir& dir, double seconds) {
+    tracker::Station st;
+    tracker::SatelliteTable table;
+    tracker::loadTracking(st, table, dir.path());
+    tracker::ClockReading clock;
+    clock.year = 1991;
+    clock.month = 2;
+    clock.day = 22;
+    clock.hour = 2;
+    clock.dayFraction = 2.0L / 24;
+    const long double day = tracker::dayNumber(clock, st.timeZoneHours) + seconds / 86400.0L;
+    return static_cast<double>(tracker::computeRangeRate(table.slots[1], st, day).rangeRateKmPerS);
+}
+
+// The receive frequency of a rate, and the transmit frequency that arrives
+// on the uplink: heard = sent * (1 - v/c), sent = wanted / (1 - v/c).
+double heard(double atSatelliteHz, double rateKmPerS) {
+    return atSatelliteHz * (1 - rateKmPerS / lightKmPerS);
+}
+double toTransmit(double atSatelliteHz, double rateKmPerS) {
+    return atSatelliteHz / (1 - rateKmPerS / lightKmPerS);
+}
+
+// True when `receiveHz` is the downlink heard at one of the seconds 0 to
+// `lastSecond`: within the Doppler of two neighbouring seconds (velka
+// computes between them), plus the rounding to whole Hz.
+bool heardAtSomeSecond(const TempDir& dir, double receiveHz, long lastSecond) {
+    for (long second = 0; second <= lastSecond; ++second) {
+        const double a = heard(downlinkHz, trackerRate(dir, second));
+        const double b = heard(downlinkHz, trackerRate(dir, second + 1));
+        if (receiveHz >= std::min(a, b) - 1 && receiveHz <= std::max(a, b) + 1)
+            return true;
+    }
+    return false;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool following(const Screen& s) {
+    return at(s, 7, 23, followPrompt.size()) == followPrompt &&
+           at(s, 2, 22, 21) == "Radialgeschwindigkeit";
+}
+
+// A terminal, the fake clock and the daemon with its client; the daemon's
+// dummy rig, and a directory whose SAT.DAT and FUNK.DAT point to it.
+class VelkaRadio : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
+        ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
+        ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rigctld);
+        ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rigctl);
+        daemon_.emplace();
+        prepare(dir, daemon_->address());
+    }
+    std::optional<RigDaemon> daemon_;
+    RigDaemon& daemon() { return *daemon_; }
+    TempDir dir;
+};
+
+// A running clock ten times as fast: what the rig is tuned to is the
+// tracker's range rate of one of the seconds gone by, on both sides, and the
+// screen says the same; the mode stands on both sides.
+TEST_F(VelkaRadio, TunesBothSidesForTheTrackersRangeRate) {
+    const auto started = std::chrono::steady_clock::now();
+    Terminal t(dir, environment(dir), command("@1991-02-22 02:00:00 x10"));
+    ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
+    ASSERT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) != "145000000"; }, 10));
+    std::vector<Tuned> readings;
+    for (int i = 0; i < 3; ++i) {
+        readings.push_back(tunedNow(daemon()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    const double realSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(rigctl(daemon(), {"m"}), "USB");
+    EXPECT_EQ(daemon().ask("x"), "USB");
+    const Screen s = t.lastScreen();
+    t.keys({"Escape"});
+    ASSERT_EQ(t.waitForStatus(), 0);
+    t.expectTerminalRestored();
+
+    const long lastSecond = static_cast<long>(10 * (realSeconds + 1));
+    for (const Tuned& r : readings) {
+        SCOPED_TRACE(std::to_string(r.receiveHz) + " / " + std::to_string(r.transmitHz));
+        EXPECT_TRUE(heardAtSomeSecond(dir, r.receiveHz, lastSecond));
+        // The uplink for the same rate as the downlink: the rate out of the
+        // receive side, within its rounding (0.5 Hz of 146 MHz is 1.5 Hz of 435).
+        const double rate = (1 - r.receiveHz / downlinkHz) * lightKmPerS;
+        EXPECT_NEAR(r.transmitHz, toTransmit(uplinkHz, rate), 2.5);
+    }
+    // The screen's frequencies are of the same kind: a downlink near 145.95 MHz.
+    EXPECT_EQ(at(s, 2, 24, 14), "Downlink 145.9") << dump(s);
+    EXPECT_NE(at(s, 2, 22, 60).find("km/s  Doppler "), std::string::npos) << dump(s);
+}
+
+// The operator turns the dial 1 kHz up: velka takes it as the new downlink
+// and moves the uplink of the inverting transponder as much down at the
+// satellite, within a second or two, so that downlink plus uplink at the
+// satellite stays what FUNK.DAT gives. (A clock that runs in real time: a
+// frozen one would freeze velka's waiting for keys, too.)
+TEST_F(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
+    const auto started = std::chrono::steady_clock::now();
+    Terminal t(dir, environment(dir), command("@1991-02-22 02:00:00"));
+    ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
+    ASSERT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) != "145000000"; }, 10));
+    const Tuned before = tunedNow(daemon());
+    ASSERT_TRUE(heardAtSomeSecond(dir, before.receiveHz, long(secondsSince(started)) + 1));
+
+    rigctl(daemon(), {"F", std::to_string(long(before.receiveHz + 1000))});
+    Tuned after;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            after = tunedNow(daemon());
+            return after.transmitHz < before.transmitHz - 900;
+        },
+        5))
+        << after.transmitHz;
+    const long lastSecond = long(secondsSince(started)) + 1;
+    // The dial stays where the operator left it, moved on by the Doppler only.
+    EXPECT_NEAR(after.receiveHz, before.receiveHz + 1000, 20);
+    // At the satellite: downlink heard / k, uplink sent * k, k = 1 - v/c for
+    // the tracker's rate of one of the seconds gone by.
+    bool paired = false;
+    for (long second = 0; second <= lastSecond && !paired; ++second) {
+        const double k = 1 - trackerRate(dir, second) / lightKmPerS;
+        paired =
+            std::fabs(after.receiveHz / k + after.transmitHz * k - (downlinkHz + uplinkHz)) < 4;
+    }
+    EXPECT_TRUE(paired) << after.receiveHz << " / " << after.transmitHz;
+    t.keys({"Escape"});
+    ASSERT_EQ(t.waitForStatus(), 0);
+}
+
+// Below the horizon the radio waits on the frequencies of the next AOS: the
+// range rate the tracker gives at the rise that the screen names. (The clock
+// stands still: velka tunes once, at the start.)
+TEST_F(VelkaRadio, BelowTheHorizonTunedForTheNextRise) {
+    Terminal t(dir, environment(dir), command("1991-02-22 15:00:00"));
+    ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
+        return s[14].rfind(" Aufgang ", 0) == 0 && following(s);
+    })) << dump(t.lastScreen());
+    const Screen s = t.lastScreen();
+    int day, month, year, hour, minute, second;
+    ASSERT_EQ(std::sscanf(s[14].c_str(), " Aufgang %d.%d.%d %d:%d:%d UTC", &day, &month, &year,
+                          &hour, &minute, &second),
+              6)
+        << s[14];
+    ASSERT_EQ(day, 22);
+    // UTC, the station's clock an hour ahead; seconds after 02:00 on that clock.
+    const long rise = (hour + 1) * 3600L + minute * 60L + second - 2 * 3600L;
+    const double rate = trackerRate(dir, rise);
+    const long receive = long(std::nearbyint(heard(downlinkHz, rate)));
+    EXPECT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) == std::to_string(receive); }, 10))
+        << rigctl(daemon(), {"f"}) << ", expected " << receive << " for " << rate << " km/s";
+    EXPECT_EQ(daemon().ask("i"), std::to_string(long(std::nearbyint(toTransmit(uplinkHz, rate)))));
+    EXPECT_NE(s[21].find("(für den Aufgang)"), std::string::npos) << dump(s);
+    t.keys({"Escape"});
+    ASSERT_EQ(t.waitForStatus(), 0);
+}
+
+TEST_F(VelkaRadio, ClosedPortAtStartEndsWithStatus1) {
+    const std::string closed = "127.0.0.1:" + std::to_string(freePort());
+    prepare(dir, closed);
+    Terminal t(dir, environment(dir), command("1991-02-22 02:00:00"));
+    ASSERT_EQ(t.waitForStatus(), 1);
+    const Screen s = t.screen();
+    std::string shown;
+    for (const auto& line : s) shown += trimmed(line) + "\n";
+    EXPECT_NE(shown.find("Funkgerät an " + closed + " nicht erreichbar: "), std::string::npos)
+        << dump(s);
+    EXPECT_NE(shown.find("Connection refused"), std::string::npos) << dump(s);
+    EXPECT_NE(shown.find("\n\nVELKA abgebrochen...\n"), std::string::npos) << dump(s);
+    // The rotor was not touched.
+    EXPECT_FALSE(dir.exists("port.bin"));
+    t.expectTerminalRestored();
+}
+
+// The daemon goes away: the status row says so, velka tries again once a
+// second and tunes again once the daemon is back (where the new dummy's own
+// frequency is no turn of the dial).
+TEST_F(VelkaRadio, LostDaemonOnTheStatusRowThenTunedAgain) {
+    const auto started = std::chrono::steady_clock::now();
+    Terminal t(dir, environment(dir), command("@1991-02-22 02:00:00"));
+    ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
+    ASSERT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) != "145000000"; }, 10));
+
+    daemon().stop();
+    ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
+        return at(s, 2, 21, 19) == "Funkgerätefehler: " &&
+               trimmed(s[20]).ends_with(" - neuer Versuch in 1 s");
+    })) << dump(t.lastScreen());
+
+    daemon().start();
+    // The new dummy starts on 145 MHz: velka tunes it anew, not taking that for the dial.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const std::string f = rigctl(daemon(), {"f"});
+            return f != "145000000" &&
+                   heardAtSomeSecond(dir, std::stod(f), long(secondsSince(started)) + 1);
+        },
+        10))
+        << rigctl(daemon(), {"f"});
+    EXPECT_TRUE(t.waitForScreen([](const Screen& s) { return trimmed(s[20]).empty(); }))
+        << dump(t.lastScreen());
+    EXPECT_EQ(rigctl(daemon(), {"m"}), "USB");
+    t.keys({"Escape"});
+    ASSERT_EQ(t.waitForStatus(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The radio behind its record: what is set when, the operator's dial, a rig
+// lost and opened again, the screen's rows; a rig of recorded calls stands in
+// for Hamlib. And the station file's keys for the rig.
+#include "rotor/radio.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "rotor/station.hpp"
+#include "tests/support/program_runner.hpp"
+
+namespace {
+
+using rotor::Radio;
+using rotor::RadioDevice;
+
+// What the stand-in rig was told, and what it answers.
+struct FakeRig {
+    std::vector<std::string> calls;
+    double dialHz = 0;  // what the rig reports; follows what it is set to
+    bool failing = false;
+    bool reopens = true;
+};
+FakeRig* fake = nullptr;
+
+bool setReceive(RadioDevice&, long double hz) {
+    fake->calls.push_back("rx " + std::to_string(static_cast<long long>(hz)));
+    fake->dialHz = static_cast<double>(hz);
+    return !fake->failing;
+}
+bool setTransmit(RadioDevice&, long double hz) {
+    fake->calls.push_back("tx " + std::to_string(static_cast<long long>(hz)));
+    return !fake->failing;
+}
+bool setModes(RadioDevice&, std::optional<tracker::RadioMode> rx,
+              std::optional<tracker::RadioMode> tx) {
+    fake->calls.push_back(std::string("mode ") +
+                          (rx ? std::string(tracker::radioModeName(*rx)) : "-") + " " +
+                          (tx ? std::string(tracker::radioModeName(*tx)) : "-"));
+    return !fake->failing;
+}
+std::optional<long double> readReceive(RadioDevice&) {
+    if (fake->failing)
+        return std::nullopt;
+    return fake->dialHz;
+}
+bool reopen(RadioDevice&) {
+    fake->calls.push_back("reopen");
+    if (fake->reopens)
+        fake->failing = false;
+    return fake->reopens;
+}
+std::string reason(const RadioDevice&) {
+    return "Connection refused";
+}
+constexpr rotor::RadioFunctions fakeFunctions = {setReceive,  setTransmit, setModes,
+                                                 readReceive, reopen,      reason};
+
+constexpr long double c = 299792.458L;
+
+Radio radioFor(bool inverting, std::optional<tracker::RadioMode> mode) {
+    tracker::SatelliteFrequencies block;
+    block.downlinkHz = 145950000;
+    block.uplinkHz = 435100000;
+    block.inverting = inverting;
+    block.mode = mode;
+    return rotor::radioOf(block, {"Testgerät", &fakeFunctions}, {});
+}
+
+class RadioTest : public ::testing::Test {
+  protected:
+    void SetUp() override { fake = &rig; }
+    void TearDown() override { fake = nullptr; }
+    std::vector<std::string> takeCalls() { return std::exchange(rig.calls, {}); }
+    FakeRig rig;
+};
+
+// By hand: receding at 3 km/s, k = 1 - 3/c = 0.999989993; 145.95 MHz is
+// heard 1460.51 Hz lower, on 145948539; 435.1 MHz is sent 4354.1 Hz higher,
+// on 435104354.
+TEST_F(RadioTest, SetsModeOnceAndEachSideWhenItsWholeHzChange) {
+    Radio radio = radioFor(false, tracker::RadioMode::USB);
+    rotor::tuneRadio(radio, 3, false);
+    const long long rx = std::llround(145950000.0L * (1 - 3 / c));
+    const long long tx = std::llround(435100000.0L / (1 - 3 / c));
+    EXPECT_EQ(rx, 145948539);
+    EXPECT_EQ(tx, 435104354);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"mode USB USB", "rx " + std::to_string(rx),
+                                                     "tx " + std::to_string(tx)}));
+    // A change of the rate below 1 Hz on both sides sets nothing.
+    rotor::tuneRadio(radio, 3.0000005L, false);
+    EXPECT_TRUE(takeCalls().empty());
+    // 1 mm/s is 0.5 Hz at 146 MHz and 1.5 Hz at 435 MHz: only the uplink moves.
+    rotor::tuneRadio(radio, 3.001L, false);
+    EXPECT_EQ(takeCalls(),
+              (std::vector<std::string>{
+                  "tx " + std::to_string(std::llround(435100000.0L / (1 - 3.001L / c)))}));
+    EXPECT_TRUE(radio.status.empty());
+}
+
+// The operator turns the dial 1 kHz up: the downlink at the satellite moves
+// by 1000 / k, the uplink as much the same way, or the other on an inverting
+// transponder; a rig's own rounding of a few Hz is no turn.
+TEST_F(RadioTest, TheDialMovesTheUplink) {
+    for (bool inverting : {false, true}) {
+        SCOPED_TRACE(inverting ? "inverting" : "not inverting");
+        rig = FakeRig{};
+        Radio radio = radioFor(inverting, std::nullopt);
+        rotor::tuneRadio(radio, -2, false);
+        const long double k = 1 + 2 / c;
+        takeCalls();
+        rig.dialHz += 4;  // within the rig's step
+        rotor::tuneRadio(radio, -2, false);
+        EXPECT_TRUE(takeCalls().empty());
+        rig.dialHz += 996;
+        const double turned = rig.dialHz;
+        rotor::tuneRadio(radio, -2, false);
+        const long double moved = turned / k - 145950000.0L;
+        const long double uplink = 435100000.0L + (inverting ? -moved : moved);
+        EXPECT_EQ(takeCalls(),
+                  (std::vector<std::string>{"tx " + std::to_string(std::llround(uplink / k))}));
+        ASSERT_TRUE(radio.plan.downlinkHz.has_value());
+        EXPECT_NEAR(static_cast<double>(*radio.plan.downlinkHz), static_cast<double>(turned / k),
+                    1e-3);
+    }
+}
+
+TEST_F(RadioTest, LostRigIsOpenedAgainAndTunedAnew) {
+    Radio radio = radioFor(true, tracker::RadioMode::FM);
+    rotor::tuneRadio(radio, 1, false);
+    takeCalls();
+    rig.failing = true;
+    rig.reopens = false;
+    rotor::tuneRadio(radio, 1.5L, false);
+    EXPECT_EQ(radio.status, rotor::radioFailureStatus("Connection refused"));
+    EXPECT_EQ(radio.status.substr(radio.status.size() - 23), " - neuer Versuch in 1 s");
+    rotor::tuneRadio(radio, 1.5L, false);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"reopen"}));
+    // Back, on a frequency of its own: no dial, the mode and both sides set again.
+    rig.reopens = true;
+    rig.dialHz = 145000000;
+    rotor::tuneRadio(radio, 1.5L, false);
+    const std::vector<std::string> calls = takeCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "reopen");
+    EXPECT_EQ(calls[1], "mode FM FM");
+    EXPECT_EQ(calls[2], "rx " + std::to_string(std::llround(145950000.0L * (1 - 1.5L / c))));
+    EXPECT_TRUE(radio.status.empty());
+}
+
+TEST_F(RadioTest, RowsOfRateShiftAndFrequencies) {
+    Radio radio = radioFor(false, tracker::RadioMode::USB);
+    rotor::tuneRadio(radio, -3, true);
+    const auto texts = rotor::radioTexts(radio);
+    ASSERT_EQ(texts.size(), 2u);
+    // -3 km/s: 145.95 MHz * 3/c = +1460.51 Hz; 435.1 MHz / (1 + 3/c) 4354.0 Hz lower.
+    EXPECT_EQ(texts[0].row, 22);
+    EXPECT_EQ(texts[0].text.substr(0, 76),
+              "Radialgeschwindigkeit -3.000 km/s  Doppler +1461 Hz  (f\x81r den Aufgang)"
+              "      ");
+    EXPECT_EQ(texts[1].row, 24);
+    EXPECT_EQ(texts[1].text.substr(0, 51), "Downlink 145.951461 MHz  Uplink 435.095646 MHz  USB");
+    EXPECT_EQ(texts[1].text.size(), 78u);
+}
+
+TEST(ReadStationFile, RigKeys) {
+    testsupport::TempDir dir;
+    dir.write("SAT.DAT",
+              "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: -1\r\nRIGPORT: 127.0.0.1:4532\r\n"
+              "RIG: 2\r\nRIGBAUD: 9600\r\nrig: 3\r\n");
+    rotor::RotorSettings s;
+    ASSERT_TRUE(rotor::readStationFile(s, dir.file("SAT.DAT")));
+    EXPECT_TRUE(s.hamlibRig);
+    EXPECT_EQ(s.rigModelText, "2");
+    EXPECT_EQ(s.rigPort, "127.0.0.1:4532");
+    EXPECT_EQ(s.rigBaudText, "9600");
+    // The rig alone turns no rotor on.
+    EXPECT_FALSE(s.interfaceEnabled);
+    EXPECT_FALSE(s.hamlibRotor);
+}
+
+}  // namespace
