@@ -81,8 +81,12 @@ Radio radioOf(const tracker::SatelliteFrequencies& block, RadioKind kind, RadioD
     return radio;
 }
 
+// At namespace scope: inside the function body clang 14 crashes on this
+// literal when it instruments for the fuzzers.
+constexpr std::string_view radioFailureHead = "Funkgerätefehler: "_cp437;
+
 std::string radioFailureStatus(const std::string& reason) {
-    const std::string head(std::string_view("Funkgerätefehler: "_cp437));
+    const std::string head(radioFailureHead);
     const std::string tail = " - neuer Versuch in 1 s";
     const std::size_t room = layout::rowWidth - head.size() - tail.size();
     return head + (reason.size() > room ? reason.substr(0, room - 3) + "..." : reason) + tail;
