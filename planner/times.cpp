@@ -3,13 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "astro/astro.hpp"
 #include "platform/clock.hpp"
 
 namespace planner {
 
 namespace {
 
-constexpr tracker::UtcSecond secondsPerDay = 86400;
+constexpr auto secondsPerDay = static_cast<tracker::UtcSecond>(astro::secondsPerDay);
 // The day scale's limits: the years its day numbers serve.
 constexpr int firstYear = 1980;
 constexpr int lastYear = 2079;
@@ -21,11 +22,6 @@ tracker::ClockReading clockOf(const tracker::UtcTime& time) {
 
 // 1 January 2000 0:00 UTC, day number 36526: where utcTimeOf counts from.
 constexpr tracker::UtcSecond referenceSecond = 36526 * secondsPerDay;
-
-int daysInMonth(int year, int month) {
-    constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && tracker::isLeapYear(year) ? 29 : days[month - 1];
-}
 
 // Three numbers (the last may go unused) in a printf format of fixed width.
 std::string twoDigitFields(const char* format, int a, int b, int c) {
@@ -72,7 +68,7 @@ std::optional<tracker::UtcSecond> parseUtcText(std::string_view text) {
     tracker::UtcTime time{number(0, 4),  number(5, 2),  number(8, 2),
                           number(11, 2), number(14, 2), number(17, 2)};
     if (time.year < firstYear || time.year > lastYear || time.month < 1 || time.month > 12 ||
-        time.day < 1 || time.day > daysInMonth(time.year, time.month) || time.hour > 23 ||
+        time.day < 1 || time.day > astro::daysInMonth(time.year, time.month) || time.hour > 23 ||
         time.minute > 59 || time.second > 59)
         return std::nullopt;
     return utcSecondOf(time);
