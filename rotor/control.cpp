@@ -1,5 +1,6 @@
 #include "rotor/control.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "platform/console.hpp"
@@ -95,10 +96,8 @@ bool planTravel(Rotor& rotor, const Task& task, tracker::RotorTravel& travel,
 // The full screen with the banner and the rotor's fixed part; then the
 // follow mode, and the manual control after it (or alone); the screen
 // cleared at the end. Status 1 when there is no terminal for the screen.
-int steer(Rotor& rotor, ControlState state, const Task& task, platform::ConsoleOut& out) {
-    tracker::RotorTravel travel;
-    if (!planTravel(rotor, task, travel, out))
-        return 1;
+int steer(Rotor& rotor, ControlState state, const Task& task, const tracker::RotorTravel& travel,
+          platform::ConsoleOut& out) {
     out.flush();
     platform::TextScreen screen;
     if (!screen.start()) {
@@ -144,7 +143,13 @@ int runHamlibRotor(RotorSettings& settings, const Task& task, platform::ConsoleO
                                               settings.rotorBaudText, hamlib.reason()));
     }
     Rotor rotor = rotorOf(hamlibKind(hamlib), {&settings, nullptr, &hamlib});
-    return steer(rotor, startState(settings), task, out);
+    tracker::RotorTravel travel;
+    if (!planTravel(rotor, task, travel, out))
+        return 1;
+    // A Hamlib rotor turns within its range, ANSCHLAG plays no part: the
+    // hand control's turn counts from the range's counter-clockwise end.
+    settings.stopAngle = static_cast<int>(std::ceil(travel.minAzimuthDeg));
+    return steer(rotor, startState(settings), task, travel, out);
 }
 
 int runInterfaceRotor(RotorSettings& settings, const Task& task, platform::ConsoleOut& out) {
@@ -155,7 +160,10 @@ int runInterfaceRotor(RotorSettings& settings, const Task& task, platform::Conso
         return abortWith(out, portFailureMessage(portResult, port));
     PortWriter writer = [&port](std::uint8_t value) { port.writeData(value); };
     Rotor rotor = rotorOf(interfaceKind(settings), {&settings, writer, nullptr});
-    return steer(rotor, state, task, out);
+    tracker::RotorTravel travel;
+    if (!planTravel(rotor, task, travel, out))
+        return 1;
+    return steer(rotor, state, task, travel, out);
 }
 
 }  // namespace

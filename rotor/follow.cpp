@@ -23,6 +23,11 @@ constexpr long double noRiseRetryDays = 1.0L / 24;
 // about what a rotor needs for a full turn).
 constexpr long double turningRoundDays = 60 / secondsPerDay;
 
+// Seconds the rotor starts for a pass's first direction before the plan's
+// lead says it must, for a rotor a little slower than its ROTORTEMPO and the
+// second the command takes.
+constexpr long double prePositionMarginS = 10;
+
 constexpr std::string_view followPrompt =
     "folgt dem Satelliten - Cursortasten: von Hand - abbrechen mit ESCape";
 
@@ -122,9 +127,15 @@ Aim aimFor(const RotorSettings& settings, const tracker::Observation& obs, bool 
            const NextPass& next, tracker::UtcSecond second, const std::optional<Aim>& sent) {
     if (const tracker::RotorCommand* command = planned(next, second))
         return plannedAim(settings, command->azimuthDeg, command->elevationDeg);
-    if (!up && next.rise && !next.plan.commands.empty())
+    if (!up && next.rise && !next.plan.commands.empty()) {
+        // The rotor waits where it stands (after a pass at its LOS) until it
+        // must start for the pass's first direction, however far away in its
+        // travel that is; at the start, where it stands is not known.
+        if (sent && next.rise->secondsAhead > next.plan.prePositionLeadS + prePositionMarginS)
+            return *sent;
         return plannedAim(settings, next.plan.prePositionAzimuthDeg,
                           next.plan.prePositionElevationDeg);
+    }
     Aim aim;
     if (up)
         aim = {obs.azimuthDeg, obs.elevationDeg, 0};

@@ -79,7 +79,10 @@ std::vector<ScreenText> hamlibScreenTexts(const RotorSettings& settings, const s
     };
     if (!port.empty())
         texts.push_back({1, portRow, "Anschluss " + port});
-    texts.push_back({2, stopRow, "Anschlag bei " + std::to_string(settings.stopAngle) + " Grad"});
+    // Its stops are the ends of its range (ANSCHLAG is the interface's).
+    texts.push_back({2, stopRow,
+                     std::string("Anschläge bei "_cp437) + limitText(limits.minAzimuthDeg) +
+                         " und " + limitText(limits.maxAzimuthDeg) + " Grad"});
     texts.push_back({1, azimuthRangeRow,
                      " Azimut    von " + limitText(limits.minAzimuthDeg) + " bis " +
                          limitText(limits.maxAzimuthDeg) + " Grad"});
