@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
@@ -65,6 +66,9 @@ struct Task {
     const tracker::SatelliteTable* table = nullptr;
     const tracker::Station* station = nullptr;
     tracker::StationRotorKeys rotorKeys;  // ROTORBEREICH, ROTORTEMPO, ROTORTOLERANZ
+    // What was said on standard error before the screen started, which the
+    // screen then covered: said again once it has gone.
+    const std::vector<std::string>* warnings = nullptr;
 };
 
 // The travel the pass plan works in: the rotor's own (a Hamlib rotor's range
@@ -130,6 +134,11 @@ int steer(Rotor& rotor, ControlState state, const Task& task, const tracker::Rot
     screen.clear();
     screen.stop();
     platform::clearTerminalAroundFullScreen();
+    if (task.warnings && !task.warnings->empty()) {
+        platform::ConsoleOut err(2);
+        for (const std::string& line : *task.warnings) err.line(line);
+        err.flush();
+    }
     return 0;
 }
 
@@ -176,10 +185,12 @@ int runRotorUtility(int slot) {
     // What the station file and the tracker assumed, on standard error below
     // the banner, before the screen starts.
     platform::ConsoleOut err(2);
-    const tracker::Diagnostics warn = [&out, &err](std::string_view line) {
+    std::vector<std::string> warnings;
+    const tracker::Diagnostics warn = [&out, &err, &warnings](std::string_view line) {
         out.flush();
         err.line(line);
         err.flush();
+        warnings.emplace_back(line);
     };
 
     RotorSettings settings;
@@ -200,7 +211,7 @@ int runRotorUtility(int slot) {
         out.line(noTerminalText);
         return 1;
     }
-    Task task{slot, &table, &station, {}};
+    Task task{slot, &table, &station, {}, &warnings};
     const tracker::StationRotorKeysResult rotorKeys =
         tracker::readStationRotorKeys(stationFileName);
     if (!rotorKeys.error.empty())

@@ -7,6 +7,7 @@
 #include "platform/cp437.hpp"
 #include "rotor/aim.hpp"
 #include "tracker/calendar.hpp"
+#include "tracker/clockcheck.hpp"
 #include "tracker/orbit.hpp"
 #include "tracker/report.hpp"
 
@@ -254,8 +255,13 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
         const Moment now = momentNow(station);
         view.obs = tracker::computePosition(set, station, now.day);
         view.staleWarning.clear();
-        tracker::warnIfStale(set, now.day,
-                             [&view](std::string_view line) { view.staleWarning = line; });
+        const tracker::Diagnostics onScreen = [&view](std::string_view line) {
+            view.staleWarning = line;
+        };
+        tracker::warnIfStale(set, now.day, onScreen);
+        // Without stale elements, a clock an hour off is what spoils the aim.
+        if (view.staleWarning.empty())
+            tracker::warnOfClockZone(station, onScreen);
         const bool up = isUp(view.obs);
 
         // The next pass, and its plan.
