@@ -157,7 +157,7 @@ int runHamlibRotor(RotorSettings& settings, const Task& task, platform::ConsoleO
         return 1;
     // A Hamlib rotor turns within its range, ANSCHLAG plays no part: the
     // hand control's turn counts from the range's counter-clockwise end.
-    settings.stopAngle = static_cast<int>(std::ceil(travel.minAzimuthDeg));
+    settings.stopAngle = static_cast<std::int16_t>(std::ceil(travel.minAzimuthDeg));
     return steer(rotor, startState(settings), task, travel, out);
 }
 

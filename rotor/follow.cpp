@@ -224,7 +224,7 @@ std::vector<ScreenText> followTexts(const FollowView& view) {
         third =
             "Aufgang " + view.riseTime + " bei Azimut " + fixed(view.rise->azimuthDeg, 1) + " Grad";
     } else {
-        third = "kein Aufgang in 48 Stunden";
+        third = "kein Aufgang in " + std::to_string(riseSearchSeconds / 3600) + " Stunden";
     }
     std::vector<ScreenText> texts = {
         {textColumn, satelliteRow, row("Satellit " + view.name)},
