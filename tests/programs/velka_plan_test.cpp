@@ -3,6 +3,7 @@
 // reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -94,11 +95,11 @@ TEST(VelkaPlan, RotorOverTheTopFliesAPassAcrossNorthBackwards) {
     EXPECT_EQ(t.waitForStatus(), 0);
 }
 
-// The same pass followed as it happens, the clock running twenty times as
-// fast from 05:17:00, a minute before AOS, to past LOS at about 05:38:28.
-// The dummy turns six degrees a real second, as fast as the satellite's
-// azimuth moves at that rate near its culmination; `startAt` is where it is
-// put before velka starts, so that the pre-position is short.
+// An AO-7 pass followed as it happens, the clock running forty times as fast
+// from `fakeClock`, shortly before AOS, to past LOS. The dummy starts at 0
+// and turns six degrees a real second, a little slower than the satellite's
+// azimuth moves near its culmination at that rate: it lags there, but along
+// the plan's way.
 struct Followed {
     std::string planLine;
     std::vector<Reported> during;  // read back while the pass is up
@@ -106,39 +107,26 @@ struct Followed {
     std::optional<Reported> laterAfterLos;
 };
 
-Followed followThePass(const std::string& setConf, double startAzimuth, double startElevation) {
+Followed followAPass(const std::string& setConf, const std::string& fakeClock) {
     Followed f;
     RotorDaemon daemon(setConf);
-    RunOptions options;
-    options.args = {"-m",
-                    "2",
-                    "-r",
-                    daemon.address(),
-                    "P",
-                    std::to_string(startAzimuth),
-                    std::to_string(startElevation)};
-    options.timeoutSeconds = 10;
-    EXPECT_EQ(testsupport::runProgram(testsupport::toolPath(testsupport::OutsideTool::rotctl), "/",
-                                      options)
-                  .exitStatus,
-              0);
-    daemon.settledPosition(120);
     TempDir dir;
     dir.write("SAT.DAT", "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: 0\r\nROTOR: 2\r\nROTORPORT: " +
                              daemon.address() + "\r\n");
     dir.write("AO7.SAT", testsupport::readFile(
                              testsupport::sourcePath("tests/fixtures/tracker/passes/AO7.SAT")));
     Terminal t(dir, {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}, {"ASAN_OPTIONS", fakeClockAsan}},
-               {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f",
-                "@2018-01-22 05:17:00 x20", testsupport::programPath("velka"), "1"});
-    EXPECT_TRUE(t.waitForScreen([](const Screen& s) { return trimmed(s[14]) == aosLine; }))
-        << dump(t.lastScreen());
+               {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f", fakeClock,
+                testsupport::programPath("velka"), "1"});
+    EXPECT_TRUE(t.waitForScreen([](const Screen& s) {
+        return s[14].rfind(" Aufgang ", 0) == 0 && s[15].rfind(" Plan: ", 0) == 0;
+    })) << dump(t.lastScreen());
     f.planLine = trimmed(t.lastScreen()[15]);
-    // While it is up, about a minute; then the next AOS, some two hours on.
     EXPECT_TRUE(t.waitForScreen(
         [](const Screen& s) { return s[14].rfind(" Der Satellit steht", 0) == 0; }, 30))
         << dump(t.lastScreen());
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    // While it is up, about half a minute; then the next AOS, hours on.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
         if (auto p = daemon.position())
             f.during.push_back(*p);
@@ -151,30 +139,31 @@ Followed followThePass(const std::string& setConf, double startAzimuth, double s
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    f.afterLos = daemon.settledPosition(60);
-    // Ten real seconds on (200 of the pass's clock), far from the next pass.
-    std::this_thread::sleep_for(std::chrono::seconds(10));
+    f.afterLos = daemon.settledPosition(30);
+    // Four real seconds on (160 of the pass's clock), far from the next pass.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
     f.laterAfterLos = daemon.position();
     t.keys({"Escape"});
     EXPECT_EQ(t.waitForStatus(), 0);
     return f;
 }
 
-// Every position read back lies on the plan's way from `from` down to `to`
-// (the pass runs counter-clockwise), within the tolerance of 5 degrees and
-// the dummy's lag, and the rotor never turns back clockwise by more than a
-// degree: no unwinding while the satellite is up.
+// Every position read back lies on the plan's way from `from` to `to`,
+// within a degree, and the rotor never turns back against the pass's way by
+// more than a degree: no unwinding while the satellite is up. At LOS it
+// waits, as the next pass is hours away.
 void expectAlongThePlan(const Followed& f, double from, double to) {
     ASSERT_GE(f.during.size(), 20u);
+    const double low = std::min(from, to), high = std::max(from, to);
+    const double way = to > from ? 1 : -1;
     for (std::size_t i = 0; i < f.during.size(); ++i) {
         const double az = f.during[i].azimuth;
-        EXPECT_LE(az, from + 1) << i;
-        EXPECT_GE(az, to - 1) << i;
+        EXPECT_LE(az, high + 1) << i;
+        EXPECT_GE(az, low - 1) << i;
         if (i > 0) {
-            EXPECT_LE(az, f.during[i - 1].azimuth + 1) << i;
+            EXPECT_GE((az - f.during[i - 1].azimuth) * way, -1) << i;
         }
     }
-    // It went the whole way, and waits at LOS for the next pass's lead.
     ASSERT_TRUE(f.afterLos.has_value());
     EXPECT_NEAR(f.afterLos->azimuth, to, 2);
     EXPECT_NEAR(f.afterLos->elevation, 0, 2);
@@ -182,34 +171,37 @@ void expectAlongThePlan(const Followed& f, double from, double to) {
     EXPECT_NEAR(f.laterAfterLos->azimuth, f.afterLos->azimuth, 0.1);
 }
 
-// A rotor of -180 to 540 degrees follows any pass without a turn; of its
-// ways for this one (22 down to -115.6, or 382 down to 244.4) the plan ends
-// nearer the middle of the travel, at 244.4.
+// AO-7's pass of 21 January 2018 rises at 02:31:51 UTC at azimuth 20.6 and
+// sets at 178.6, clockwise (zelplan on the same set). A rotor of -180 to 540
+// degrees has three copies of that way; of those within its travel (20.6 to
+// 178.6, or 380.6 to 538.6) the plan ends nearer the travel's middle, 180:
+// from 20.6 to 178.6.
 TEST(VelkaPlan, WidestRotorFollowsAlongThePlanAndWaitsAtLos) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctl);
-    const Followed f = followThePass("min_az=-180,max_az=540", 375, 0);
-    EXPECT_EQ(f.planLine, " Plan: 382\xC2\xB0 bis 244\xC2\xB0, ohne Umdrehen");
-    expectAlongThePlan(f, 382, 244.4);
+    const Followed f = followAPass("min_az=-180,max_az=540", "@2018-01-21 02:28:00 x40");
+    EXPECT_EQ(f.planLine, " Plan: 21\xC2\xB0 bis 179\xC2\xB0, ohne Umdrehen");
+    expectAlongThePlan(f, 20.6, 178.6);
 }
 
-// A rotor of exactly one turn, 0 to 360, cannot follow 22 down through north
-// to 244.4 without a turn. The turn belongs where the satellite is lowest:
-// at the start, the rotor waiting at 360 (north) while the satellite comes
-// round from 22; it is within the tolerance of 5 degrees of the vertical
-// circle through north, asin(cos e sin a) <= 5, from about a = 5.3 at
-// elevation 18 (the tracker: 6.0 at 17.8, 3.2 at 19.9). So the plan says
-// "Umdrehen bei 18° Elevation", and the rotor never goes to the side of 22.
+// A rotor of exactly one turn with its stop at north, -360 to 0, cannot
+// follow the pass of 22 January (22 down through north to 244.4, i.e. from
+// -338 below -360) without a turn. The turn belongs where the satellite is
+// lowest: at the start, the rotor waiting at 0 (north) while the satellite
+// comes round from 22. It is within the tolerance of 5 degrees of the
+// vertical circle through north, asin(cos e sin a) <= 5, from about a = 5.3
+// at elevation 18 (the tracker: 6.0 at 17.8, 3.2 at 19.9). So the plan says
+// "Umdrehen bei 18° Elevation", and the rotor runs from 0 down to -115.6.
 TEST(VelkaPlan, RotorOfOneTurnTurnsAtTheStartAndFollowsAlongThePlan) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctl);
-    const Followed f = followThePass("min_az=0,max_az=360", 355, 0);
+    const Followed f = followAPass("min_az=-360,max_az=0", "@2018-01-22 05:17:00 x40");
     EXPECT_EQ(f.planLine, " Plan: Umdrehen bei 18\xC2\xB0 Elevation");
-    expectAlongThePlan(f, 360, 244.4);
+    expectAlongThePlan(f, 0, 244.4 - 360);
 }
 
 }  // namespace
