@@ -1,6 +1,8 @@
 #include "rotor/control.hpp"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
@@ -67,6 +69,9 @@ struct Task {
     const tracker::Station* station = nullptr;
     tracker::StationRotorKeys rotorKeys;  // ROTORBEREICH, ROTORTEMPO, ROTORTOLERANZ
     Radio* radio = nullptr;               // the satellite's frequencies, and the rig
+    // What was said on standard error before the screen started, which the
+    // screen then covered: said again once it has gone.
+    const std::vector<std::string>* warnings = nullptr;
 };
 
 // The travel the pass plan works in: the rotor's own (a Hamlib rotor's range
@@ -98,10 +103,8 @@ bool planTravel(Rotor& rotor, const Task& task, tracker::RotorTravel& travel,
 // The full screen with the banner and the rotor's fixed part; then the
 // follow mode, and the manual control after it (or alone); the screen
 // cleared at the end. Status 1 when there is no terminal for the screen.
-int steer(Rotor& rotor, ControlState state, const Task& task, platform::ConsoleOut& out) {
-    tracker::RotorTravel travel;
-    if (!planTravel(rotor, task, travel, out))
-        return 1;
+int steer(Rotor& rotor, ControlState state, const Task& task, const tracker::RotorTravel& travel,
+          platform::ConsoleOut& out) {
     out.flush();
     platform::TextScreen screen;
     if (!screen.start()) {
@@ -135,6 +138,11 @@ int steer(Rotor& rotor, ControlState state, const Task& task, platform::ConsoleO
     screen.clear();
     screen.stop();
     platform::clearTerminalAroundFullScreen();
+    if (task.warnings && !task.warnings->empty()) {
+        platform::ConsoleOut err(2);
+        for (const std::string& line : *task.warnings) err.line(line);
+        err.flush();
+    }
     return 0;
 }
 
@@ -148,7 +156,13 @@ int runHamlibRotor(RotorSettings& settings, const Task& task, platform::ConsoleO
                                               settings.rotorBaudText, hamlib.reason()));
     }
     Rotor rotor = rotorOf(hamlibKind(hamlib), {&settings, nullptr, &hamlib});
-    return steer(rotor, startState(settings), task, out);
+    tracker::RotorTravel travel;
+    if (!planTravel(rotor, task, travel, out))
+        return 1;
+    // A Hamlib rotor turns within its range, ANSCHLAG plays no part: the
+    // hand control's turn counts from the range's counter-clockwise end.
+    settings.stopAngle = static_cast<std::int16_t>(std::ceil(travel.minAzimuthDeg));
+    return steer(rotor, startState(settings), task, travel, out);
 }
 
 int runInterfaceRotor(RotorSettings& settings, const Task& task, platform::ConsoleOut& out) {
@@ -159,7 +173,10 @@ int runInterfaceRotor(RotorSettings& settings, const Task& task, platform::Conso
         return abortWith(out, portFailureMessage(portResult, port));
     PortWriter writer = [&port](std::uint8_t value) { port.writeData(value); };
     Rotor rotor = rotorOf(interfaceKind(settings), {&settings, writer, nullptr});
-    return steer(rotor, state, task, out);
+    tracker::RotorTravel travel;
+    if (!planTravel(rotor, task, travel, out))
+        return 1;
+    return steer(rotor, state, task, travel, out);
 }
 
 }  // namespace
@@ -172,10 +189,12 @@ int runRotorUtility(int slot) {
     // What the station file and the tracker assumed, on standard error below
     // the banner, before the screen starts.
     platform::ConsoleOut err(2);
-    const tracker::Diagnostics warn = [&out, &err](std::string_view line) {
+    std::vector<std::string> warnings;
+    const tracker::Diagnostics warn = [&out, &err, &warnings](std::string_view line) {
         out.flush();
         err.line(line);
         err.flush();
+        warnings.emplace_back(line);
     };
 
     RotorSettings settings;
@@ -196,7 +215,7 @@ int runRotorUtility(int slot) {
         out.line(noTerminalText);
         return 1;
     }
-    Task task{slot, &table, &station, {}};
+    Task task{slot, &table, &station, {}, nullptr, &warnings};
     const tracker::StationRotorKeysResult rotorKeys =
         tracker::readStationRotorKeys(stationFileName);
     if (!rotorKeys.error.empty())

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "astro/astro.hpp"
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
 #include "rotor/aim.hpp"
 #include "rotor/radio_follow.hpp"
 #include "tracker/calendar.hpp"
+#include "tracker/clockcheck.hpp"
 #include "tracker/orbit.hpp"
 #include "tracker/report.hpp"
 
@@ -17,12 +19,17 @@ using namespace platform::literals;
 
 namespace {
 
-constexpr long double secondsPerDay = 86400;
+using astro::secondsPerDay;
 // A search that found no rise is repeated after this many days (one hour).
 constexpr long double noRiseRetryDays = 1.0L / 24;
 // How long the screen says that the rotor turns round, days (one minute,
 // about what a rotor needs for a full turn).
 constexpr long double turningRoundDays = 60 / secondsPerDay;
+
+// Seconds the rotor starts for a pass's first direction before the plan's
+// lead says it must, for a rotor a little slower than its ROTORTEMPO and the
+// second the command takes.
+constexpr long double prePositionMarginS = 10;
 
 constexpr std::string_view followPrompt =
     "folgt dem Satelliten - Cursortasten: von Hand - abbrechen mit ESCape";
@@ -123,9 +130,15 @@ Aim aimFor(const RotorSettings& settings, const tracker::Observation& obs, bool 
            const NextPass& next, tracker::UtcSecond second, const std::optional<Aim>& sent) {
     if (const tracker::RotorCommand* command = planned(next, second))
         return plannedAim(settings, command->azimuthDeg, command->elevationDeg);
-    if (!up && next.rise && !next.plan.commands.empty())
+    if (!up && next.rise && !next.plan.commands.empty()) {
+        // The rotor waits where it stands (after a pass at its LOS) until it
+        // must start for the pass's first direction, however far away in its
+        // travel that is; at the start, where it stands is not known.
+        if (sent && next.rise->secondsAhead > next.plan.prePositionLeadS + prePositionMarginS)
+            return *sent;
         return plannedAim(settings, next.plan.prePositionAzimuthDeg,
                           next.plan.prePositionElevationDeg);
+    }
     Aim aim;
     if (up)
         aim = {obs.azimuthDeg, obs.elevationDeg, 0};
@@ -213,7 +226,7 @@ std::vector<ScreenText> followTexts(const FollowView& view) {
         third =
             "Aufgang " + view.riseTime + " bei Azimut " + fixed(view.rise->azimuthDeg, 1) + " Grad";
     } else {
-        third = "kein Aufgang in 48 Stunden";
+        third = "kein Aufgang in " + std::to_string(riseSearchSeconds / 3600) + " Stunden";
     }
     std::vector<ScreenText> texts = {
         {textColumn, satelliteRow, row("Satellit " + view.name)},
@@ -245,8 +258,13 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
         const Moment now = momentNow(station);
         view.obs = tracker::computePosition(set, station, now.day);
         view.staleWarning.clear();
-        tracker::warnIfStale(set, now.day,
-                             [&view](std::string_view line) { view.staleWarning = line; });
+        const tracker::Diagnostics onScreen = [&view](std::string_view line) {
+            view.staleWarning = line;
+        };
+        tracker::warnIfStale(set, now.day, onScreen);
+        // Without stale elements, a clock an hour off is what spoils the aim.
+        if (view.staleWarning.empty())
+            tracker::warnOfClockZone(station, onScreen);
         const bool up = isUp(view.obs);
 
         // The next pass, and its plan.

@@ -51,8 +51,10 @@ struct FollowView {
     std::optional<Rise> rise;  // searched for only while the satellite is down
     std::string riseTime;      // utcTimeText of the rise
     bool turningRound = false;
-    std::string staleWarning;  // the tracker's warning of stale elements, if any
-    std::string planLine;      // the next or present pass's plan, if any
+    // The tracker's warning of stale elements, else the one of a clock that
+    // runs on another zone than ZEITZONE; empty when there is none.
+    std::string staleWarning;
+    std::string planLine;  // the next or present pass's plan, if any
 };
 // Rows 13 to 15, and row 16 while there is a warning.
 std::vector<ScreenText> followTexts(const FollowView& view);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/identity.hpp"
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
 #include "rotor/interface_rotor.hpp"
@@ -14,7 +15,6 @@ using namespace platform::literals;
 namespace {
 
 constexpr std::string_view versionText = "1.0";
-constexpr std::string_view makerNotice = "  (c) Zelkora-Projekt, MIT-Lizenz"_cp437;
 
 std::string number(long long value) {
     return std::to_string(value);
@@ -39,8 +39,8 @@ std::vector<ScreenText> withLabels(std::vector<ScreenText> texts, bool reportsPo
 }  // namespace
 
 std::string bannerText() {
-    return std::string("Zelkora Hilfsprogramm VELKA v") + std::string(versionText) +
-           std::string(makerNotice);
+    return std::string("Zelkora Hilfsprogramm VELKA v") + std::string(versionText) + "  " +
+           std::string(common::makerNotice);
 }
 
 int stopDirection(const RotorSettings& settings, std::uint8_t stopValue) {
@@ -79,7 +79,10 @@ std::vector<ScreenText> hamlibScreenTexts(const RotorSettings& settings, const s
     };
     if (!port.empty())
         texts.push_back({1, portRow, "Anschluss " + port});
-    texts.push_back({2, stopRow, "Anschlag bei " + std::to_string(settings.stopAngle) + " Grad"});
+    // Its stops are the ends of its range (ANSCHLAG is the interface's).
+    texts.push_back({2, stopRow,
+                     std::string("Anschläge bei "_cp437) + limitText(limits.minAzimuthDeg) +
+                         " und " + limitText(limits.maxAzimuthDeg) + " Grad"});
     texts.push_back({1, azimuthRangeRow,
                      " Azimut    von " + limitText(limits.minAzimuthDeg) + " bis " +
                          limitText(limits.maxAzimuthDeg) + " Grad"});

@@ -689,18 +689,81 @@ bool isPlannable(const std::vector<TrackPoint>& track, const RotorTravel& travel
            travel.toleranceDeg < 90;
 }
 
+// A long pass is planned on a coarser grid: a point is kept once the
+// satellite has moved this far on the sky from the last one kept, or after
+// this many seconds. At a rotor's speed of degrees per second the seconds
+// between them do not matter; the plan is then drawn through every second
+// in straight steps, which keep within the speed, and is off the satellite
+// between two points by no more than it moved (a fraction of a beam).
+constexpr std::size_t fineTrackPoints = 1800;
+constexpr long double coarseStepDeg = 0.5L;
+constexpr UtcSecond coarseStepMaxS = 60;
+
+// The indices of `track` the planner sees: all of a short track; of a long
+// one the first, the last and those the coarse grid keeps.
+std::vector<std::size_t> plannedPoints(const std::vector<TrackPoint>& track) {
+    std::vector<std::size_t> kept;
+    if (track.size() <= fineTrackPoints) {
+        for (std::size_t t = 0; t < track.size(); ++t) kept.push_back(t);
+        return kept;
+    }
+    kept.push_back(0);
+    for (std::size_t t = 1; t + 1 < track.size(); ++t) {
+        const TrackPoint& last = track[kept.back()];
+        if (track[t].second - last.second >= coarseStepMaxS ||
+            pointingErrorDeg(last.azimuthDeg, std::max(last.elevationDeg, 0.0L),
+                             track[t].azimuthDeg,
+                             std::max(track[t].elevationDeg, 0.0L)) >= coarseStepDeg)
+            kept.push_back(t);
+    }
+    kept.push_back(track.size() - 1);
+    return kept;
+}
+
+Problem problemOf(const std::vector<TrackPoint>& track, const std::vector<std::size_t>& points,
+                  const RotorTravel& travel) {
+    Problem p;
+    p.travel = travel;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const TrackPoint& point = track[points[k]];
+        p.sky.push_back({point.azimuthDeg, std::max(point.elevationDeg, 0.0L)});
+        p.stepS.push_back(
+            k == 0 ? 0 : static_cast<long double>(point.second - track[points[k - 1]].second));
+    }
+    return p;
+}
+
+// The candidate planned on `points` of `track`, drawn through every second:
+// straight between the kept points, a second in a gap where the point it
+// leads to is.
+Candidate throughEverySecond(const std::vector<TrackPoint>& track,
+                             const std::vector<std::size_t>& points, const Candidate& coarse) {
+    Candidate full = coarse;
+    std::vector<std::size_t> all(track.size());
+    for (std::size_t t = 0; t < track.size(); ++t) all[t] = t;
+    full.problem = problemOf(track, all, coarse.problem.travel);
+    full.problem.capDeg = coarse.problem.capDeg;
+    full.path.assign(track.size(), {});
+    full.path[0] = coarse.path[0];
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const std::size_t from = points[k - 1], to = points[k];
+        const long double a0 = coarse.path[k - 1].azimuthDeg, a1 = coarse.path[k].azimuthDeg;
+        const auto span = static_cast<long double>(track[to].second - track[from].second);
+        for (std::size_t t = from + 1; t <= to; ++t) {
+            const auto f = static_cast<long double>(track[t].second - track[from].second) / span;
+            full.path[t] = {a0 + (a1 - a0) * f, coarse.path[k].away};
+        }
+    }
+    return full;
+}
+
 }  // namespace
 
 PassPlan planPass(const std::vector<TrackPoint>& track, const RotorTravel& travel) {
     if (track.empty() || !isPlannable(track, travel))
         return {};
-    Problem base;
-    base.travel = travel;
-    for (std::size_t t = 0; t < track.size(); ++t) {
-        base.sky.push_back({track[t].azimuthDeg, std::max(track[t].elevationDeg, 0.0L)});
-        base.stepS.push_back(
-            t == 0 ? 0 : static_cast<long double>(track[t].second - track[t - 1].second));
-    }
+    const std::vector<std::size_t> points = plannedPoints(track);
+    const Problem base = problemOf(track, points, travel);
     Problem below = base;
     below.capDeg = std::min<long double>(travel.maxElevationDeg, 90);
     std::optional<Problem> overTop;
@@ -734,7 +797,9 @@ PassPlan planPass(const std::vector<TrackPoint>& track, const RotorTravel& trave
                           travel.speedDegPerS);
         chosen = c;
     }
-    PassPlan plan = planFrom(track, *chosen);
+    PassPlan plan =
+        planFrom(track, points.size() == track.size() ? *chosen
+                                                      : throughEverySecond(track, points, *chosen));
     plan.stopAzimuthsDeg = stopAzimuths(travel);
     plan.crossesStop = passCrossesStop(track, travel);
     return plan;

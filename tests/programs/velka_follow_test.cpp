@@ -346,10 +346,13 @@ TEST(VelkaFollow, PassAcrossTheStopIsPlannedWithoutTurningRound) {
     })) << dump(t.lastScreen());
     // Until the satellite has set (LOS at about 2:11, some 20 s from here).
     bool turnedRound = false;
-    ASSERT_TRUE(t.waitForScreen([&](const Screen& s) {
-        turnedRound = turnedRound || trimmed(s[14]).rfind(" Der Rotor dreht um", 0) == 0;
-        return s[14].rfind(" Aufgang ", 0) == 0;
-    })) << dump(t.lastScreen());
+    ASSERT_TRUE(t.waitForScreen(
+        [&](const Screen& s) {
+            turnedRound = turnedRound || trimmed(s[14]).rfind(" Der Rotor dreht um", 0) == 0;
+            return s[14].rfind(" Aufgang ", 0) == 0;
+        },
+        60))
+        << dump(t.lastScreen());
     t.keys({"Escape"});
     ASSERT_EQ(t.waitForStatus(), 0);
     EXPECT_FALSE(turnedRound);

@@ -51,7 +51,8 @@ TEST(VelkaHamlib, ManualKeysTurnTheDaemonsRotor) {
     EXPECT_EQ(s[0], bannerUtf8);
     EXPECT_EQ(s[2], "Hamlib-Rotor Hamlib NET rotctl (Modell 2)");
     EXPECT_EQ(s[3], "Anschluss " + daemon.address());
-    EXPECT_EQ(s[5], " Anschlag bei -180 Grad");
+    // A Hamlib rotor's stops are the ends of its range.
+    EXPECT_EQ(s[5], " Anschl\xC3\xA4ge bei -180 und 450 Grad");
     // The daemon passes on its dummy rotor's range.
     EXPECT_EQ(s[7], " Azimut    von -180 bis 450 Grad");
     EXPECT_EQ(s[8], " Elevation von 0 bis 90 Grad");

@@ -3,8 +3,12 @@
 // reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/programs/rotor_daemon.hpp"
 #include "tests/programs/velka_terminal.hpp"
@@ -89,6 +93,115 @@ TEST(VelkaPlan, RotorOverTheTopFliesAPassAcrossNorthBackwards) {
     EXPECT_NEAR(p->elevation, 180, 1) << p->elevation;
     t.keys({"Escape"});
     EXPECT_EQ(t.waitForStatus(), 0);
+}
+
+// An AO-7 pass followed as it happens, the clock running forty times as fast
+// from `fakeClock`, shortly before AOS, to past LOS. The dummy starts at 0
+// and turns six degrees a real second, a little slower than the satellite's
+// azimuth moves near its culmination at that rate: it lags there, but along
+// the plan's way.
+struct Followed {
+    std::string planLine;
+    std::vector<Reported> during;  // read back while the pass is up
+    std::optional<Reported> afterLos;
+    std::optional<Reported> laterAfterLos;
+};
+
+Followed followAPass(const std::string& setConf, const std::string& fakeClock) {
+    Followed f;
+    RotorDaemon daemon(setConf);
+    TempDir dir;
+    dir.write("SAT.DAT", "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: 0\r\nROTOR: 2\r\nROTORPORT: " +
+                             daemon.address() + "\r\n");
+    dir.write("AO7.SAT", testsupport::readFile(
+                             testsupport::sourcePath("tests/fixtures/tracker/passes/AO7.SAT")));
+    Terminal t(dir, {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}, {"ASAN_OPTIONS", fakeClockAsan}},
+               {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f", fakeClock,
+                testsupport::programPath("velka"), "1"});
+    EXPECT_TRUE(t.waitForScreen([](const Screen& s) {
+        return s[14].rfind(" Aufgang ", 0) == 0 && s[15].rfind(" Plan: ", 0) == 0;
+    })) << dump(t.lastScreen());
+    f.planLine = trimmed(t.lastScreen()[15]);
+    EXPECT_TRUE(t.waitForScreen(
+        [](const Screen& s) { return s[14].rfind(" Der Satellit steht", 0) == 0; }, 30))
+        << dump(t.lastScreen());
+    // While it is up, about half a minute; then the next AOS, hours on.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        if (auto p = daemon.position())
+            f.during.push_back(*p);
+        const Screen s = t.screen();
+        if (s[14].rfind(" Aufgang ", 0) == 0)
+            break;
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "no LOS: " << dump(s);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    f.afterLos = daemon.settledPosition(30);
+    // Four real seconds on (160 of the pass's clock), far from the next pass.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    f.laterAfterLos = daemon.position();
+    t.keys({"Escape"});
+    EXPECT_EQ(t.waitForStatus(), 0);
+    return f;
+}
+
+// Every position read back lies on the plan's way from `from` to `to`,
+// within a degree, and the rotor never turns back against the pass's way by
+// more than a degree: no unwinding while the satellite is up. At LOS it
+// waits, as the next pass is hours away.
+void expectAlongThePlan(const Followed& f, double from, double to) {
+    ASSERT_GE(f.during.size(), 20u);
+    const double low = std::min(from, to), high = std::max(from, to);
+    const double way = to > from ? 1 : -1;
+    for (std::size_t i = 0; i < f.during.size(); ++i) {
+        const double az = f.during[i].azimuth;
+        EXPECT_LE(az, high + 1) << i;
+        EXPECT_GE(az, low - 1) << i;
+        if (i > 0) {
+            EXPECT_GE((az - f.during[i - 1].azimuth) * way, -1) << i;
+        }
+    }
+    ASSERT_TRUE(f.afterLos.has_value());
+    EXPECT_NEAR(f.afterLos->azimuth, to, 2);
+    EXPECT_NEAR(f.afterLos->elevation, 0, 2);
+    ASSERT_TRUE(f.laterAfterLos.has_value());
+    EXPECT_NEAR(f.laterAfterLos->azimuth, f.afterLos->azimuth, 0.1);
+}
+
+// AO-7's pass of 21 January 2018 rises at 02:31:51 UTC at azimuth 20.6 and
+// sets at 178.6, clockwise (zelplan on the same set). A rotor of -180 to 540
+// degrees has three copies of that way; of those within its travel (20.6 to
+// 178.6, or 380.6 to 538.6) the plan ends nearer the travel's middle, 180:
+// from 20.6 to 178.6.
+TEST(VelkaPlan, WidestRotorFollowsAlongThePlanAndWaitsAtLos) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctl);
+    const Followed f = followAPass("min_az=-180,max_az=540", "@2018-01-21 02:28:00 x40");
+    EXPECT_EQ(f.planLine, " Plan: 21\xC2\xB0 bis 179\xC2\xB0, ohne Umdrehen");
+    expectAlongThePlan(f, 20.6, 178.6);
+}
+
+// A rotor of exactly one turn with its stop at north, -360 to 0, cannot
+// follow the pass of 22 January (22 down through north to 244.4, i.e. from
+// -338 below -360) without a turn. The turn belongs where the satellite is
+// lowest: at the start, the rotor waiting at 0 (north) while the satellite
+// comes round from 22. It is within the tolerance of 5 degrees of the
+// vertical circle through north, asin(cos e sin a) <= 5, from about a = 5.3
+// at elevation 18 (the tracker: 6.0 at 17.8, 3.2 at 19.9). So the plan says
+// "Umdrehen bei 18° Elevation", and the rotor runs from 0 down to -115.6.
+TEST(VelkaPlan, RotorOfOneTurnTurnsAtTheStartAndFollowsAlongThePlan) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctl);
+    const Followed f = followAPass("min_az=-360,max_az=0", "@2018-01-22 05:17:00 x40");
+    EXPECT_EQ(f.planLine, " Plan: Umdrehen bei 18\xC2\xB0 Elevation");
+    expectAlongThePlan(f, 0, 244.4 - 360);
 }
 
 }  // namespace

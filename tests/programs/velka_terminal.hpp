@@ -174,11 +174,13 @@ class Terminal {
     }
 
     // Waits for the screen to satisfy `check`; the last screen read is kept.
-    bool waitForScreen(const std::function<bool(const Screen&)>& check) {
-        return waitUntil([&] {
-            last_ = screen();
-            return check(last_);
-        });
+    bool waitForScreen(const std::function<bool(const Screen&)>& check, int seconds = 20) {
+        return waitUntil(
+            [&] {
+                last_ = screen();
+                return check(last_);
+            },
+            seconds);
     }
     const Screen& lastScreen() const { return last_; }
 

@@ -3,6 +3,7 @@
 // station file and the tracker assumed said before the screen starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <thread>
@@ -159,6 +160,36 @@ TEST(VelkaWindow, StaleElementsOnTheFollowScreen) {
     })) << dump(t.lastScreen());
     t.keys({"Escape"});
     EXPECT_EQ(t.waitForStatus(), 0);
+}
+
+// A station file on UTC+1 (ZEITZONE -1) on a machine whose clock runs on
+// UTC: every direction is an hour off. With fresh elements (the clock at the
+// built-in set's epoch) the follow screen says so on the warning row, cut to
+// the row, and once velka has ended the whole line stands below the cleared
+// screen, where the screen had covered it.
+TEST(VelkaWindow, ClockOfAnotherZoneOnTheScreenAndAfterTheEnd) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
+    const std::string clockLine =
+        "ZEITZONE -1, die Uhr dieses Rechners geht nach UTC+0: ZEITZONE 0 eintragen oder mit "
+        "TZ=UTC starten";
+    TempDir dir;
+    dir.write("SAT.DAT", keywordOnly);
+    Terminal t(dir, followEnvironment(dir.file("port.bin")), followCommand("1991-02-22 03:00:00"));
+    ASSERT_TRUE(t.waitForScreen([&](const Screen& s) {
+        return s[11] == " " + clockLine.substr(0, 78) && s[12] == " Satellit Velka Oscar 13";
+    })) << dump(t.lastScreen());
+    t.keys({"Escape"});
+    EXPECT_EQ(t.waitForStatus(), 0);
+    // Standard error's line, wrapped at the window's 80 columns.
+    auto withoutBlanks = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        return text;
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        const Screen s = t.screen();
+        return withoutBlanks(s[0] + s[1]) == withoutBlanks(clockLine) && blank(s[2]);
+    })) << dump(t.screen());
 }
 
 // Ctrl-Space sends a NUL byte: no key, and the cursor key behind it counts.

@@ -7,7 +7,7 @@
 #include "rotor/interface_rotor.hpp"
 #include "rotor/screens.hpp"
 #include "tests/rotor/default_settings.hpp"
-#include "tests/rotor/env_guard.hpp"
+#include "tests/support/env_guard.hpp"
 #include "tests/support/program_runner.hpp"
 
 namespace {
@@ -217,7 +217,7 @@ class RotorPortTest : public ::testing::Test {
         root.write("proc/sys/dev/parport/parport" + std::to_string(index) + "/base-addr", content);
     }
 
-    rotortest::EnvGuard env;
+    testsupport::EnvGuard env;
     TempDir root;
     RotorSettings settings = defaults();
     platform::ParallelPort port;

@@ -1,6 +1,7 @@
 // Hamlib rotors in-process: the dummy rotor (model 1), the network client
 // (model 2) against a closed port and against a peer that never answers,
-// and the Hamlib backend of the manual control and the follow mode.
+// and the front end driving a Hamlib rotor in the manual control and the
+// follow mode.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -139,10 +140,10 @@ TEST(HamlibRotor, FailuresAreResultsWithHamlibsReason) {
     }
 }
 
-// The backend sends degrees in the rotor's coordinates (180 + turn with the
+// The front end sends degrees in the rotor's coordinates (180 + turn with the
 // stop at south, moved into the dummy's range of -180..450) and shows the
 // report.
-TEST(HamlibBackend, SendsByTheStopRuleAndShowsTheReport) {
+TEST(HamlibFrontEnd, SendsByTheStopRuleAndShowsTheReport) {
     HamlibRotor rotor;
     ASSERT_EQ(rotor.open("1", "", ""), HamlibOpenResult::Ready);
     rotor::RotorSettings settings = rotortest::defaults();

@@ -9,7 +9,9 @@
 
 #include "../support/program_runner.hpp"
 #include "tracker/calendar.hpp"
+#include "tracker/loading.hpp"
 #include "tracker/orbit.hpp"
+#include "tracker/passes.hpp"
 
 namespace {
 
@@ -406,6 +408,36 @@ TEST(PlanPass, TurnAtTheLowestElevationAndItsLine) {
         if (plan.commands[t].errorDeg > 5 + 1e-6) {
             EXPECT_LE(pass[t].elevationDeg, plan.turnElevationDeg + 1e-9) << t;
         }
+    }
+}
+
+TEST(PlanPass, ALongPassPlannedOnACoarseGridKeepsEverySecond) {
+    // AO-13's first pass of more than four hours after its epoch: a rotor
+    // of 6 degrees a second follows a satellite that moves less than a
+    // degree a minute exactly, so the plan, drawn straight through the
+    // seconds between the points it was planned on, is off the satellite
+    // by no more than the satellite moves between two of them.
+    tracker::ElementSet ao13;
+    ASSERT_EQ(tracker::loadDataSetFile(testsupport::sourcePath("tests/fixtures/tracker/ao13.sat"),
+                                       1, ao13),
+              tracker::DataSetResult::Loaded);
+    const tracker::Station station;
+    auto from = static_cast<tracker::UtcSecond>(tracker::epochDayNumber(ao13) * 86400);
+    std::optional<tracker::Pass> pass;
+    for (int k = 0; k < 20; ++k) {
+        pass = tracker::findNextPass(ao13, station, from, 2 * 86400, 0);
+        ASSERT_TRUE(pass);
+        if (pass->aos && pass->los && pass->lastSecond - pass->firstSecond > 4 * 3600)
+            break;
+        from = pass->lastSecond + 1;
+    }
+    ASSERT_GT(pass->lastSecond - pass->firstSecond, 4 * 3600);
+    const std::vector<TrackPoint> track = tracker::passTrack(ao13, station, *pass);
+    for (const RotorTravel& t : {travel(0, 450, 90), travel(180, 540, 90), travel(0, 360, 180)}) {
+        const PassPlan plan = tracker::planPass(track, t);
+        expectSound(track, t, plan, "AO-13");
+        EXPECT_NE(plan.kind, PlanKind::WithTurn);
+        EXPECT_LE(static_cast<double>(plan.maxErrorDeg), 0.5);
     }
 }
 

@@ -15,7 +15,7 @@ rotor::Aim aimAt(const rotor::RotorSettings& s, long double azimuth, long double
     return {azimuth, elevation, rotor::turnFromStop(s, azimuth)};
 }
 
-TEST(InterfaceBackend, ValuesFramesAndSteps) {
+TEST(InterfaceFrontEnd, ValuesFramesAndSteps) {
     rotor::RotorSettings s = rotortest::defaults();
     std::vector<std::uint8_t> written;
     rotor::Rotor backend = rotor::rotorOf(
@@ -53,7 +53,7 @@ TEST(InterfaceBackend, ValuesFramesAndSteps) {
 // A stop angle outside 0..359: the direction still lands within the turn
 // from the stop. Stop -180 (south): azimuth 359 is 179 degrees on, value
 // 179/360 * 255 = 126.8, so 127; azimuth 90 is 270 on, 191.25, so 191.
-TEST(InterfaceBackend, StopAngleOutsideOneTurn) {
+TEST(InterfaceFrontEnd, StopAngleOutsideOneTurn) {
     rotor::RotorSettings s = rotortest::defaults();
     s.stopAngle = -180;
     rotor::Rotor backend =
@@ -84,7 +84,7 @@ TEST(RotorFailureStatus, FitsTheRowAndEndsWithTheRetry) {
 // The whole-degree column: 359.5 and more rounds to north, 0; just below
 // stays 359. The interface values come from the turn all the same: with the
 // stop at south, 359.5 is 179.5 degrees on, 179.5 / 360 * 255 = 127.1, so 127.
-TEST(InterfaceBackend, WholeDegreesWrapAtNorth) {
+TEST(InterfaceFrontEnd, WholeDegreesWrapAtNorth) {
     rotor::RotorSettings s = rotortest::defaults();
     rotor::Rotor backend =
         rotor::rotorOf(rotor::interfaceKind(s), {&s, [](std::uint8_t) {}, nullptr});

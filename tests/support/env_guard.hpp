@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace rotortest {
+namespace testsupport {
 
 class EnvGuard {
   public:
@@ -41,4 +41,4 @@ class EnvGuard {
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-}  // namespace rotortest
+}  // namespace testsupport

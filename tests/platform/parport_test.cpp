@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/rotor/env_guard.hpp"
+#include "tests/support/env_guard.hpp"
 #include "tests/support/program_runner.hpp"
 
 namespace {
@@ -33,7 +33,7 @@ void writeBaseAddress(const TempDir& root, unsigned index, const std::string& co
 }
 
 TEST(PrinterPortAddress, FirstNumberOfTheKernelsFile) {
-    rotortest::EnvGuard env;
+    testsupport::EnvGuard env;
     env.clear(platform::simulatedPortVariable);
     TempDir root;
     env.set(platform::parportRootVariable, root.path());
@@ -65,7 +65,7 @@ TEST(PrinterPortAddress, FirstNumberOfTheKernelsFile) {
 }
 
 TEST(PrinterPortAddress, SimulatedPortReports0378ForEveryPort) {
-    rotortest::EnvGuard env;
+    testsupport::EnvGuard env;
     TempDir dir;
     env.set(platform::parportRootVariable, dir.path());  // holds no address files
     env.set(platform::simulatedPortVariable, dir.file("port.bin"));
@@ -77,7 +77,7 @@ TEST(PrinterPortAddress, SimulatedPortReports0378ForEveryPort) {
 }
 
 TEST(ParallelPort, SimulatedPortAppendsEveryByte) {
-    rotortest::EnvGuard env;
+    testsupport::EnvGuard env;
     TempDir dir;
     env.set(platform::simulatedPortVariable, dir.file("port.bin"));
     {
@@ -96,7 +96,7 @@ TEST(ParallelPort, SimulatedPortAppendsEveryByte) {
 }
 
 TEST(ParallelPort, SimulationFileThatCannotBeCreated) {
-    rotortest::EnvGuard env;
+    testsupport::EnvGuard env;
     TempDir dir;
     env.set(platform::simulatedPortVariable, dir.file("missing/port.bin"));
     ParallelPort port;
@@ -107,7 +107,7 @@ TEST(ParallelPort, SimulationFileThatCannotBeCreated) {
 // A FIFO as the simulation file: without a reader the open reports no
 // device at once instead of waiting for one; with a reader the bytes go to it.
 TEST(ParallelPort, SimulationFifoNeverHoldsTheProgramUp) {
-    rotortest::EnvGuard env;
+    testsupport::EnvGuard env;
     TempDir dir;
     ASSERT_EQ(::mkfifo(dir.file("port.fifo").c_str(), 0644), 0);
     env.set(platform::simulatedPortVariable, dir.file("port.fifo"));
@@ -139,7 +139,7 @@ TEST(ParallelPort, SimulationFifoNeverHoldsTheProgramUp) {
 }
 
 TEST(ParallelPort, MissingDevice) {
-    rotortest::EnvGuard env;
+    testsupport::EnvGuard env;
     env.clear(platform::simulatedPortVariable);
     TempDir root;
     env.set(platform::parportRootVariable, root.path());
@@ -152,7 +152,7 @@ TEST(ParallelPort, MissingDevice) {
 
 // A file that is no ppdev device cannot be claimed, and nothing is written to it.
 TEST(ParallelPort, DeviceThatIsNoParallelPort) {
-    rotortest::EnvGuard env;
+    testsupport::EnvGuard env;
     env.clear(platform::simulatedPortVariable);
     TempDir root;
     env.set(platform::parportRootVariable, root.path());
@@ -168,7 +168,7 @@ TEST(ParallelPort, DeviceThatIsNoParallelPort) {
 TEST(ParallelPort, DeviceWithoutPermission) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root may open any file";
-    rotortest::EnvGuard env;
+    testsupport::EnvGuard env;
     env.clear(platform::simulatedPortVariable);
     TempDir root;
     env.set(platform::parportRootVariable, root.path());
