@@ -7,6 +7,20 @@
 
 #include <string>
 
+namespace rotor {
+
+// How opening a Hamlib rotor or rig went.
+enum class HamlibOpenResult {
+    Ready,
+    UnknownModel,  // the model number is no number, or Hamlib does not know it
+    BadPort,       // Hamlib refuses the port
+    BadBaud,       // the serial speed is no whole number, or Hamlib refuses it
+    NotReachable,  // the device or the daemon cannot be opened
+    NoAnswer,      // opened, but the device does not answer
+};
+
+}  // namespace rotor
+
 namespace rotor::hamlib {
 
 // Sets the callback that keeps the trace (once; later calls do nothing).

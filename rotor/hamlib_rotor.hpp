@@ -9,18 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "rotor/hamlib_common.hpp"
 #include "rotor/rotor_kind.hpp"
 
 namespace rotor {
-
-enum class HamlibOpenResult {
-    Ready,
-    UnknownModel,  // the model number is no number, or Hamlib does not know it
-    BadPort,       // Hamlib refuses the port
-    BadBaud,       // the serial speed is no whole number, or Hamlib refuses it
-    NotReachable,  // the device or the daemon cannot be opened
-    NoAnswer,      // opened, but the rotor does not answer
-};
 
 class HamlibRotor {
   public:

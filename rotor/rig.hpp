@@ -13,18 +13,13 @@
 #include <optional>
 #include <string>
 
+#include "rotor/hamlib_common.hpp"
 #include "tracker/frequencies.hpp"
 
 namespace rotor {
 
-enum class RigOpenResult {
-    Ready,
-    UnknownModel,  // the model number is no number, or Hamlib does not know it
-    BadPort,       // Hamlib refuses the port
-    BadBaud,       // the serial speed is no whole number, or Hamlib refuses it
-    NotReachable,  // the device or the daemon cannot be opened
-    NoAnswer,      // opened, but the radio does not answer
-};
+// How opening the rig went: as for a Hamlib rotor.
+using RigOpenResult = HamlibOpenResult;
 
 // Where the transmit frequency goes.
 enum class TransmitPath {
