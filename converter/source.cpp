@@ -110,23 +110,10 @@ void SourceReader::noteWhatFollowsCtrlZ() {
 }
 
 std::optional<std::string> SourceReader::readLine() {
-    if (peek() < 0)
-        return std::nullopt;
-    std::string line;
-    for (;;) {
-        int c = peek();
-        if (c < 0)
-            break;
-        ++pos_;
-        if (c == '\r' || c == '\n') {
-            ++lineEnds_;
-            if (c == '\r' && peek() == '\n')
-                ++pos_;
-            break;
-        }
-        if (line.size() < platform::maxLineLength)
-            line.push_back(static_cast<char>(c));
-    }
+    bool lineEnded = false;
+    auto line = platform::takeTextLine([this] { return peek(); }, [this] { ++pos_; }, lineEnded);
+    if (lineEnded)
+        ++lineEnds_;
     return line;
 }
 

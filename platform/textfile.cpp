@@ -145,25 +145,8 @@ bool TextReader::atEnd() {
 }
 
 std::optional<std::string> TextReader::readLine() {
-    if (peek() < 0)
-        return std::nullopt;
-    std::string line;
-    for (;;) {
-        int c = peek();
-        if (c < 0)
-            break;
-        ++pos_;
-        if (c == '\r') {
-            if (peek() == '\n')
-                ++pos_;
-            break;
-        }
-        if (c == '\n')
-            break;
-        if (line.size() < maxLineLength)
-            line.push_back(static_cast<char>(c));
-    }
-    return line;
+    bool lineEnded = false;
+    return takeTextLine([this] { return peek(); }, [this] { ++pos_; }, lineEnded);
 }
 
 std::optional<std::string> readFileBytes(const std::string& path, std::size_t limit) {

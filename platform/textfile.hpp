@@ -15,6 +15,34 @@ namespace platform {
 
 inline constexpr std::size_t maxLineLength = 255;
 
+// The line rule above over any reader's bytes: `peek()` gives the next byte
+// of the data (-1 at its end), `skip()` moves past it. Returns the line
+// without its end, cut to maxLineLength characters, or nothing when the data
+// had ended; `lineEnded` says whether a line end (not the end of the data)
+// closed it.
+template <class Peek, class Skip>
+std::optional<std::string> takeTextLine(Peek&& peek, Skip&& skip, bool& lineEnded) {
+    lineEnded = false;
+    if (peek() < 0)
+        return std::nullopt;
+    std::string line;
+    for (;;) {
+        const int c = peek();
+        if (c < 0)
+            break;
+        skip();
+        if (c == '\r' || c == '\n') {
+            lineEnded = true;
+            if (c == '\r' && peek() == '\n')
+                skip();
+            break;
+        }
+        if (line.size() < maxLineLength)
+            line.push_back(static_cast<char>(c));
+    }
+    return line;
+}
+
 // What a name stands for, as far as reading it goes.
 enum class FileKind {
     Missing,  // nothing of that name
