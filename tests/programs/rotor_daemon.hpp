@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/programs/velka_terminal.hpp"
 #include "tests/support/ports.hpp"
@@ -83,51 +84,14 @@ class RotorDaemon {
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
 
     void start() {
-        const std::string program = testsupport::toolPath(testsupport::OutsideTool::rotctld);
-        // Until the daemon started is the one that holds the port: one that
-        // could not bind it (another test's daemon came first) ends, and the
-        // next free port is tried.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            const std::string portText = std::to_string(port_);
-            pid_ = ::fork();
-            if (pid_ == 0) {
-                int null = ::open("/dev/null", O_RDWR);
-                ::dup2(null, 0);
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-                const std::string conf = "--set-conf=" + setConf_;
-                if (setConf_.empty()) {
-                    ::execl(program.c_str(), "rotctld", "-m", "1", "-T", "127.0.0.1", "-t",
-                            portText.c_str(), static_cast<char*>(nullptr));
-                } else {
-                    ::execl(program.c_str(), "rotctld", "-m", "1", "-T", "127.0.0.1", "-t",
-                            portText.c_str(), conf.c_str(), static_cast<char*>(nullptr));
-                }
-                ::_exit(127);
-            }
-            bool ended = false;
-            waitUntil(
-                [&] {
-                    int status = 0;
-                    ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
-                    return ended || testsupport::daemonListensOn(pid_, port_);
-                },
-                30);
-            if (!ended)
-                break;
-            pid_ = -1;
-            port_ = freePort();
-        }
+        std::vector<std::string> arguments{"-m", "1", "-T", "127.0.0.1", "-t", "{port}"};
+        if (!setConf_.empty())
+            arguments.push_back("--set-conf=" + setConf_);
+        pid_ = testsupport::startDaemonHoldingPort(
+            testsupport::toolPath(testsupport::OutsideTool::rotctld), arguments, port_);
         EXPECT_TRUE(pid_ > 0 && accepting(port_)) << "rotctld did not start";
     }
-    void stop() {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
+    void stop() { testsupport::stopDaemon(pid_); }
 
     // A daemon that stalls: stopped, and continued.
     void pause() { ::kill(pid_, SIGSTOP); }

@@ -53,37 +53,11 @@ class RigDaemon {
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
 
     void start() {
-        const std::string program = testsupport::toolPath(OutsideTool::rigctld);
-        // Until the daemon started is the one that holds the port: one that
-        // could not bind it (another test's daemon came first) ends, and the
-        // next free port is tried.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            const std::string portText = std::to_string(port_);
-            pid_ = ::fork();
-            if (pid_ == 0) {
-                int null = ::open("/dev/null", O_RDWR);
-                ::dup2(null, 0);
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-                ::execl(program.c_str(), "rigctld", "-m", "1", "-T", "127.0.0.1", "-t",
-                        portText.c_str(), vfoArguments_ ? "--vfo" : static_cast<char*>(nullptr),
-                        static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
-            bool ended = false;
-            for (int i = 0; i < 300 && !testsupport::daemonListensOn(pid_, port_); ++i) {
-                int status = 0;
-                if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                    ended = true;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            if (!ended)
-                break;
-            pid_ = -1;
-            port_ = freePort();
-        }
+        std::vector<std::string> arguments{"-m", "1", "-T", "127.0.0.1", "-t", "{port}"};
+        if (vfoArguments_)
+            arguments.push_back("--vfo");
+        pid_ = testsupport::startDaemonHoldingPort(testsupport::toolPath(OutsideTool::rigctld),
+                                                   arguments, port_);
         ASSERT_GT(pid_, 0) << "rigctld did not start";
         // Taking connections is not yet answering them.
         const std::string probe = vfoArguments_ ? "f currVFO" : "f";
@@ -91,14 +65,7 @@ class RigDaemon {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_FALSE(ask(probe).empty()) << "rigctld did not answer";
     }
-    void stop() {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
+    void stop() { testsupport::stopDaemon(pid_); }
 
     // Hamlib's network client with one command; its answer, one word a line.
     std::vector<std::string> rigctl(const std::vector<std::string>& command) const {

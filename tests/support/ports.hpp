@@ -2,11 +2,15 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +18,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -80,6 +86,60 @@ inline bool daemonListensOn(pid_t pid, int port) {
             return true;
     }
     return false;
+}
+
+// Starts `program` with `arguments`, where "{port}" stands for the port, its
+// standard streams on /dev/null, and waits (up to 30 s) until the process
+// holds the port. One that ends first could not bind it (another test's
+// daemon came first): then the next free port is tried, up to five times.
+// Returns the process id and leaves the port in `port`; -1 when none started.
+inline pid_t startDaemonHoldingPort(const std::string& program,
+                                    const std::vector<std::string>& arguments, int& port) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::vector<std::string> words{program};
+        for (const std::string& a : arguments)
+            words.push_back(a == "{port}" ? std::to_string(port) : a);
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        if (pid < 0)
+            return -1;
+        for (int i = 0; i < 300; ++i) {
+            if (daemonListensOn(pid, port))
+                return pid;
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (daemonListensOn(pid, port))
+            return pid;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == 0)
+            return pid;  // still running after 30 s: the caller's own check says more
+        port = unusedLoopbackPort();
+    }
+    return -1;
+}
+
+// Ends a daemon that startDaemonHoldingPort started and waits for it; `pid`
+// becomes -1 (nothing to do when it already is).
+inline void stopDaemon(pid_t& pid) {
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = -1;
 }
 
 }  // namespace testsupport
