@@ -43,10 +43,6 @@ std::map<std::string, std::string> followEnvironment(const std::string& port = "
         env["ZELKORA_LPT_SIM"] = port;
     return env;
 }
-std::vector<std::string> followCommand(const std::string& fakeClock) {
-    return {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f", fakeClock,
-            testsupport::programPath("velka"), "1"};
-}
 
 struct Look {
     double azimuth = 0;
@@ -75,7 +71,7 @@ Look zelkompAt(const TempDir& dir, const std::string& localTime) {
     options.args = {"1"};
     options.fakeTime = localTime;
     RunResult r = testsupport::runProgram(testsupport::programPath("zelkomp"), dir.path(), options);
-    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
     Look look;
     auto value = [&](const std::string& label) {
         std::size_t at = r.out.find(label);
@@ -168,7 +164,7 @@ TEST(VelkaFollow, InterfaceFramesFollowTheTracker) {
     dir.write("SAT.DAT", station + "VELKA\r\n");
     const std::string port = dir.file("port.bin");
     const auto started = std::chrono::steady_clock::now();
-    Terminal t(dir, followEnvironment(port), followCommand("@1991-02-22 02:00:00 x40"));
+    Terminal t(dir, followEnvironment(port), velkaOneUnderFakeClock("@1991-02-22 02:00:00 x40"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
         return trimmed(s[12]) == " Satellit Velka Oscar 13" &&
                at(s, 7, 23, followPrompt.size()) == followPrompt;
@@ -234,7 +230,7 @@ TEST(VelkaFollow, DaemonsRotorFollowsTheTracker) {
         ASSERT_TRUE(daemon.settledPosition().has_value());
     }
     const auto started = std::chrono::steady_clock::now();
-    Terminal t(dir, followEnvironment(), followCommand("@1991-02-22 02:00:00 x10"));
+    Terminal t(dir, followEnvironment(), velkaOneUnderFakeClock("@1991-02-22 02:00:00 x10"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
         return trimmed(s[12]) == " Satellit Velka Oscar 13" &&
                at(s, 7, 23, followPrompt.size()) == followPrompt;
@@ -273,7 +269,7 @@ TEST(VelkaFollow, WaitsAtTheNextRiseAndKeysSwitchToManual) {
     TempDir dir;
     dir.write("SAT.DAT", station + "VELKA\r\n");
     const std::string port = dir.file("port.bin");
-    Terminal t(dir, followEnvironment(port), followCommand("1991-02-22 15:00:00"));
+    Terminal t(dir, followEnvironment(port), velkaOneUnderFakeClock("1991-02-22 15:00:00"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) { return s[14].rfind(" Aufgang ", 0) == 0; }))
         << dump(t.lastScreen());
     const Screen s = t.lastScreen();
@@ -337,7 +333,7 @@ TEST(VelkaFollow, PassAcrossTheStopIsPlannedWithoutTurningRound) {
     TempDir dir;
     dir.write("SAT.DAT", station + "VELKA\r\nANSCHLAG: 72\r\n");
     const std::string port = dir.file("port.bin");
-    Terminal t(dir, followEnvironment(port), followCommand("@1991-02-22 02:05:00 x20"));
+    Terminal t(dir, followEnvironment(port), velkaOneUnderFakeClock("@1991-02-22 02:05:00 x20"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
         return trimmed(s[14]) ==
                    " Der Satellit steht \xC3\xBC"

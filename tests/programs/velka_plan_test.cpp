@@ -40,8 +40,7 @@ Terminal followBeforeThePass(const TempDir& dir, const RotorDaemon& daemon) {
     dir.write("AO7.SAT", testsupport::readFile(
                              testsupport::sourcePath("tests/fixtures/tracker/passes/AO7.SAT")));
     return Terminal(dir, {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}, {"ASAN_OPTIONS", fakeClockAsan}},
-                    {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f",
-                     "2018-01-22 05:10:00", testsupport::programPath("velka"), "1"});
+                    velkaOneUnderFakeClock("2018-01-22 05:10:00"));
 }
 
 const std::string aosLine = " Aufgang 22.1.2018 05:17:51 UTC bei Azimut 22.0 Grad";
@@ -116,8 +115,7 @@ Followed followAPass(const std::string& setConf, const std::string& fakeClock) {
     dir.write("AO7.SAT", testsupport::readFile(
                              testsupport::sourcePath("tests/fixtures/tracker/passes/AO7.SAT")));
     Terminal t(dir, {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}, {"ASAN_OPTIONS", fakeClockAsan}},
-               {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f", fakeClock,
-                testsupport::programPath("velka"), "1"});
+               velkaOneUnderFakeClock(fakeClock));
     EXPECT_TRUE(t.waitForScreen([](const Screen& s) {
         return s[14].rfind(" Aufgang ", 0) == 0 && s[15].rfind(" Plan: ", 0) == 0;
     })) << dump(t.lastScreen());

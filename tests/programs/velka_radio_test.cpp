@@ -58,10 +58,6 @@ std::map<std::string, std::string> environment(const TempDir& dir) {
             {"LSAN_OPTIONS", "suppressions=" + dir.file("lsan.supp")},
             {"ZELKORA_LPT_SIM", dir.file("port.bin")}};
 }
-std::vector<std::string> command(const std::string& fakeClock) {
-    return {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f", fakeClock,
-            testsupport::programPath("velka"), "1"};
-}
 
 // Hamlib's network client with one command; its first word.
 std::string rigctl(const RigDaemon& daemon, const std::vector<std::string>& words) {
@@ -159,7 +155,7 @@ class VelkaRadio : public ::testing::Test {
 // screen says the same; the mode stands on both sides.
 TEST_F(VelkaRadio, TunesBothSidesForTheTrackersRangeRate) {
     const auto started = std::chrono::steady_clock::now();
-    Terminal t(dir, environment(dir), command("@1991-02-22 02:00:00 x10"));
+    Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00 x10"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
     ASSERT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) != "145000000"; }, 10));
     std::vector<Tuned> readings;
@@ -197,7 +193,7 @@ TEST_F(VelkaRadio, TunesBothSidesForTheTrackersRangeRate) {
 // frozen one would freeze velka's waiting for keys, too.)
 TEST_F(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
     const auto started = std::chrono::steady_clock::now();
-    Terminal t(dir, environment(dir), command("@1991-02-22 02:00:00"));
+    Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
     ASSERT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) != "145000000"; }, 10));
     const Tuned before = tunedNow(daemon());
@@ -232,7 +228,7 @@ TEST_F(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
 // range rate the tracker gives at the rise that the screen names. (The clock
 // stands still: velka tunes once, at the start.)
 TEST_F(VelkaRadio, BelowTheHorizonTunedForTheNextRise) {
-    Terminal t(dir, environment(dir), command("1991-02-22 15:00:00"));
+    Terminal t(dir, environment(dir), velkaOneUnderFakeClock("1991-02-22 15:00:00"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
         return s[14].rfind(" Aufgang ", 0) == 0 && following(s);
     })) << dump(t.lastScreen());
@@ -258,7 +254,7 @@ TEST_F(VelkaRadio, BelowTheHorizonTunedForTheNextRise) {
 TEST_F(VelkaRadio, ClosedPortAtStartEndsWithStatus1) {
     const std::string closed = "127.0.0.1:" + std::to_string(freePort());
     prepare(dir, closed);
-    Terminal t(dir, environment(dir), command("1991-02-22 02:00:00"));
+    Terminal t(dir, environment(dir), velkaOneUnderFakeClock("1991-02-22 02:00:00"));
     ASSERT_EQ(t.waitForStatus(), 1);
     const Screen s = t.screen();
     std::string shown;
@@ -277,7 +273,7 @@ TEST_F(VelkaRadio, ClosedPortAtStartEndsWithStatus1) {
 // frequency is no turn of the dial).
 TEST_F(VelkaRadio, LostDaemonOnTheStatusRowThenTunedAgain) {
     const auto started = std::chrono::steady_clock::now();
-    Terminal t(dir, environment(dir), command("@1991-02-22 02:00:00"));
+    Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
     ASSERT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) != "145000000"; }, 10));
 

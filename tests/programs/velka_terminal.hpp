@@ -56,6 +56,14 @@ inline std::string shellWord(const std::string& word) {
     return quoted + "'";
 }
 
+// velka 1 with its clock as faketime's `spec` gives it (see fakeClockCommand).
+inline std::vector<std::string> velkaOneUnderFakeClock(const std::string& spec) {
+    std::vector<std::string> words = testsupport::fakeClockCommand(spec);
+    words.push_back(testsupport::programPath("velka"));
+    words.push_back("1");
+    return words;
+}
+
 inline std::string fileOrEmpty(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)

@@ -57,10 +57,6 @@ std::map<std::string, std::string> followEnvironment(const std::string& port) {
             {"ASAN_OPTIONS", fakeClockAsan},
             {"ZELKORA_LPT_SIM", port}};
 }
-std::vector<std::string> followCommand(const std::string& fakeClock) {
-    return {testsupport::toolPath(testsupport::OutsideTool::faketime), "-f", fakeClock,
-            testsupport::programPath("velka"), "1"};
-}
 
 void resize(const Terminal& t, int columns, int rows) {
     RunResult r =
@@ -124,7 +120,7 @@ TEST(VelkaWindow, FollowingGoesOnInASmallWindow) {
     TempDir dir;
     dir.write("SAT.DAT", keywordOnly);
     const std::string port = dir.file("port.bin");
-    Terminal t(dir, followEnvironment(port), followCommand("@1991-02-22 02:05:00 x20"));
+    Terminal t(dir, followEnvironment(port), velkaOneUnderFakeClock("@1991-02-22 02:05:00 x20"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
         return trimmed(s[14]) ==
                " Der Satellit steht \xC3\xBC"
@@ -153,7 +149,8 @@ TEST(VelkaWindow, StaleElementsOnTheFollowScreen) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
     TempDir dir;
     dir.write("SAT.DAT", keywordOnly);
-    Terminal t(dir, followEnvironment(dir.file("port.bin")), followCommand("1991-06-01 12:00:00"));
+    Terminal t(dir, followEnvironment(dir.file("port.bin")),
+               velkaOneUnderFakeClock("1991-06-01 12:00:00"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
         return s[11].rfind(" Die Bahndaten von ", 0) == 0 &&
                s[11].find(" sind 99.3 Tage alt (mehr als 14)") != std::string::npos;
@@ -175,7 +172,8 @@ TEST(VelkaWindow, ClockOfAnotherZoneOnTheScreenAndAfterTheEnd) {
         "TZ=UTC starten";
     TempDir dir;
     dir.write("SAT.DAT", keywordOnly);
-    Terminal t(dir, followEnvironment(dir.file("port.bin")), followCommand("1991-02-22 03:00:00"));
+    Terminal t(dir, followEnvironment(dir.file("port.bin")),
+               velkaOneUnderFakeClock("1991-02-22 03:00:00"));
     ASSERT_TRUE(t.waitForScreen([&](const Screen& s) {
         return s[11] == " " + clockLine.substr(0, 78) && s[12] == " Satellit Velka Oscar 13";
     })) << dump(t.lastScreen());

@@ -14,6 +14,8 @@ struct ToolInfo {
 ToolInfo info(OutsideTool tool) {
     switch (tool) {
         case OutsideTool::faketime:
+            return {ZELKORA_TOOL_LIBFAKETIME, "faketime's library libfaketime.so.1", "faketime"};
+        case OutsideTool::faketimeCommand:
             return {ZELKORA_TOOL_FAKETIME, "faketime", "faketime"};
         case OutsideTool::tmux:
             return {ZELKORA_TOOL_TMUX, "tmux", "tmux"};
@@ -31,25 +33,36 @@ ToolInfo info(OutsideTool tool) {
     return {"", "?", "?"};
 }
 
-// A path from configure counts only while it can still be run: the tool
-// may have been removed since, or the cache set to a path by hand.
-bool runnable(const char* path) {
-    return *path && ::access(path, X_OK) == 0;
+// A path from configure counts only while it can still be used: the tool
+// may have been removed since, or the cache set to a path by hand. A
+// library is read by the loader, a command run.
+bool runnable(OutsideTool tool, const char* path) {
+    return *path && ::access(path, tool == OutsideTool::faketime ? R_OK : X_OK) == 0;
 }
 
 }  // namespace
 
 std::string toolPath(OutsideTool tool) {
     const char* path = info(tool).path;
-    return runnable(path) ? path : "";
+    return runnable(tool, path) ? path : "";
 }
 
 std::optional<std::string> missingToolMessage(OutsideTool tool) {
     const ToolInfo i = info(tool);
-    if (runnable(i.path))
+    if (runnable(tool, i.path))
         return std::nullopt;
     return std::string(i.what) + " is missing: install the Debian package " + i.package +
            " (tools/install-deps does), then configure again";
+}
+
+std::vector<std::pair<std::string, std::string>> fakeClockEnvironment(const std::string& spec) {
+    return {{"LD_PRELOAD", toolPath(OutsideTool::faketime)}, {"FAKETIME", spec}};
+}
+
+std::vector<std::string> fakeClockCommand(const std::string& spec) {
+    std::vector<std::string> words = {"/usr/bin/env"};
+    for (const auto& [key, value] : fakeClockEnvironment(spec)) words.push_back(key + "=" + value);
+    return words;
 }
 
 }  // namespace testsupport

@@ -118,18 +118,20 @@ RunResult runProgram(const std::string& program, const std::string& dir,
         env["UBSAN_OPTIONS"] = ubsan;
     for (const auto& [key, value] : options.env) env[key] = value;
 
-    std::vector<std::string> argv;
     if (!options.fakeTime.empty()) {
-        const std::string faketime = toolPath(OutsideTool::faketime);
-        if (faketime.empty()) {
-            ADD_FAILURE() << *missingToolMessage(OutsideTool::faketime);
-            RunResult missing;
-            missing.exitStatus = 127;
-            missing.err = *missingToolMessage(OutsideTool::faketime);
-            return missing;
+        if (auto missing = missingToolMessage(OutsideTool::faketime)) {
+            ADD_FAILURE() << *missing;
+            RunResult result;
+            result.exitStatus = 127;
+            result.err = *missing;
+            return result;
         }
-        argv = {faketime, "-f", options.fakeTime};
+        for (const auto& [key, value] : fakeClockEnvironment(options.fakeTime)) {
+            std::string& entry = env[key];
+            entry = key == "LD_PRELOAD" && !entry.empty() ? value + ":" + entry : value;
+        }
     }
+    std::vector<std::string> argv;
     argv.push_back(program);
     argv.insert(argv.end(), options.args.begin(), options.args.end());
 

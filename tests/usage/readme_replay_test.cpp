@@ -260,7 +260,7 @@ bool directoryKeepsCreationOrder(const TempDir& dir) {
 
 std::string pathForSessions() {
     std::string path = std::string(ZELKORA_BIN_DIR);
-    const std::string faketime = toolPath(OutsideTool::faketime);
+    const std::string faketime = toolPath(OutsideTool::faketimeCommand);
     if (!faketime.empty())
         path += ":" + faketime.substr(0, faketime.rfind('/'));
     return path + ":/usr/local/bin:/usr/bin:/bin";
@@ -288,7 +288,7 @@ TEST_P(ReadmeReplay, PrintsWhatTheReadmeShows) {
             if (command.text.empty())
                 continue;
             if (command.text.find("faketime") != std::string::npos)
-                ZELKORA_REQUIRE_TOOL(OutsideTool::faketime);
+                ZELKORA_REQUIRE_TOOL(OutsideTool::faketimeCommand);
             RunOptions options;
             options.args = {"-c", "exec 2>&1\n" + command.text};
             options.env = {{"PATH", pathForSessions()},
