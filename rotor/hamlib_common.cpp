@@ -83,4 +83,17 @@ std::string reasonFor(int code) {
     return reason;
 }
 
+bool isRefusal(int code) {
+    switch (code < 0 ? -code : code) {
+        case RIG_EINVAL:
+        case RIG_ENIMPL:
+        case RIG_ERJCTED:
+        case RIG_ENAVAIL:
+        case RIG_ENTARGET:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace rotor::hamlib

@@ -19,6 +19,10 @@ enum class HamlibOpenResult {
     NoAnswer,      // opened, but the device does not answer
 };
 
+// What a device made of one setting: taken; refused, answered that it cannot
+// do it (a mode it lacks), which is no failure of the connection; or failed.
+enum class SettingAnswer { Taken, Refused, Failed };
+
 }  // namespace rotor
 
 namespace rotor::hamlib {
@@ -33,5 +37,10 @@ void clearTrace();
 // negative or not): its last error or warning since clearTrace, else its
 // text for the code; the operating system's words added where it quoted them.
 std::string reasonFor(int code);
+
+// Whether result `code` is the device's answer that it cannot do what was
+// asked (invalid, not implemented, not available, rejected), as against a
+// failure to reach it.
+bool isRefusal(int code);
 
 }  // namespace rotor::hamlib

@@ -18,8 +18,8 @@ bool rigSetReceive(RadioDevice& device, long double hz) {
 bool rigSetTransmit(RadioDevice& device, long double hz) {
     return device.hamlib->setTransmitHz(hz);
 }
-bool rigSetModes(RadioDevice& device, std::optional<tracker::RadioMode> receive,
-                 std::optional<tracker::RadioMode> transmit) {
+SettingAnswer rigSetModes(RadioDevice& device, std::optional<tracker::RadioMode> receive,
+                          std::optional<tracker::RadioMode> transmit) {
     return device.hamlib->setModes(receive, transmit);
 }
 std::optional<long double> rigReadReceive(RadioDevice& device) {
@@ -84,12 +84,26 @@ Radio radioOf(const tracker::SatelliteFrequencies& block, RadioKind kind, RadioD
 // At namespace scope: inside the function body clang 14 crashes on this
 // literal when it instruments for the fuzzers.
 constexpr std::string_view radioFailureHead = "Funkgerätefehler: "_cp437;
+constexpr std::string_view modeRefusedHead = "Funkgerät nimmt den Modus "_cp437;
 
-std::string radioFailureStatus(const std::string& reason) {
-    const std::string head(radioFailureHead);
-    const std::string tail = " - neuer Versuch in 1 s";
+namespace {
+
+// `head`, `reason` and `tail` in one status row, the reason cut to fit.
+std::string statusRow(const std::string& head, const std::string& reason, const std::string& tail) {
     const std::size_t room = layout::rowWidth - head.size() - tail.size();
     return head + (reason.size() > room ? reason.substr(0, room - 3) + "..." : reason) + tail;
+}
+
+}  // namespace
+
+std::string radioFailureStatus(const std::string& reason) {
+    return statusRow(std::string(radioFailureHead), reason, " - neuer Versuch in 1 s");
+}
+
+std::string modeRefusedStatus(tracker::RadioMode mode, const std::string& reason) {
+    return statusRow(
+        std::string(modeRefusedHead) + std::string(tracker::radioModeName(mode)) + " nicht an: ",
+        reason, "");
 }
 
 void tuneRadio(Radio& radio, long double rangeRateKmPerS, bool forRise) {
@@ -109,8 +123,12 @@ void tuneRadio(Radio& radio, long double rangeRateKmPerS, bool forRise) {
     if (!radio.modeSet && radio.mode) {
         const auto receive = radio.plan.downlinkHz ? radio.mode : std::nullopt;
         const auto transmit = radio.plan.uplinkHz ? radio.mode : std::nullopt;
-        if (!functions->setModes(radio.device, receive, transmit))
+        const SettingAnswer answer = functions->setModes(radio.device, receive, transmit);
+        if (answer == SettingAnswer::Failed)
             return fail(radio);
+        radio.modeRefusal = answer == SettingAnswer::Refused
+                                ? modeRefusedStatus(*radio.mode, functions->reason(radio.device))
+                                : std::string();
     }
     radio.modeSet = true;
     // The operator's dial: a receive frequency that is not the one set.
@@ -136,7 +154,7 @@ void tuneRadio(Radio& radio, long double rangeRateKmPerS, bool forRise) {
         !setSide(radio, wanted.transmitHz, transmitBefore, functions->setTransmit))
         return fail(radio);
     radio.tuned = wanted;
-    radio.status.clear();
+    radio.status = radio.modeRefusal;
 }
 
 std::vector<ScreenText> radioTexts(const Radio& radio) {

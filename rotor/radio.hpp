@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "rotor/hamlib_common.hpp"
 #include "rotor/screen_layout.hpp"
 #include "rotor/station.hpp"
 #include "tracker/diagnostics.hpp"
@@ -29,9 +30,9 @@ struct RadioDevice {
 struct RadioFunctions {
     bool (*setReceive)(RadioDevice&, long double hz);
     bool (*setTransmit)(RadioDevice&, long double hz);
-    // A side left empty is left alone.
-    bool (*setModes)(RadioDevice&, std::optional<tracker::RadioMode> receive,
-                     std::optional<tracker::RadioMode> transmit);
+    // A side left empty is left alone. Refused: the rig cannot take the mode.
+    SettingAnswer (*setModes)(RadioDevice&, std::optional<tracker::RadioMode> receive,
+                              std::optional<tracker::RadioMode> transmit);
     // The receive frequency the rig reports, read without switching VFOs.
     std::optional<long double> (*readReceive)(RadioDevice&);
     bool (*reopen)(RadioDevice&);
@@ -64,6 +65,9 @@ struct Radio {
     bool forRise = false;
     bool lost = false;
     std::string status;  // for the status row; empty while all is well
+    // A mode the rig refused stays on the status row while the frequencies
+    // are tuned all the same; a rig opened again is asked once more.
+    std::string modeRefusal;
 };
 
 // The radio for `block`, tuned through `kind` (no functions: shown only).
@@ -71,7 +75,8 @@ Radio radioOf(const tracker::SatelliteFrequencies& block, RadioKind kind, RadioD
 
 // Once a second: `rangeRateKmPerS` (km/s, positive receding) is the rate of
 // now, or of the next AOS while the satellite is down (`forRise`). A rig that
-// failed is opened again first; the mode is set once on both sides; a receive
+// failed is opened again first; the mode is set once on both sides (a rig
+// that refuses it is tuned without, and the status row says so); a receive
 // frequency the rig reports that velka did not set is the operator's dial and
 // moves the plan (followDial with the rate last tuned with); then each side
 // whose whole Hz changed is set.
@@ -79,6 +84,9 @@ void tuneRadio(Radio& radio, long double rangeRateKmPerS, bool forRise);
 
 // The status row for a rig that failed with `reason` (CP437).
 std::string radioFailureStatus(const std::string& reason);
+
+// The status row for a rig that refused `mode` with `reason` (CP437).
+std::string modeRefusedStatus(tracker::RadioMode mode, const std::string& reason);
 
 // The rows of the range rate, the Doppler shift and the frequencies.
 std::vector<ScreenText> radioTexts(const Radio& radio);

@@ -186,21 +186,27 @@ bool HamlibRig::setTransmitHz(long double hz) {
     return code == RIG_OK || fail(code);
 }
 
-bool HamlibRig::setModes(std::optional<tracker::RadioMode> receive,
-                         std::optional<tracker::RadioMode> transmit) {
+SettingAnswer HamlibRig::setModes(std::optional<tracker::RadioMode> receive,
+                                  std::optional<tracker::RadioMode> transmit) {
     if (!isOpen())
-        return false;
+        return SettingAnswer::Failed;
     hamlib::clearTrace();
     auto hamlibMode = [](tracker::RadioMode mode) {
         return rig_parse_mode(std::string(tracker::radioModeName(mode)).c_str());
     };
+    auto answer = [this](int code) {
+        if (code == RIG_OK)
+            return SettingAnswer::Taken;
+        fail(code);
+        return hamlib::isRefusal(code) ? SettingAnswer::Refused : SettingAnswer::Failed;
+    };
     RIG* rig = handle(rig_);
     const bool sub = path_ == TransmitPath::SubVfo;
     if (receive) {
-        int code = rig_set_mode(rig, sub ? RIG_VFO_MAIN : RIG_VFO_CURR, hamlibMode(*receive),
-                                RIG_PASSBAND_NOCHANGE);
-        if (code != RIG_OK)
-            return fail(code);
+        const SettingAnswer taken = answer(rig_set_mode(
+            rig, sub ? RIG_VFO_MAIN : RIG_VFO_CURR, hamlibMode(*receive), RIG_PASSBAND_NOCHANGE));
+        if (taken != SettingAnswer::Taken)
+            return taken;
     }
     if (transmit) {
         int code = RIG_OK;
@@ -208,14 +214,13 @@ bool HamlibRig::setModes(std::optional<tracker::RadioMode> receive,
             code = rig_set_mode(rig, RIG_VFO_SUB, hamlibMode(*transmit), RIG_PASSBAND_NOCHANGE);
         } else {
             if (!ensureSplit())
-                return false;
+                return SettingAnswer::Failed;
             code =
                 rig_set_split_mode(rig, RIG_VFO_CURR, hamlibMode(*transmit), RIG_PASSBAND_NOCHANGE);
         }
-        if (code != RIG_OK)
-            return fail(code);
+        return answer(code);
     }
-    return true;
+    return SettingAnswer::Taken;
 }
 
 std::optional<long double> HamlibRig::receiveHz() {

@@ -61,8 +61,9 @@ class HamlibRig {
     bool setReceiveHz(long double hz);
     bool setTransmitHz(long double hz);
     // The modes of receive and transmit side; a side left empty is left alone.
-    bool setModes(std::optional<tracker::RadioMode> receive,
-                  std::optional<tracker::RadioMode> transmit);
+    // Refused: the rig answered that it cannot take a mode (reason() says why).
+    SettingAnswer setModes(std::optional<tracker::RadioMode> receive,
+                           std::optional<tracker::RadioMode> transmit);
     // What the receive side is tuned to now, Hz, read without switching VFOs.
     std::optional<long double> receiveHz();
 

@@ -23,6 +23,8 @@ struct FakeRig {
     double dialHz = 0;  // what the rig reports; follows what it is set to
     bool failing = false;
     bool reopens = true;
+    bool refusesModes = false;  // answers that it cannot take a mode
+    std::string reason = "Connection refused";
 };
 FakeRig* fake = nullptr;
 
@@ -35,12 +37,14 @@ bool setTransmit(RadioDevice&, long double hz) {
     fake->calls.push_back("tx " + std::to_string(static_cast<long long>(hz)));
     return !fake->failing;
 }
-bool setModes(RadioDevice&, std::optional<tracker::RadioMode> rx,
-              std::optional<tracker::RadioMode> tx) {
+rotor::SettingAnswer setModes(RadioDevice&, std::optional<tracker::RadioMode> rx,
+                              std::optional<tracker::RadioMode> tx) {
     fake->calls.push_back(std::string("mode ") +
                           (rx ? std::string(tracker::radioModeName(*rx)) : "-") + " " +
                           (tx ? std::string(tracker::radioModeName(*tx)) : "-"));
-    return !fake->failing;
+    if (fake->failing)
+        return rotor::SettingAnswer::Failed;
+    return fake->refusesModes ? rotor::SettingAnswer::Refused : rotor::SettingAnswer::Taken;
 }
 std::optional<long double> readReceive(RadioDevice&) {
     if (fake->failing)
@@ -54,7 +58,7 @@ bool reopen(RadioDevice&) {
     return fake->reopens;
 }
 std::string reason(const RadioDevice&) {
-    return "Connection refused";
+    return fake->reason;
 }
 constexpr rotor::RadioFunctions fakeFunctions = {setReceive,  setTransmit, setModes,
                                                  readReceive, reopen,      reason};
@@ -149,6 +153,40 @@ TEST_F(RadioTest, LostRigIsOpenedAgainAndTunedAnew) {
     EXPECT_EQ(calls[1], "mode FM FM");
     EXPECT_EQ(calls[2], "rx " + std::to_string(std::llround(145950000.0L * (1 - 1.5L / c))));
     EXPECT_TRUE(radio.status.empty());
+}
+
+// A rig without the mode (a receiver without SSB, a daemon that rejects it)
+// is tuned all the same, the refusal on the status row; it is not taken for
+// a lost rig, and the mode is asked for again only of a rig opened anew.
+TEST_F(RadioTest, RefusedModeIsShownAndTheFrequenciesAreTunedAllTheSame) {
+    Radio radio = radioFor(false, tracker::RadioMode::USB);
+    rig.refusesModes = true;
+    rig.reason = "Function not available";
+    rotor::tuneRadio(radio, 3, false);
+    EXPECT_EQ(takeCalls(),
+              (std::vector<std::string>{"mode USB USB", "rx 145948539", "tx 435104354"}));
+    const std::string refused = "Funkger\x84t nimmt den Modus USB nicht an: Function not available";
+    EXPECT_EQ(radio.status, refused);
+    rotor::tuneRadio(radio, 3.001L, false);
+    EXPECT_EQ(takeCalls().size(), 1u);  // the uplink's new Hz only, no reopen, no mode
+    EXPECT_EQ(radio.status, refused);
+    // Lost and opened again, now with the mode: the row is clear.
+    rig.failing = true;
+    rotor::tuneRadio(radio, 3.002L, false);
+    EXPECT_EQ(radio.status, rotor::radioFailureStatus("Function not available"));
+    rig.refusesModes = false;
+    takeCalls();
+    rotor::tuneRadio(radio, 3.002L, false);
+    const std::vector<std::string> calls = takeCalls();
+    ASSERT_FALSE(calls.size() < 2);
+    EXPECT_EQ(calls[1], "mode USB USB");
+    EXPECT_TRUE(radio.status.empty());
+    // A long reason is cut to the row: 78 columns, ending in "...".
+    const std::string row =
+        rotor::modeRefusedStatus(tracker::RadioMode::PKTUSB, std::string(100, 'x'));
+    EXPECT_EQ(row.size(), 78u);
+    EXPECT_EQ(row.substr(0, 43), "Funkger\x84t nimmt den Modus PKTUSB nicht an: ");
+    EXPECT_EQ(row.substr(75), "...");
 }
 
 TEST_F(RadioTest, RowsOfRateShiftAndFrequencies) {

@@ -70,7 +70,9 @@ TEST(HamlibRig, TunesReceiveAndTransmitAndSetsTheModeOnTheDummyRig) {
     EXPECT_FALSE(rig.modelName().empty());
     EXPECT_EQ(rig.transmitPath(), rotor::TransmitPath::Split);
 
-    ASSERT_TRUE(rig.setModes(tracker::RadioMode::USB, tracker::RadioMode::LSB)) << rig.reason();
+    ASSERT_EQ(rig.setModes(tracker::RadioMode::USB, tracker::RadioMode::LSB),
+              rotor::SettingAnswer::Taken)
+        << rig.reason();
     ASSERT_TRUE(rig.setReceiveHz(145902433.35L)) << rig.reason();
     ASSERT_TRUE(rig.setTransmitHz(434992745.6L)) << rig.reason();
 
@@ -111,7 +113,9 @@ TEST(HamlibRig, TheSubVfoOfARigThatHasOne) {
               RigOpenResult::Ready)
         << rig.reason();
     EXPECT_EQ(rig.transmitPath(), rotor::TransmitPath::SubVfo);
-    ASSERT_TRUE(rig.setModes(tracker::RadioMode::FM, tracker::RadioMode::CW)) << rig.reason();
+    ASSERT_EQ(rig.setModes(tracker::RadioMode::FM, tracker::RadioMode::CW),
+              rotor::SettingAnswer::Taken)
+        << rig.reason();
     ASSERT_TRUE(rig.setReceiveHz(436795123)) << rig.reason();
     ASSERT_TRUE(rig.setTransmitHz(145849877)) << rig.reason();
     std::optional<long double> heard = rig.receiveHz();
