@@ -39,8 +39,8 @@ void clearTrace();
 std::string reasonFor(int code);
 
 // Whether result `code` is the device's answer that it cannot do what was
-// asked (invalid, not implemented, not available, rejected), as against a
-// failure to reach it.
+// asked (a value it does not take, a function it lacks, a command it turns
+// down, a VFO it cannot address), as against a failure to reach it.
 bool isRefusal(int code);
 
 }  // namespace rotor::hamlib

@@ -56,9 +56,10 @@ inline std::string shellWord(const std::string& word) {
     return quoted + "'";
 }
 
-// velka 1 with its clock as faketime's `spec` gives it (see fakeClockCommand).
-inline std::vector<std::string> velkaOneUnderFakeClock(const std::string& spec) {
-    std::vector<std::string> words = testsupport::fakeClockCommand(spec);
+// velka 1 with its clock set by the faketime setting `fakeClock` (see
+// fakeClockCommand).
+inline std::vector<std::string> velkaOneUnderFakeClock(const std::string& fakeClock) {
+    std::vector<std::string> words = testsupport::fakeClockCommand(fakeClock);
     words.push_back(testsupport::programPath("velka"));
     words.push_back("1");
     return words;

@@ -55,13 +55,15 @@ std::optional<std::string> missingToolMessage(OutsideTool tool) {
            " (tools/install-deps does), then configure again";
 }
 
-std::vector<std::pair<std::string, std::string>> fakeClockEnvironment(const std::string& spec) {
-    return {{"LD_PRELOAD", toolPath(OutsideTool::faketime)}, {"FAKETIME", spec}};
+std::vector<std::pair<std::string, std::string>> fakeClockEnvironment(
+    const std::string& fakeClock) {
+    return {{"LD_PRELOAD", toolPath(OutsideTool::faketime)}, {"FAKETIME", fakeClock}};
 }
 
-std::vector<std::string> fakeClockCommand(const std::string& spec) {
+std::vector<std::string> fakeClockCommand(const std::string& fakeClock) {
     std::vector<std::string> words = {"/usr/bin/env"};
-    for (const auto& [key, value] : fakeClockEnvironment(spec)) words.push_back(key + "=" + value);
+    for (const auto& [key, value] : fakeClockEnvironment(fakeClock))
+        words.push_back(key + "=" + value);
     return words;
 }
 

@@ -35,15 +35,15 @@ std::string toolPath(OutsideTool tool);
 // The one line to fail with when the tool is missing; nullopt when it is there.
 std::optional<std::string> missingToolMessage(OutsideTool tool);
 
-// The words that start a program with its clock as faketime's `spec` gives
-// it ("2018-01-22 05:10:00" stands still, "@1991-02-22 02:00:00 x10" runs
+// The words that start a program with its clock set by the faketime setting
+// `fakeClock` ("2018-01-22 05:10:00" stands still, "@1991-02-22 02:00:00 x10" runs
 // from there ten times as fast), to be followed by the program and its
 // arguments. The library is preloaded straight into the program, so nothing
 // stays behind when a test kills it.
-std::vector<std::string> fakeClockCommand(const std::string& spec);
+std::vector<std::string> fakeClockCommand(const std::string& fakeClock);
 
 // The same as environment entries, for a program started directly.
-std::vector<std::pair<std::string, std::string>> fakeClockEnvironment(const std::string& spec);
+std::vector<std::pair<std::string, std::string>> fakeClockEnvironment(const std::string& fakeClock);
 
 }  // namespace testsupport
 
