@@ -1,6 +1,7 @@
 // Hamlib's network daemon with its dummy rotor, for velka's tests:
 // `rotctld -m 1 -T 127.0.0.1 -t PORT` on a free port, stopped by its process
-// id; the position it reports is read with `rotctl -m 2 -r 127.0.0.1:PORT p`.
+// id; the position it reports is read in its own protocol over one lasting
+// connection (tests/support/daemon_line.hpp says why).
 #pragma once
 
 #include <arpa/inet.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "tests/programs/velka_terminal.hpp"
+#include "tests/support/daemon_line.hpp"
 #include "tests/support/ports.hpp"
 
 namespace velkatest {
@@ -25,17 +27,6 @@ namespace velkatest {
 // A port of 127.0.0.1 that nothing is bound to (tests/support/ports.hpp).
 inline int freePort() {
     return testsupport::unusedLoopbackPort();
-}
-
-inline bool accepting(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
 }
 
 // A peer on a free port of 127.0.0.1 that takes connections and never
@@ -70,10 +61,11 @@ struct Reported {
 
 class RotorDaemon {
   public:
-    explicit RotorDaemon(int port = freePort()) : port_(port) { start(); }
+    explicit RotorDaemon(int port = freePort()) : port_(port), line_(port) { start(); }
     // A dummy rotor of another range: `setConf` as rotctld's --set-conf takes
     // it, e.g. "min_az=0,max_az=450".
-    explicit RotorDaemon(const std::string& setConf) : port_(freePort()), setConf_(setConf) {
+    explicit RotorDaemon(const std::string& setConf)
+        : port_(freePort()), setConf_(setConf), line_(port_) {
         start();
     }
     ~RotorDaemon() { stop(); }
@@ -89,27 +81,36 @@ class RotorDaemon {
             arguments.push_back("--set-conf=" + setConf_);
         pid_ = testsupport::startDaemonHoldingPort(
             testsupport::toolPath(testsupport::OutsideTool::rotctld), arguments, port_);
-        EXPECT_TRUE(pid_ > 0 && accepting(port_)) << "rotctld did not start";
+        line_.setPort(port_);
+        EXPECT_TRUE(pid_ > 0 && position()) << "rotctld did not start";
     }
-    void stop() { testsupport::stopDaemon(pid_); }
+    // The tests' own connection ends first, while the daemon still serves it.
+    void stop() {
+        line_.close();
+        testsupport::stopDaemon(pid_);
+    }
 
     // A daemon that stalls: stopped, and continued.
     void pause() { ::kill(pid_, SIGSTOP); }
     void resume() { ::kill(pid_, SIGCONT); }
-    // What the daemon's rotor reports now, through the Hamlib client.
+    // What the daemon's rotor reports now; nullopt when the daemon does not
+    // answer (stopped, or stalled for ten seconds).
     std::optional<Reported> position() const {
-        RunOptions options;
-        options.args = {"-m", "2", "-r", address(), "p"};
-        options.timeoutSeconds = 10;
-        RunResult r = testsupport::runProgram(
-            testsupport::toolPath(testsupport::OutsideTool::rotctl), "/", options);
-        if (r.exitStatus != 0)
+        const std::optional<testsupport::DaemonAnswer> answer = line_.command("p");
+        if (!answer || answer->status != 0 || answer->values.size() != 2)
             return std::nullopt;
-        std::istringstream in(r.out);
         Reported p;
+        std::istringstream in(answer->values[0] + " " + answer->values[1]);
         if (!(in >> p.azimuth >> p.elevation))
             return std::nullopt;
         return p;
+    }
+    // Sends the dummy rotor towards a direction; true when the daemon took it.
+    bool turnTo(double azimuth, double elevation) const {
+        std::ostringstream command;
+        command << "P " << azimuth << " " << elevation;
+        const std::optional<testsupport::DaemonAnswer> answer = line_.command(command.str());
+        return answer && answer->status == 0;
     }
 
     // The position once the dummy rotor has stopped moving (it turns a few
@@ -136,6 +137,9 @@ class RotorDaemon {
     int port_;
     std::string setConf_;
     pid_t pid_ = -1;
+    // Asking takes nothing from the daemon's state: the connection may change
+    // behind a const question.
+    mutable testsupport::DaemonLine line_;
 };
 
 }  // namespace velkatest

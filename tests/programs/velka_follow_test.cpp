@@ -173,7 +173,7 @@ TEST(VelkaFollow, InterfaceFramesFollowTheTracker) {
     // second or two.
     ASSERT_TRUE(waitUntil([&] { return fileSize(port) >= 1 + 4 * 49; }, 30));
     t.keys({"Escape"});
-    ASSERT_EQ(t.waitForStatus(), 0);
+    ASSERT_TRUE(t.endsWithStatus(0));
     const double realSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     t.expectTerminalRestored();
@@ -216,19 +216,13 @@ TEST(VelkaFollow, DaemonsRotorFollowsTheTracker) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctl);
     RotorDaemon daemon;
     TempDir dir;
     // The stop at -180: the rotor's azimuth is the satellite's, -180..180.
     dir.write("SAT.DAT",
               station + "ROTOR: 2\r\nROTORPORT: " + daemon.address() + "\r\nANSCHLAG: -180\r\n");
-    {
-        RunOptions options;
-        options.args = {"-m", "2", "-r", daemon.address(), "P", "71.8", "14.6"};
-        testsupport::runProgram(testsupport::toolPath(testsupport::OutsideTool::rotctl), "/",
-                                options);
-        ASSERT_TRUE(daemon.settledPosition().has_value());
-    }
+    ASSERT_TRUE(daemon.turnTo(71.8, 14.6));
+    ASSERT_TRUE(daemon.settledPosition().has_value());
     const auto started = std::chrono::steady_clock::now();
     Terminal t(dir, followEnvironment(), velkaOneUnderFakeClock("@1991-02-22 02:00:00 x10"));
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
@@ -241,7 +235,7 @@ TEST(VelkaFollow, DaemonsRotorFollowsTheTracker) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_TRUE(p.has_value());
     t.keys({"Escape"});
-    ASSERT_EQ(t.waitForStatus(), 0);
+    ASSERT_TRUE(t.endsWithStatus(0));
     t.expectTerminalRestored();
 
     TrackerSeconds tracker(dir, 1991, 2, 22, 2 * 3600);
@@ -315,7 +309,7 @@ TEST(VelkaFollow, WaitsAtTheNextRiseAndKeysSwitchToManual) {
     ASSERT_TRUE(waitUntil([&] { return fileSize(port) == 1 + 2 * 49; }));
     EXPECT_EQ(fileOrEmpty(port).substr(1 + 49), frame(0, azimuthValue(next)));
     t.keys({"Escape"});
-    ASSERT_EQ(t.waitForStatus(), 0);
+    ASSERT_TRUE(t.endsWithStatus(0));
     t.expectTerminalRestored();
 }
 
@@ -350,7 +344,7 @@ TEST(VelkaFollow, PassAcrossTheStopIsPlannedWithoutTurningRound) {
         60))
         << dump(t.lastScreen());
     t.keys({"Escape"});
-    ASSERT_EQ(t.waitForStatus(), 0);
+    ASSERT_TRUE(t.endsWithStatus(0));
     EXPECT_FALSE(turnedRound);
 
     auto frames = decodeFrames(fileOrEmpty(port));

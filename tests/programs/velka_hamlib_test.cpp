@@ -39,7 +39,6 @@ std::string withoutBlanks(std::string s) {
 TEST(VelkaHamlib, ManualKeysTurnTheDaemonsRotor) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctl);
     RotorDaemon daemon;
     TempDir dir;
     dir.write("SAT.DAT", stationFile("2", daemon.address()));
@@ -93,7 +92,7 @@ TEST(VelkaHamlib, ManualKeysTurnTheDaemonsRotor) {
     EXPECT_NEAR(p->azimuth, -2, 0.01);
 
     t.keys({"Escape"});
-    EXPECT_EQ(t.waitForStatus(), 0);
+    EXPECT_TRUE(t.endsWithStatus(0));
     Screen after = t.screen();
     for (int row = 1; row <= 25; ++row) EXPECT_TRUE(blank(after[row - 1])) << dump(after);
     t.expectTerminalRestored();
@@ -124,7 +123,7 @@ TEST(VelkaHamlib, FailuresAtStartEndWithStatus1) {
         TempDir dir;
         dir.write("SAT.DAT", stationFile(c.model, c.port));
         Terminal t(dir, {{"LC_ALL", "C.UTF-8"}});
-        ASSERT_EQ(t.waitForStatus(), 1);
+        ASSERT_TRUE(t.endsWithStatus(1));
         Screen s = t.screen();
         EXPECT_EQ(s[0], bannerUtf8) << dump(s);
         EXPECT_TRUE(blank(s[1]));
@@ -146,7 +145,6 @@ TEST(VelkaHamlib, FailuresAtStartEndWithStatus1) {
 TEST(VelkaHamlib, LostDaemonShowsOnTheStatusLineAndIsTakenUpAgain) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctl);
     RotorDaemon daemon;
     TempDir dir;
     dir.write("SAT.DAT", stationFile("2", daemon.address()));
@@ -177,7 +175,7 @@ TEST(VelkaHamlib, LostDaemonShowsOnTheStatusLineAndIsTakenUpAgain) {
     EXPECT_NEAR(p->elevation, 45, 0.01);
 
     t.keys({"Escape"});
-    EXPECT_EQ(t.waitForStatus(), 0);
+    EXPECT_TRUE(t.endsWithStatus(0));
     t.expectTerminalRestored();
 }
 
@@ -188,7 +186,6 @@ TEST(VelkaHamlib, LostDaemonShowsOnTheStatusLineAndIsTakenUpAgain) {
 TEST(VelkaHamlib, StalledDaemonIsTakenUpAgainWithoutItsLateReplies) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctl);
     RotorDaemon daemon;
     TempDir dir;
     dir.write("SAT.DAT", stationFile("2", daemon.address()));
@@ -228,7 +225,7 @@ TEST(VelkaHamlib, StalledDaemonIsTakenUpAgainWithoutItsLateReplies) {
     })) << dump(t.lastScreen());
 
     t.keys({"Escape"});
-    EXPECT_EQ(t.waitForStatus(), 0);
+    EXPECT_TRUE(t.endsWithStatus(0));
     t.expectTerminalRestored();
 }
 

@@ -49,7 +49,6 @@ TEST(VelkaPlan, RotorWithOverlapStartsAPassAcrossNorthBeyond360) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctl);
     RotorDaemon daemon("min_az=0,max_az=450");
     TempDir dir;
     Terminal t = followBeforeThePass(dir, daemon);
@@ -64,7 +63,7 @@ TEST(VelkaPlan, RotorWithOverlapStartsAPassAcrossNorthBeyond360) {
     EXPECT_NEAR(p->azimuth, 382, 1) << p->azimuth;
     EXPECT_NEAR(p->elevation, 0, 1) << p->elevation;
     t.keys({"Escape"});
-    EXPECT_EQ(t.waitForStatus(), 0);
+    EXPECT_TRUE(t.endsWithStatus(0));
 }
 
 // The same pass for a rotor of one turn, 0 to 360, whose elevation reaches
@@ -76,7 +75,6 @@ TEST(VelkaPlan, RotorOverTheTopFliesAPassAcrossNorthBackwards) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctl);
     RotorDaemon daemon("min_az=0,max_az=360,max_el=180");
     TempDir dir;
     Terminal t = followBeforeThePass(dir, daemon);
@@ -91,7 +89,7 @@ TEST(VelkaPlan, RotorOverTheTopFliesAPassAcrossNorthBackwards) {
     EXPECT_NEAR(p->azimuth, 202, 1) << p->azimuth;
     EXPECT_NEAR(p->elevation, 180, 1) << p->elevation;
     t.keys({"Escape"});
-    EXPECT_EQ(t.waitForStatus(), 0);
+    EXPECT_TRUE(t.endsWithStatus(0));
 }
 
 // An AO-7 pass followed as it happens, the clock running forty times as fast
@@ -142,7 +140,7 @@ Followed followAPass(const std::string& setConf, const std::string& fakeClock) {
     std::this_thread::sleep_for(std::chrono::seconds(4));
     f.laterAfterLos = daemon.position();
     t.keys({"Escape"});
-    EXPECT_EQ(t.waitForStatus(), 0);
+    EXPECT_TRUE(t.endsWithStatus(0));
     return f;
 }
 
@@ -178,7 +176,6 @@ TEST(VelkaPlan, WidestRotorFollowsAlongThePlanAndWaitsAtLos) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctl);
     const Followed f = followAPass("min_az=-180,max_az=540", "@2018-01-21 02:28:00 x40");
     EXPECT_EQ(f.planLine, " Plan: 21\xC2\xB0 bis 179\xC2\xB0, ohne Umdrehen");
     expectAlongThePlan(f, 20.6, 178.6);
@@ -196,7 +193,6 @@ TEST(VelkaPlan, RotorOfOneTurnTurnsAtTheStartAndFollowsAlongThePlan) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctl);
     const Followed f = followAPass("min_az=-360,max_az=0", "@2018-01-22 05:17:00 x40");
     EXPECT_EQ(f.planLine, " Plan: Umdrehen bei 18\xC2\xB0 Elevation");
     expectAlongThePlan(f, 0, 244.4 - 360);

@@ -59,15 +59,8 @@ std::map<std::string, std::string> environment(const TempDir& dir) {
             {"ZELKORA_LPT_SIM", dir.file("port.bin")}};
 }
 
-// Hamlib's network client with one command; its first word.
-std::string rigctl(const RigDaemon& daemon, const std::vector<std::string>& words) {
-    const std::vector<std::string> answer = daemon.rigctl(words);
-    return answer.empty() ? std::string() : answer.front();
-}
-
 // Receive and transmit as the daemon has them, read twice the same (velka
-// may tune between the two reads). Hamlib 4.5's network client answers "i"
-// with the receive side, so the split side is asked of the daemon itself.
+// may tune between the two reads).
 struct Tuned {
     double receiveHz = 0;
     double transmitHz = 0;
@@ -75,9 +68,9 @@ struct Tuned {
 Tuned tunedNow(const RigDaemon& daemon) {
     Tuned t;
     for (int i = 0; i < 20; ++i) {
-        const std::string before = rigctl(daemon, {"f"});
+        const std::string before = daemon.ask("f");
         const std::string transmit = daemon.ask("i");
-        if (before == rigctl(daemon, {"f"}) && !before.empty() && !transmit.empty()) {
+        if (before == daemon.ask("f") && !before.empty() && !transmit.empty()) {
             t.receiveHz = std::stod(before);
             t.transmitHz = std::stod(transmit);
             break;
@@ -141,7 +134,6 @@ class VelkaRadio : public ::testing::Test {
         ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
         ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
         ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rigctld);
-        ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rigctl);
         daemon_.emplace();
         prepare(dir, daemon_->address());
     }
@@ -157,7 +149,7 @@ TEST_F(VelkaRadio, TunesBothSidesForTheTrackersRangeRate) {
     const auto started = std::chrono::steady_clock::now();
     Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00 x10"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
-    ASSERT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) != "145000000"; }, 10));
+    ASSERT_TRUE(waitUntil([&] { return daemon().ask("f") != "145000000"; }, 10));
     std::vector<Tuned> readings;
     for (int i = 0; i < 3; ++i) {
         readings.push_back(tunedNow(daemon()));
@@ -165,11 +157,11 @@ TEST_F(VelkaRadio, TunesBothSidesForTheTrackersRangeRate) {
     }
     const double realSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_EQ(rigctl(daemon(), {"m"}), "USB");
+    EXPECT_EQ(daemon().ask("m"), "USB");
     EXPECT_EQ(daemon().ask("x"), "USB");
     const Screen s = t.lastScreen();
     t.keys({"Escape"});
-    ASSERT_EQ(t.waitForStatus(), 0);
+    ASSERT_TRUE(t.endsWithStatus(0));
     t.expectTerminalRestored();
 
     const long lastSecond = static_cast<long>(10 * (realSeconds + 1));
@@ -195,11 +187,11 @@ TEST_F(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
     const auto started = std::chrono::steady_clock::now();
     Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
-    ASSERT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) != "145000000"; }, 10));
+    ASSERT_TRUE(waitUntil([&] { return daemon().ask("f") != "145000000"; }, 10));
     const Tuned before = tunedNow(daemon());
     ASSERT_TRUE(heardAtSomeSecond(dir, before.receiveHz, long(secondsSince(started)) + 1));
 
-    rigctl(daemon(), {"F", std::to_string(long(before.receiveHz + 1000))});
+    daemon().values({"F", std::to_string(long(before.receiveHz + 1000))});
     Tuned after;
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -221,7 +213,7 @@ TEST_F(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
     }
     EXPECT_TRUE(paired) << after.receiveHz << " / " << after.transmitHz;
     t.keys({"Escape"});
-    ASSERT_EQ(t.waitForStatus(), 0);
+    ASSERT_TRUE(t.endsWithStatus(0));
 }
 
 // Below the horizon the radio waits on the frequencies of the next AOS: the
@@ -243,19 +235,19 @@ TEST_F(VelkaRadio, BelowTheHorizonTunedForTheNextRise) {
     const long rise = (hour + 1) * 3600L + minute * 60L + second - 2 * 3600L;
     const double rate = trackerRate(dir, rise);
     const long receive = long(std::nearbyint(heard(downlinkHz, rate)));
-    EXPECT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) == std::to_string(receive); }, 10))
-        << rigctl(daemon(), {"f"}) << ", expected " << receive << " for " << rate << " km/s";
+    EXPECT_TRUE(waitUntil([&] { return daemon().ask("f") == std::to_string(receive); }, 10))
+        << daemon().ask("f") << ", expected " << receive << " for " << rate << " km/s";
     EXPECT_EQ(daemon().ask("i"), std::to_string(long(std::nearbyint(toTransmit(uplinkHz, rate)))));
     EXPECT_NE(s[21].find("(für den Aufgang)"), std::string::npos) << dump(s);
     t.keys({"Escape"});
-    ASSERT_EQ(t.waitForStatus(), 0);
+    ASSERT_TRUE(t.endsWithStatus(0));
 }
 
 TEST_F(VelkaRadio, ClosedPortAtStartEndsWithStatus1) {
     const std::string closed = "127.0.0.1:" + std::to_string(freePort());
     prepare(dir, closed);
     Terminal t(dir, environment(dir), velkaOneUnderFakeClock("1991-02-22 02:00:00"));
-    ASSERT_EQ(t.waitForStatus(), 1);
+    ASSERT_TRUE(t.endsWithStatus(1));
     const Screen s = t.screen();
     std::string shown;
     for (const auto& line : s) shown += trimmed(line) + "\n";
@@ -275,7 +267,7 @@ TEST_F(VelkaRadio, LostDaemonOnTheStatusRowThenTunedAgain) {
     const auto started = std::chrono::steady_clock::now();
     Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
-    ASSERT_TRUE(waitUntil([&] { return rigctl(daemon(), {"f"}) != "145000000"; }, 10));
+    ASSERT_TRUE(waitUntil([&] { return daemon().ask("f") != "145000000"; }, 10));
 
     daemon().stop();
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
@@ -287,17 +279,17 @@ TEST_F(VelkaRadio, LostDaemonOnTheStatusRowThenTunedAgain) {
     // The new dummy starts on 145 MHz: velka tunes it anew, not taking that for the dial.
     EXPECT_TRUE(waitUntil(
         [&] {
-            const std::string f = rigctl(daemon(), {"f"});
-            return f != "145000000" &&
+            const std::string f = daemon().ask("f");
+            return !f.empty() && f != "145000000" &&
                    heardAtSomeSecond(dir, std::stod(f), long(secondsSince(started)) + 1);
         },
         10))
-        << rigctl(daemon(), {"f"});
+        << daemon().ask("f");
     EXPECT_TRUE(t.waitForScreen([](const Screen& s) { return trimmed(s[20]).empty(); }))
         << dump(t.lastScreen());
-    EXPECT_EQ(rigctl(daemon(), {"m"}), "USB");
+    EXPECT_EQ(daemon().ask("m"), "USB");
     t.keys({"Escape"});
-    ASSERT_EQ(t.waitForStatus(), 0);
+    ASSERT_TRUE(t.endsWithStatus(0));
 }
 
 }  // namespace

@@ -213,6 +213,18 @@ class Terminal {
         waitUntil([&] { return status().has_value(); });
         return status();
     }
+    // velka ended with `expected`. Otherwise the failure carries the screen
+    // velka left, where a message of its last moments stands (the C
+    // library's on an abort, say), which the status alone does not tell.
+    testing::AssertionResult endsWithStatus(int expected) const {
+        const std::optional<int> ended = waitForStatus();
+        if (ended == expected)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "velka's exit status " << (ended ? std::to_string(*ended) : "(none)")
+               << ", expected " << expected << "; its screen:\n"
+               << dump(screen());
+    }
 
     // Terminal settings after velka are exactly those before it.
     void expectTerminalRestored() const {

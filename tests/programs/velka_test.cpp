@@ -114,7 +114,7 @@ TEST(Velka, StartScreenAndEsc) {
     EXPECT_FALSE(t.status().has_value());
 
     t.keys({"Escape"});
-    EXPECT_EQ(t.waitForStatus(), 0);
+    EXPECT_TRUE(t.endsWithStatus(0));
     Screen after = t.screen();
     for (int row = 1; row <= 25; ++row) EXPECT_TRUE(blank(after[row - 1])) << dump(after);
     t.expectTerminalRestored();
@@ -277,7 +277,7 @@ TEST(Velka, FailuresEndWithStatus1AndStayReadable) {
         if (c.simulated)
             env["ZELKORA_LPT_SIM"] = dir.file("port.bin");
         Terminal t(dir, env);
-        ASSERT_EQ(t.waitForStatus(), 1);
+        ASSERT_TRUE(t.endsWithStatus(1));
         Screen s = t.screen();
         EXPECT_EQ(s[0], bannerUtf8) << dump(s);
         EXPECT_TRUE(blank(s[1]));
@@ -307,7 +307,7 @@ TEST(Velka, MissingStationFileWaitsForOneKey) {
     EXPECT_EQ(t.lastScreen()[0], bannerUtf8);
     EXPECT_FALSE(t.status().has_value());  // still waiting
     t.keys({"Right"});  // an arrow key is one key, though the terminal sends three bytes
-    ASSERT_EQ(t.waitForStatus(), 1);
+    ASSERT_TRUE(t.endsWithStatus(1));
     Screen s = t.screen();
     EXPECT_EQ(s[2], "SAT.DAT nicht gefunden.");
     for (int row = 4; row <= 25; ++row) EXPECT_TRUE(blank(s[row - 1])) << dump(s);
@@ -322,7 +322,7 @@ TEST(Velka, InterruptAndTerminateRestoreTheTerminal) {
         Terminal& t = *session.terminal;
         ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "45  ", "64  "));
         t.keys({"C-c"});
-        EXPECT_EQ(t.waitForStatus(), 128 + SIGINT);
+        EXPECT_TRUE(t.endsWithStatus(128 + SIGINT));
         t.expectTerminalRestored();
     }
     {
@@ -330,7 +330,7 @@ TEST(Velka, InterruptAndTerminateRestoreTheTerminal) {
         Terminal& t = *session.terminal;
         ASSERT_TRUE(session.waitForPosition("0    ", "128  ", "45  ", "64  "));
         ASSERT_EQ(::kill(t.velkaPid(), SIGTERM), 0);
-        EXPECT_EQ(t.waitForStatus(), 128 + SIGTERM);
+        EXPECT_TRUE(t.endsWithStatus(128 + SIGTERM));
         t.expectTerminalRestored();
     }
     {
@@ -340,7 +340,7 @@ TEST(Velka, InterruptAndTerminateRestoreTheTerminal) {
         ASSERT_TRUE(
             t.waitForScreen([](const Screen& s) { return s[2] == "SAT.DAT nicht gefunden."; }));
         t.keys({"C-c"});
-        EXPECT_EQ(t.waitForStatus(), 128 + SIGINT);
+        EXPECT_TRUE(t.endsWithStatus(128 + SIGINT));
         t.expectTerminalRestored();
     }
 }

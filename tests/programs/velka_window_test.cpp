@@ -109,7 +109,7 @@ TEST(VelkaWindow, SmallWindowSaysSoAndTheScreenComesBackWhole) {
     ASSERT_TRUE(t.waitForScreen(
         [](const Screen& s) { return joined(s).rfind("VELKA braucht ein Fenster", 0) == 0; }));
     t.keys({"Escape"});
-    EXPECT_EQ(t.waitForStatus(), 0);
+    EXPECT_TRUE(t.endsWithStatus(0));
 }
 
 // Following goes on in a small window: frames keep coming while the
@@ -137,7 +137,7 @@ TEST(VelkaWindow, FollowingGoesOnInASmallWindow) {
         return s[12].rfind(" Satellit ", 0) == 0 && trimmed(at(s, 24, 17, 12)) == "Azimut.....:";
     })) << dump(t.lastScreen());
     t.keys({"Escape"});
-    EXPECT_EQ(t.waitForStatus(), 0);
+    EXPECT_TRUE(t.endsWithStatus(0));
 }
 
 // Stale elements are said on the follow screen, on the row above the
@@ -156,7 +156,7 @@ TEST(VelkaWindow, StaleElementsOnTheFollowScreen) {
                s[11].find(" sind 99.3 Tage alt (mehr als 14)") != std::string::npos;
     })) << dump(t.lastScreen());
     t.keys({"Escape"});
-    EXPECT_EQ(t.waitForStatus(), 0);
+    EXPECT_TRUE(t.endsWithStatus(0));
 }
 
 // A station file on UTC+1 (ZEITZONE -1) on a machine whose clock runs on
@@ -178,7 +178,7 @@ TEST(VelkaWindow, ClockOfAnotherZoneOnTheScreenAndAfterTheEnd) {
         return s[11] == " " + clockLine.substr(0, 78) && s[12] == " Satellit Velka Oscar 13";
     })) << dump(t.lastScreen());
     t.keys({"Escape"});
-    EXPECT_EQ(t.waitForStatus(), 0);
+    EXPECT_TRUE(t.endsWithStatus(0));
     // Standard error's line, wrapped at the window's 80 columns.
     auto withoutBlanks = [](std::string text) {
         text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
@@ -208,7 +208,7 @@ TEST(VelkaWindow, CtrlSpaceLosesNoKey) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(fileSize(port), start + 4 * frameSize);
     t.keys({"Escape"});
-    EXPECT_EQ(t.waitForStatus(), 0);
+    EXPECT_TRUE(t.endsWithStatus(0));
 }
 
 TEST(VelkaCommandLine, AnythingButOneSlotDigitGetsTheUsageLine) {

@@ -1,6 +1,7 @@
 // Hamlib's network daemon with its dummy rig, for the rig's tests and
 // velka's: `rigctld -m 1 -T 127.0.0.1 -t PORT` on a free port, stopped by
-// its process id; asked with Hamlib's own client or in its own protocol.
+// its process id; asked in its own protocol over one lasting connection
+// (tests/support/daemon_line.hpp says why).
 #pragma once
 
 #include <arpa/inet.h>
@@ -13,11 +14,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/daemon_line.hpp"
 #include "tests/support/outside_tools.hpp"
 #include "tests/support/ports.hpp"
 #include "tests/support/program_runner.hpp"
@@ -43,7 +46,7 @@ class RigDaemon {
   public:
     // `vfoArguments`: the daemon takes a VFO in its commands (--vfo).
     explicit RigDaemon(int port = freePort(), bool vfoArguments = false)
-        : port_(port), vfoArguments_(vfoArguments) {
+        : port_(port), vfoArguments_(vfoArguments), line_(port) {
         start();
     }
     ~RigDaemon() { stop(); }
@@ -58,56 +61,49 @@ class RigDaemon {
             arguments.push_back("--vfo");
         pid_ = testsupport::startDaemonHoldingPort(testsupport::toolPath(OutsideTool::rigctld),
                                                    arguments, port_);
+        line_.setPort(port_);
         ASSERT_GT(pid_, 0) << "rigctld did not start";
         // Taking connections is not yet answering them.
         const std::string probe = vfoArguments_ ? "f currVFO" : "f";
-        for (int i = 0; i < 300 && ask(probe).empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_FALSE(ask(probe).empty()) << "rigctld did not answer";
-    }
-    void stop() { testsupport::stopDaemon(pid_); }
-
-    // Hamlib's network client with one command; its answer, one word a line.
-    std::vector<std::string> rigctl(const std::vector<std::string>& command) const {
-        testsupport::RunOptions options;
-        options.args = {"-m", "2", "-r", address()};
-        options.args.insert(options.args.end(), command.begin(), command.end());
-        options.timeoutSeconds = 10;
-        testsupport::RunResult r =
-            testsupport::runProgram(testsupport::toolPath(OutsideTool::rigctl), "/", options);
-        EXPECT_EQ(r.exitStatus, 0) << r.err;
-        std::vector<std::string> words;
-        std::istringstream in(r.out);
-        for (std::string word; in >> word;) words.push_back(word);
-        return words;
-    }
-
-    // The first line of the daemon's own answer to one command of its protocol.
-    // For the split frequency: Hamlib 4.5's network client answers `i` with
-    // the receive frequency, the daemon itself with the right one.
-    std::string ask(const std::string& command) const {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = loopback(port_);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(fd);
-            return {};
-        }
-        // Then "q": the daemon closes once it has answered, so its whole answer
-        // is read and none of it written into a closed connection.
-        const std::string lines = command + "\nq\n";
-        EXPECT_EQ(::write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
         std::string answer;
-        char buffer[256];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            answer.append(buffer, static_cast<std::size_t>(n));
-        ::close(fd);
-        return answer.substr(0, answer.find('\n'));
+        for (int i = 0; i < 300 && (answer = ask(probe)).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_FALSE(answer.empty()) << "rigctld did not answer";
+    }
+    // The tests' own connection ends first, while the daemon still serves it.
+    void stop() {
+        line_.close();
+        testsupport::stopDaemon(pid_);
+    }
+
+    // One command of the daemon's protocol, given as words: the values of its
+    // answer ("m" gives the mode and the passband), empty for a command that
+    // sets. The daemon must carry it out.
+    std::vector<std::string> values(const std::vector<std::string>& command) const {
+        std::string text;
+        for (const std::string& word : command) text += (text.empty() ? "" : " ") + word;
+        const std::optional<testsupport::DaemonAnswer> answer = line_.command(text);
+        EXPECT_TRUE(answer && answer->status == 0)
+            << text << ": " << (answer ? "RPRT " + std::to_string(answer->status) : "no answer");
+        return answer ? answer->values : std::vector<std::string>{};
+    }
+
+    // The first value of the daemon's answer to one command; empty when it
+    // gives none, refuses the command, or does not answer (a stopped daemon).
+    std::string ask(const std::string& command) const {
+        const std::optional<testsupport::DaemonAnswer> answer = line_.command(command);
+        if (!answer || answer->status != 0 || answer->values.empty())
+            return {};
+        return answer->values.front();
     }
 
   private:
     int port_;
     bool vfoArguments_;
     pid_t pid_ = -1;
+    // Asking takes nothing from the daemon's state: the connection may change
+    // behind a const question.
+    mutable testsupport::DaemonLine line_;
 };
 
 }  // namespace rigtest

@@ -1,6 +1,6 @@
 // The Hamlib rig in-process, against the real network daemon with Hamlib's
 // dummy rig (`rigctld -m 1` on a free port of 127.0.0.1, stopped by its
-// process id), read back with Hamlib's own client (`rigctl -m 2`): tuning,
+// process id), read back in the daemon's own protocol: tuning,
 // modes, the dial read back, the start failures and a daemon lost and found.
 #include "rotor/rig.hpp"
 
@@ -61,7 +61,6 @@ std::string standardErrorOf(Action action) {
 
 TEST(HamlibRig, TunesReceiveAndTransmitAndSetsTheModeOnTheDummyRig) {
     ZELKORA_REQUIRE_TOOL(OutsideTool::rigctld);
-    ZELKORA_REQUIRE_TOOL(OutsideTool::rigctl);
     RigDaemon daemon;
     HamlibRig rig;
     ASSERT_EQ(rig.open("2", daemon.address(), "9600", rotor::TransmitPath::Split),
@@ -76,11 +75,11 @@ TEST(HamlibRig, TunesReceiveAndTransmitAndSetsTheModeOnTheDummyRig) {
     ASSERT_TRUE(rig.setReceiveHz(145902433.35L)) << rig.reason();
     ASSERT_TRUE(rig.setTransmitHz(434992745.6L)) << rig.reason();
 
-    EXPECT_EQ(daemon.rigctl({"f"}), std::vector<std::string>{"145902433"});
-    std::vector<std::string> mode = daemon.rigctl({"m"});
+    EXPECT_EQ(daemon.values({"f"}), std::vector<std::string>{"145902433"});
+    std::vector<std::string> mode = daemon.values({"m"});
     ASSERT_FALSE(mode.empty());
     EXPECT_EQ(mode[0], "USB");
-    std::vector<std::string> split = daemon.rigctl({"s"});
+    std::vector<std::string> split = daemon.values({"s"});
     EXPECT_EQ(split, (std::vector<std::string>{"1", "VFOB"}));
     EXPECT_EQ(daemon.ask("i"), "434992746");
     EXPECT_EQ(daemon.ask("x"), "LSB");
@@ -88,15 +87,15 @@ TEST(HamlibRig, TunesReceiveAndTransmitAndSetsTheModeOnTheDummyRig) {
     // Tuned again: only the frequencies move, the split stays.
     ASSERT_TRUE(rig.setReceiveHz(145902000));
     ASSERT_TRUE(rig.setTransmitHz(434993000));
-    EXPECT_EQ(daemon.rigctl({"f"}), std::vector<std::string>{"145902000"});
+    EXPECT_EQ(daemon.values({"f"}), std::vector<std::string>{"145902000"});
     EXPECT_EQ(daemon.ask("i"), "434993000");
 
     // The operator turns the dial: read back as it is, the VFO left as it was.
-    daemon.rigctl({"F", "145950000"});
+    daemon.values({"F", "145950000"});
     std::optional<long double> heard = rig.receiveHz();
     ASSERT_TRUE(heard.has_value()) << rig.reason();
     EXPECT_EQ(*heard, 145950000.0L);
-    EXPECT_EQ(daemon.rigctl({"v"}), std::vector<std::string>{"VFOA"});
+    EXPECT_EQ(daemon.values({"v"}), std::vector<std::string>{"VFOA"});
     EXPECT_EQ(daemon.ask("i"), "434993000");
 }
 
@@ -204,7 +203,6 @@ TEST(HamlibRig, APeerThatNeverAnswers) {
 
 TEST(HamlibRig, AKilledDaemonFailsTheCallsAndIsFoundAgainWhenItIsBack) {
     ZELKORA_REQUIRE_TOOL(OutsideTool::rigctld);
-    ZELKORA_REQUIRE_TOOL(OutsideTool::rigctl);
     const int port = freePort();
     RigDaemon daemon(port);
     HamlibRig rig;
@@ -231,8 +229,8 @@ TEST(HamlibRig, AKilledDaemonFailsTheCallsAndIsFoundAgainWhenItIsBack) {
     // A fresh daemon knows nothing of the split: it is set up again.
     ASSERT_TRUE(rig.setReceiveHz(145900000)) << rig.reason();
     ASSERT_TRUE(rig.setTransmitHz(435001000)) << rig.reason();
-    EXPECT_EQ(daemon.rigctl({"f"}), std::vector<std::string>{"145900000"});
-    EXPECT_EQ(daemon.rigctl({"s"}), (std::vector<std::string>{"1", "VFOB"}));
+    EXPECT_EQ(daemon.values({"f"}), std::vector<std::string>{"145900000"});
+    EXPECT_EQ(daemon.values({"s"}), (std::vector<std::string>{"1", "VFOB"}));
     EXPECT_EQ(daemon.ask("i"), "435001000");
 }
 

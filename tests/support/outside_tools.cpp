@@ -23,12 +23,8 @@ ToolInfo info(OutsideTool tool) {
             return {ZELKORA_TOOL_PYTHON3_SGP4, "python3 with the module sgp4", "python3-sgp4"};
         case OutsideTool::rotctld:
             return {ZELKORA_TOOL_ROTCTLD, "rotctld", "libhamlib-utils"};
-        case OutsideTool::rotctl:
-            return {ZELKORA_TOOL_ROTCTL, "rotctl", "libhamlib-utils"};
         case OutsideTool::rigctld:
             return {ZELKORA_TOOL_RIGCTLD, "rigctld", "libhamlib-utils"};
-        case OutsideTool::rigctl:
-            return {ZELKORA_TOOL_RIGCTL, "rigctl", "libhamlib-utils"};
     }
     return {"", "?", "?"};
 }

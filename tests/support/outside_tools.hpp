@@ -16,16 +16,7 @@ namespace testsupport {
 // faketime: the library that shifts a program's clock when preloaded (what
 // fakeClockCommand uses); faketimeCommand: the faketime command itself, for
 // command lines a user types.
-enum class OutsideTool {
-    faketime,
-    faketimeCommand,
-    tmux,
-    python3Sgp4,
-    rotctld,
-    rotctl,
-    rigctld,
-    rigctl
-};
+enum class OutsideTool { faketime, faketimeCommand, tmux, python3Sgp4, rotctld, rigctld };
 
 // The tool's path as configure found it, or empty when it was not found
 // or cannot be run.
