@@ -4,13 +4,7 @@
 // connection (tests/support/daemon_line.hpp says why).
 #pragma once
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <optional>
@@ -29,30 +23,7 @@ inline int freePort() {
     return testsupport::unusedLoopbackPort();
 }
 
-// A peer on a free port of 127.0.0.1 that takes connections and never
-// answers: a rotor that does not answer.
-class SilentPeer {
-  public:
-    SilentPeer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        EXPECT_EQ(::listen(fd_, 4), 0);
-    }
-    ~SilentPeer() { ::close(fd_); }
-    SilentPeer(const SilentPeer&) = delete;
-    SilentPeer& operator=(const SilentPeer&) = delete;
-    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+using testsupport::SilentPeer;
 
 struct Reported {
     double azimuth = 0;

@@ -16,42 +16,12 @@
 #include "rotor/frontend.hpp"
 #include "rotor/hamlib_rotor.hpp"
 #include "tests/rotor/default_settings.hpp"
+#include "tests/support/ports.hpp"
 
 namespace {
 
 using rotor::HamlibOpenResult;
 using rotor::HamlibRotor;
-
-// A TCP socket on a free port of 127.0.0.1; listening or not.
-class LocalSocket {
-  public:
-    explicit LocalSocket(bool listening) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        if (listening) {
-            EXPECT_EQ(::listen(fd_, 4), 0);
-        } else {
-            ::close(fd_);  // nobody listens on the port now
-            fd_ = -1;
-        }
-    }
-    ~LocalSocket() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 // The dummy rotor moves towards its target at a few degrees a second: the
 // position it reports once it is there, nothing when it never gets there.
@@ -87,8 +57,8 @@ TEST(HamlibRotor, DummyRotorTakesAndReportsPositions) {
 }
 
 TEST(HamlibRotor, FailuresAreResultsWithHamlibsReason) {
-    LocalSocket closed(false);
-    LocalSocket silent(true);
+    const std::string closed = "127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort());
+    const testsupport::SilentPeer silent;
     struct Case {
         const char* name;
         std::string model, port, baud;
@@ -102,16 +72,16 @@ TEST(HamlibRotor, FailuresAreResultsWithHamlibsReason) {
          "Rotormodell zwei ist Hamlib unbekannt (Liste: rotctl -l)."},
         {"no model", "", "", "", HamlibOpenResult::UnknownModel,
          "Rotormodell  ist Hamlib unbekannt (Liste: rotctl -l)."},
-        {"closed port", "2", closed.address(), "", HamlibOpenResult::NotReachable,
-         "Rotor an " + closed.address() + " nicht erreichbar: failed to connect to " +
-             closed.address() + " (Connection refused)"},
+        {"closed port", "2", closed, "", HamlibOpenResult::NotReachable,
+         "Rotor an " + closed + " nicht erreichbar: failed to connect to " + closed +
+             " (Connection refused)"},
         {"no such device", "601", "/nonexistent/ttyUSB9", "", HamlibOpenResult::NotReachable,
          "Rotor an /nonexistent/ttyUSB9 nicht erreichbar: Unable to open /nonexistent/ttyUSB9 - "
          "No such file or directory"},
-        {"speed for a rotor on the network, which has none", "2", closed.address(), "9600",
+        {"speed for a rotor on the network, which has none", "2", closed, "9600",
          HamlibOpenResult::NotReachable,
-         "Rotor an " + closed.address() + " nicht erreichbar: failed to connect to " +
-             closed.address() + " (Connection refused)"},
+         "Rotor an " + closed + " nicht erreichbar: failed to connect to " + closed +
+             " (Connection refused)"},
         {"speed no number", "601", "/nonexistent/ttyUSB9", "fast", HamlibOpenResult::BadBaud,
          "ROTORBAUD fast ist keine serielle Geschwindigkeit."},
         {"speed the device refuses", "601", "/dev/null", "1234567", HamlibOpenResult::NotReachable,

@@ -4,18 +4,10 @@
 // (tests/support/daemon_line.hpp says why).
 #pragma once
 
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,19 +15,10 @@
 #include "tests/support/daemon_line.hpp"
 #include "tests/support/outside_tools.hpp"
 #include "tests/support/ports.hpp"
-#include "tests/support/program_runner.hpp"
 
 namespace rigtest {
 
 using testsupport::OutsideTool;
-
-inline sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    return address;
-}
 
 // A port of 127.0.0.1 that nothing is bound to (tests/support/ports.hpp).
 inline int freePort() {

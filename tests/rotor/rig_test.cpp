@@ -23,6 +23,7 @@
 #include "platform/cp437.hpp"
 #include "tests/rotor/rig_daemon.hpp"
 #include "tests/support/outside_tools.hpp"
+#include "tests/support/ports.hpp"
 #include "tests/support/program_runner.hpp"
 
 // Hamlib 4.5's rig_open of the network client keeps some 750 bytes that its
@@ -185,16 +186,10 @@ TEST(HamlibRig, StartFailuresInGermanAndNoTraceOnTheTerminal) {
 TEST(HamlibRig, APeerThatNeverAnswers) {
     RigOpenResult result = RigOpenResult::Ready;
     std::string said;
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ASSERT_EQ(::listen(fd, 4), 0);
-    const std::string silent = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const testsupport::SilentPeer peer;
+    const std::string silent = peer.address();
     HamlibRig mute;
     said = standardErrorOf([&] { result = mute.open("2", silent, ""); });
-    ::close(fd);
     EXPECT_EQ(result, RigOpenResult::NoAnswer) << mute.reason();
     EXPECT_EQ(said, "");
     EXPECT_EQ(rotor::rigFailureMessage(result, "2", silent, "", mute.reason()),

@@ -1,8 +1,10 @@
 // Loopback ports for the daemons the tests start (rotctld, rigctld).
 #pragma once
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -23,6 +25,15 @@
 
 namespace testsupport {
 
+// 127.0.0.1 with `port` (0: any free one, for bind).
+inline sockaddr_in loopbackAddress(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    return address;
+}
+
 // A TCP port of 127.0.0.1 that nothing is bound to at this moment. Not one
 // that bind() picks by itself: those come from the kernel's ephemeral range,
 // where the client side of every connection the parallel tests open lands
@@ -41,10 +52,7 @@ inline int unusedLoopbackPort() {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return 0;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        sockaddr_in address = loopbackAddress(port);
         const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         ::close(fd);
         if (free)
@@ -141,5 +149,28 @@ inline void stopDaemon(pid_t& pid) {
     ::waitpid(pid, &status, 0);
     pid = -1;
 }
+
+// A peer on a free port of 127.0.0.1 that takes connections and never
+// answers: a rig or a rotor that does not answer.
+class SilentPeer {
+  public:
+    SilentPeer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = loopbackAddress(0);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        EXPECT_EQ(::listen(fd_, 4), 0);
+    }
+    ~SilentPeer() { ::close(fd_); }
+    SilentPeer(const SilentPeer&) = delete;
+    SilentPeer& operator=(const SilentPeer&) = delete;
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 
 }  // namespace testsupport
