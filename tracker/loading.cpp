@@ -15,6 +15,7 @@
 #include "platform/names.hpp"
 #include "tracker/attitude.hpp"
 #include "tracker/clockcheck.hpp"
+#include "tracker/station/stationfile.hpp"
 
 namespace tracker {
 
@@ -30,10 +31,6 @@ constexpr std::size_t maxNameLength = 30;
 // 14th are read (a folder may hold a huge file named *.SAT).
 constexpr int maxDataSetLines = 14;
 constexpr std::size_t maxDataSetBytes = 65536;
-
-std::string inDir(const std::string& dir, const std::string& name) {
-    return dir == "." ? name : dir + "/" + name;
-}
 
 // A value that passes parseNumber, or none.
 std::optional<long double> numberOnLine(const std::string& line) {
@@ -130,48 +127,6 @@ void say(const Diagnostics& warn, const std::string& line) {
         warn(line);
 }
 
-std::string stationInForce(const Station& s) {
-    return std::string("Länge "_cp437) + common::formatFixed(s.longitudeDeg, 1) + ", Breite " +
-           common::formatFixed(s.latitudeDeg, 1) + ", Zeitzone " + std::to_string(s.timeZoneHours);
-}
-
-// The tracker reads the station file by position, whatever its keys say; a
-// line whose key is not the one its position means, or whose value makes no
-// sense there, is said on the way. The values are used all the same.
-struct StationLine {
-    std::string_view key;
-    std::string_view name;  // CP437
-    ValueRange range;
-};
-
-// Longitude east positive, latitude north positive; the time zone is the
-// hours from the local clock to UTC, -14 (UTC+14) to 12 (UTC-12) on Earth.
-const StationLine stationLines[] = {
-    {"LAENGE", "Länge"_cp437, {-180, Bound::In, 180, Bound::In, "-180 bis 180"}},
-    {"BREITE", "Breite", {-90, Bound::In, 90, Bound::In, "-90 bis 90"}},
-    {"ZEITZONE", "Zeitzone", {-14, Bound::In, 12, Bound::In, "-14 bis 12"}},
-};
-
-void checkStationLine(std::vector<std::string>& notes, int number, const std::string& line,
-                      long double value) {
-    const StationLine& expected = stationLines[number - 1];
-    const std::string where =
-        "SAT.DAT Zeile " + std::to_string(number) + " (" + std::string(expected.name) + ")";
-    auto colon = line.find(':');
-    if (colon == std::string::npos) {
-        notes.push_back(where + std::string(" hat keinen Schlüssel (erwartet: "_cp437) +
-                        std::string(expected.key) + "); der Wert gilt trotzdem.");
-    } else if (std::string_view(line).substr(0, colon) != expected.key) {
-        notes.push_back(where + std::string(" hat den Schlüssel "_cp437) +
-                        quoted(line.substr(0, colon)) + " (erwartet: " + std::string(expected.key) +
-                        "); der Wert gilt trotzdem.");
-    }
-    if (outside(value, expected.range))
-        notes.push_back(where + std::string(" außerhalb des Bereichs: "_cp437) +
-                        quoted(common::extractValueText(line)) + " (erwartet: " +
-                        std::string(expected.range.text) + "); der Wert gilt trotzdem.");
-}
-
 }  // namespace
 
 long double readElementValue(DataSetFile& file) {
@@ -195,62 +150,9 @@ long double readElementValue(DataSetFile& file) {
 }
 
 Station loadStation(const std::string& dir, const Diagnostics& warn) {
-    const Station defaults;
-    const std::string path = inDir(dir, "SAT.DAT");
-    auto fallBack = [&](const std::string& what) {
-        say(warn, "SAT.DAT " + what + "; es gelten " + stationInForce(defaults) + ".");
-        return defaults;
-    };
-    platform::TextReader reader;
-    if (!reader.open(path))
-        return fallBack(platform::findExisting(path) ? std::string("läßt sich nicht lesen"_cp437)
-                                                     : "fehlt");
-
-    auto first = reader.readLine();
-    if (!first)
-        return fallBack(reader.hadError() ? std::string("läßt sich nicht lesen"_cp437)
-                                          : "ist leer");
-    auto longitude = numberOnLine(*first);
-    if (!longitude)
-        return fallBack(std::string("Zeile 1 (Länge) ist keine Zahl: "_cp437) +
-                        quoted(common::extractValueText(*first)));
-    if (reader.atEnd())
-        return fallBack("endet nach Zeile 1");
-
-    auto second = reader.readLine();
-    auto latitude = second ? numberOnLine(*second) : std::nullopt;
-    if (!latitude)
-        return fallBack("Zeile 2 (Breite) ist keine Zahl: " +
-                        quoted(second ? common::extractValueText(*second) : std::string()));
-
-    Station station;
-    station.longitudeDeg = *longitude;
-    station.latitudeDeg = *latitude;
-    // Said only when the file's values are used, not when the defaults are.
-    std::vector<std::string> notes;
-    checkStationLine(notes, 1, *first, *longitude);
-    checkStationLine(notes, 2, *second, *latitude);
-    auto sayNotes = [&] {
-        for (const auto& note : notes) say(warn, note);
-    };
-    auto third = reader.readLine();
-    if (!third) {
-        station.timeZoneHours = 0;
-        sayNotes();
-        say(warn, "SAT.DAT hat keine Zeile 3 (Zeitzone); es gilt Zeitzone 0.");
-        return station;
-    }
-    // Beyond the range of an int a time zone is no whole number we can hold.
-    auto zone =
-        common::parseWholeNumber(common::extractValueText(*third), std::numeric_limits<int>::min(),
-                                 std::numeric_limits<int>::max());
-    if (!zone.ok())
-        return fallBack("Zeile 3 (Zeitzone) ist keine ganze Zahl: " +
-                        quoted(common::extractValueText(*third)));
-    station.timeZoneHours = static_cast<int>(zone.value);
-    checkStationLine(notes, 3, *third, zone.value);
-    sayNotes();
-    return station;
+    const StationFile file = readStationFile(stationFilePath(dir));
+    sayNotes(file, {KeyUse::Position}, warn);
+    return file.station;
 }
 
 namespace {
@@ -495,14 +397,6 @@ void installDefaultSet(SatelliteTable& table) {
 
 namespace {
 
-// Blanks and tabs at both ends dropped.
-std::string_view withoutOuterBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool endsWithSat(std::string_view name) {
     return name.size() > 4 && platform::equalsIgnoringCase(name.substr(name.size() - 4), ".SAT");
 }
@@ -540,34 +434,6 @@ bool chooses(const std::string& name, const CandidateFile& file) {
 }
 
 }  // namespace
-
-std::optional<std::vector<std::string>> readSlotList(const std::string& dir) {
-    platform::TextReader reader;
-    if (!reader.open(inDir(dir, "SAT.DAT")))
-        return std::nullopt;
-    std::optional<std::string> value;
-    while (auto line = reader.readLine()) {
-        const auto colon = line->find(':');
-        // Unlike the numbers, the names are taken whole behind the colon, so
-        // that "SLOTS:AO-7" does not lose its first letter.
-        if (colon != std::string::npos && line->compare(0, colon, "SLOTS") == 0)
-            value = line->substr(colon + 1);
-    }
-    if (!value)
-        return std::nullopt;
-    std::vector<std::string> names;
-    std::string_view rest = *value;
-    for (;;) {
-        const auto comma = rest.find(',');
-        auto name = withoutOuterBlanks(rest.substr(0, comma));
-        if (!name.empty())
-            names.emplace_back(name);
-        if (comma == std::string_view::npos)
-            break;
-        rest.remove_prefix(comma + 1);
-    }
-    return names;
-}
 
 namespace {
 
@@ -641,11 +507,13 @@ void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& n
     }
 }
 
-void loadTracking(Station& station, SatelliteTable& table, const std::string& dir,
-                  const Diagnostics& warn) {
-    station = loadStation(dir, warn);
+void loadTracking(const StationFile& file, Station& station, SatelliteTable& table,
+                  const std::string& dir, const Diagnostics& warn) {
+    sayNotes(file, {KeyUse::Position, KeyUse::Model}, warn);
+    station = file.station;
     warnOfClockZone(station, warn);
-    auto chosen = readSlotList(dir);
+    sayNotes(file, {KeyUse::Slots}, warn);
+    const auto& chosen = file.slotNames;
     if (chosen && chosen->empty())
         say(warn,
             "SAT.DAT: SLOTS nennt keinen Satelliten; es gilt die Reihenfolge des "
@@ -656,6 +524,11 @@ void loadTracking(Station& station, SatelliteTable& table, const std::string& di
         loadDataSets(table, dir, warn);
     if (table.slotCount == 0)
         installDefaultSet(table);
+}
+
+void loadTracking(Station& station, SatelliteTable& table, const std::string& dir,
+                  const Diagnostics& warn) {
+    loadTracking(readStationFile(stationFilePath(dir)), station, table, dir, warn);
 }
 
 }  // namespace tracker

@@ -7,7 +7,6 @@
 #include "common/dataset.hpp"
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
-#include "platform/textfile.hpp"
 
 namespace tracker {
 
@@ -25,107 +24,7 @@ long double cosDeg(long double x) {
     return std::cos(x * radPerDeg);
 }
 
-// A number in its shortest form with at most two decimals, for messages.
-std::string shortNumber(long double x) {
-    std::string text = common::formatFixed(x, 2);
-    while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.')) {
-        bool dot = text.back() == '.';
-        text.pop_back();
-        if (dot)
-            break;
-    }
-    return text;
-}
-
-std::vector<std::string_view> blankSeparated(std::string_view text) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ') ++i;
-        std::size_t start = i;
-        while (i < text.size() && text[i] != ' ') ++i;
-        if (i > start)
-            words.push_back(text.substr(start, i - start));
-    }
-    return words;
-}
-
-std::optional<long double> numberOf(std::string_view text) {
-    auto parsed = common::parseNumber(text);
-    if (!parsed.ok() || blankSeparated(text).size() != 1)
-        return std::nullopt;
-    return parsed.value;
-}
-
-std::string quoted(std::string_view text) {
-    return "\"" + platform::printable(text) + "\"";
-}
-
 }  // namespace
-
-StationRotorKeysResult readStationRotorKeys(const std::string& path) {
-    StationRotorKeysResult result;
-    StationRotorKeys& keys = result.keys;
-    platform::TextReader reader;
-    if (!reader.open(path))
-        return result;
-    keys.fileFound = true;
-    auto failOnce = [&result](std::string text) {
-        if (result.error.empty())
-            result.error = std::move(text);
-    };
-    while (auto line = reader.readLine()) {
-        auto key = common::settingKey(*line);
-        if (!key)
-            continue;
-        const std::string value = common::extractValueText(*line);
-        if (*key == "ROTOR") {
-            keys.hamlibRotor = true;
-        } else if (*key == "ANSCHLAG") {
-            // As the rotor utility takes it: an invalid number counts as 0.
-            auto parsed = common::parseNumber(value);
-            long double number = parsed.ok() ? parsed.value : 0;
-            keys.stopAngleDeg = static_cast<std::int16_t>(common::roundedLowBits(number, 16));
-        } else if (*key == "ROTORBEREICH") {
-            auto words = blankSeparated(value);
-            std::optional<long double> numbers[3];
-            bool good = words.size() == 3;
-            for (std::size_t i = 0; good && i < 3; ++i) {
-                numbers[i] = numberOf(words[i]);
-                good = numbers[i].has_value();
-            }
-            if (!good) {
-                failOnce("ROTORBEREICH braucht drei Zahlen (AZMIN AZMAX ELMAX), nicht " +
-                         quoted(value) + ".");
-                continue;
-            }
-            keys.rangeGiven = true;
-            keys.rangeMinAzimuthDeg = *numbers[0];
-            keys.rangeMaxAzimuthDeg = *numbers[1];
-            keys.rangeMaxElevationDeg = *numbers[2];
-        } else if (*key == "ROTORTEMPO") {
-            auto number = numberOf(value);
-            if (!number || *number <= 0 || *number > 360) {
-                failOnce(
-                    std::string(
-                        "ROTORTEMPO braucht eine Zahl über 0 bis 360 (Grad je Sekunde), nicht "_cp437) +
-                    quoted(value) + ".");
-                continue;
-            }
-            keys.speedDegPerS = *number;
-        } else if (*key == "ROTORTOLERANZ") {
-            auto number = numberOf(value);
-            if (!number || *number < 0 || *number >= 90) {
-                failOnce("ROTORTOLERANZ braucht eine Zahl von 0 bis unter 90 (Grad), nicht " +
-                         quoted(value) + ".");
-                continue;
-            }
-            keys.toleranceDeg = *number;
-        }
-    }
-    reader.close();
-    return result;
-}
 
 RotorTravelResult rotorTravelFromKeys(const StationRotorKeys& keys,
                                       const std::optional<RotorTravel>& reported) {
@@ -133,9 +32,10 @@ RotorTravelResult rotorTravelFromKeys(const StationRotorKeys& keys,
     RotorTravel travel;
     travel.speedDegPerS = keys.speedDegPerS;
     travel.toleranceDeg = keys.toleranceDeg;
-    const std::string rangeText = "ROTORBEREICH " + shortNumber(keys.rangeMinAzimuthDeg) + " " +
-                                  shortNumber(keys.rangeMaxAzimuthDeg) + " " +
-                                  shortNumber(keys.rangeMaxElevationDeg);
+    const std::string rangeText = "ROTORBEREICH " +
+                                  common::formatShort(keys.rangeMinAzimuthDeg, 2) + " " +
+                                  common::formatShort(keys.rangeMaxAzimuthDeg, 2) + " " +
+                                  common::formatShort(keys.rangeMaxElevationDeg, 2);
     if (keys.rangeGiven) {
         const long double span = keys.rangeMaxAzimuthDeg - keys.rangeMinAzimuthDeg;
         if (!(span > 0) || span > 720 || !(keys.rangeMaxElevationDeg > 0) ||
@@ -168,9 +68,9 @@ RotorTravelResult rotorTravelFromKeys(const StationRotorKeys& keys,
                                   keys.rangeMaxAzimuthDeg > travel.maxAzimuthDeg + slackDeg ||
                                   keys.rangeMaxElevationDeg > travel.maxElevationDeg + slackDeg)) {
             result.error = rangeText + " kann dieser Rotor nicht: er dreht von " +
-                           shortNumber(travel.minAzimuthDeg) + " bis " +
-                           shortNumber(travel.maxAzimuthDeg) + " Grad, Elevation bis " +
-                           shortNumber(travel.maxElevationDeg) + " Grad.";
+                           common::formatShort(travel.minAzimuthDeg, 2) + " bis " +
+                           common::formatShort(travel.maxAzimuthDeg, 2) + " Grad, Elevation bis " +
+                           common::formatShort(travel.maxElevationDeg, 2) + " Grad.";
             return result;
         }
         travel.minAzimuthDeg = keys.rangeMinAzimuthDeg;
@@ -179,16 +79,6 @@ RotorTravelResult rotorTravelFromKeys(const StationRotorKeys& keys,
     }
     result.travel = travel;
     return result;
-}
-
-RotorTravelResult readRotorTravel(const std::string& path) {
-    StationRotorKeysResult keys = readStationRotorKeys(path);
-    if (!keys.error.empty()) {
-        RotorTravelResult result;
-        result.error = keys.error;
-        return result;
-    }
-    return rotorTravelFromKeys(keys.keys);
 }
 
 long double pointingErrorDeg(long double rotorAzimuthDeg, long double rotorElevationDeg,
