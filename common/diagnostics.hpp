@@ -18,4 +18,17 @@ using Diagnostics = std::function<void(std::string_view line)>;
 // characters as "?"): the platform's one.
 using platform::printable;
 
+// A text for a diagnostic line, between double quotes, made printable.
+inline std::string quoted(std::string_view text) {
+    return "\"" + printable(text) + "\"";
+}
+
+// The same for a text that may be a whole line of junk: cut to its first 40
+// characters, with "..." behind the quotes where it was longer.
+inline std::string quotedShort(std::string_view text) {
+    constexpr std::size_t shown = 40;
+    const std::string q = quoted(text.substr(0, shown));
+    return text.size() > shown ? q + "..." : q;
+}
+
 }  // namespace common

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "common/dataset.hpp"
+#include "common/diagnostics.hpp"
 #include "common/satname.hpp"
 #include "platform/cp437.hpp"
 #include "platform/names.hpp"
@@ -30,30 +32,6 @@ constexpr std::int64_t hzPerMhz = 1000000;
 constexpr std::size_t maxDecimals = 6;
 // Whole MHz digits: up to 999999 MHz, beyond anything a radio tunes
 constexpr std::size_t maxWholeDigits = 6;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalsUpper(std::string_view text, std::string_view upperWord) {
-    if (text.size() != upperWord.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (upper(text[i]) != upperWord[i])
-            return false;
-    }
-    return true;
-}
 
 // "145.9500" as whole Hz: digits, then a point and one to six digits, or none.
 std::optional<std::int64_t> megahertzToHz(std::string_view text) {
@@ -120,12 +98,6 @@ std::string nameAsCp437(std::string_view text) {
     return multiByte ? out : std::string(text);
 }
 
-std::string quoted(std::string_view text) {
-    constexpr std::size_t shown = 40;
-    std::string q = "\"" + printable(text.substr(0, shown)) + "\"";
-    return text.size() > shown ? q + "..." : q;
-}
-
 enum Key { Satellit, Downlink, Uplink, Modus, Invers, KeyCount };
 constexpr std::array<std::string_view, KeyCount> keyNames = {"SATELLIT", "DOWNLINK", "UPLINK",
                                                              "MODUS", "INVERS"};
@@ -144,11 +116,11 @@ class Reader {
 
     void line(std::string_view text, int number) {
         std::string_view content = text.substr(0, text.find(';'));
-        if (trimmed(text).empty()) {
+        if (common::withoutOuterBlanks(text).empty()) {
             endBlock();
             return;
         }
-        if (trimmed(content).empty())
+        if (common::withoutOuterBlanks(content).empty())
             return;  // a line of comment only
         if (!current_.open) {
             current_ = OpenBlock{};
@@ -172,7 +144,9 @@ class Reader {
         }
         if (!done.block.downlinkHz && !done.block.uplinkHz) {
             fail(done.block.lineNumber,
-                 "Block " + quoted(done.block.satelliteName) + " ohne DOWNLINK und UPLINK", false);
+                 "Block " + common::quotedShort(done.block.satelliteName) +
+                     " ohne DOWNLINK und UPLINK",
+                 false);
             return;
         }
         blocks_.push_back(std::move(done.block));
@@ -191,17 +165,20 @@ class Reader {
   private:
     // Why the entry cannot be read, or nothing when it was taken.
     std::optional<std::string> readEntry(std::string_view content) {
-        std::size_t colon = content.find(':');
-        if (colon == std::string_view::npos)
-            return "keine Angabe der Form NAME: Wert: " + quoted(trimmed(content));
-        std::string_view name = trimmed(content.substr(0, colon));
+        const auto keyText = common::settingKey(content);
+        if (!keyText)
+            return "keine Angabe der Form NAME: Wert: " +
+                   common::quotedShort(common::withoutOuterBlanks(content));
+        // Unlike the station file's keys, FUNK.DAT's are taken without regard
+        // to letter case and to the blanks around them.
+        std::string_view name = common::withoutOuterBlanks(*keyText);
         int key = KeyCount;
         for (int k = 0; k < KeyCount; ++k) {
-            if (equalsUpper(name, keyNames[static_cast<std::size_t>(k)]))
+            if (platform::equalsIgnoringCase(name, keyNames[static_cast<std::size_t>(k)]))
                 key = k;
         }
         if (key == KeyCount)
-            return "unbekannte Angabe " + quoted(name) +
+            return "unbekannte Angabe " + common::quotedShort(name) +
                    " (bekannt: SATELLIT, DOWNLINK, UPLINK, MODUS, INVERS)";
         const std::string keyName(keyNames[static_cast<std::size_t>(key)]);
         if (current_.seen[static_cast<std::size_t>(key)])
@@ -211,7 +188,8 @@ class Reader {
         // Everything behind the colon, blanks trimmed: the data set rule of
         // dropping the one character behind the colon would read "UPLINK:145"
         // as 45 MHz.
-        const std::string_view value = trimmed(content.substr(colon + 1));
+        const std::string_view value =
+            common::withoutOuterBlanks(*common::textBehindColon(content));
         SatelliteFrequencies& block = current_.block;
         switch (key) {
             case Satellit:
@@ -224,7 +202,7 @@ class Reader {
                 std::optional<std::int64_t> hz = megahertzToHz(value);
                 if (!hz)
                     return keyName + " ist keine Frequenz in MHz (mit Punkt, bis zu sechs " +
-                           "Nachkommastellen): " + quoted(value);
+                           "Nachkommastellen): " + common::quotedShort(value);
                 if (*hz <= 0)
                     return keyName + std::string(" muß über 0 MHz liegen"_cp437);
                 (key == Downlink ? block.downlinkHz : block.uplinkHz) = *hz;
@@ -232,19 +210,20 @@ class Reader {
             }
             case Modus:
                 for (const auto& [mode, modeName] : modeNames) {
-                    if (equalsUpper(value, modeName)) {
+                    if (platform::equalsIgnoringCase(value, modeName)) {
                         block.mode = mode;
                         return std::nullopt;
                     }
                 }
-                return "MODUS " + quoted(value) +
+                return "MODUS " + common::quotedShort(value) +
                        " unbekannt (bekannt: FM, USB, LSB, CW, AM, PKTFM, PKTUSB, PKTLSB)";
             case Invers:
-                if (equalsUpper(value, "JA") || equalsUpper(value, "NEIN")) {
-                    block.inverting = equalsUpper(value, "JA");
+                if (platform::equalsIgnoringCase(value, "JA") ||
+                    platform::equalsIgnoringCase(value, "NEIN")) {
+                    block.inverting = platform::equalsIgnoringCase(value, "JA");
                     return std::nullopt;
                 }
-                return "INVERS ist weder JA noch NEIN: " + quoted(value);
+                return "INVERS ist weder JA noch NEIN: " + common::quotedShort(value);
         }
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/dataset.hpp"
+#include "common/diagnostics.hpp"
 #include "common/numbers.hpp"
 #include "common/satname.hpp"
 #include "platform/cp437.hpp"
@@ -22,8 +23,6 @@ namespace tracker {
 using namespace platform::literals;
 
 namespace {
-
-constexpr std::size_t maxNameLength = 30;
 
 // A data set needs at most 14 lines: 10 of elements and ALON, ALAT, AA, DA.
 // Such lines are well under 100 characters; a file that holds no line end
@@ -57,13 +56,6 @@ bool outside(long double x, const ValueRange& range) {
     const bool below = range.lowBound == Bound::In ? x < range.low : x <= range.low;
     const bool above = range.highBound == Bound::In ? x > range.high : x >= range.high;
     return below || above;
-}
-
-// A text from a file, quoted and cut, for a message.
-std::string quoted(std::string_view text) {
-    constexpr std::size_t shown = 40;
-    std::string q = "\"" + printable(text.substr(0, shown)) + "\"";
-    return text.size() > shown ? q + "..." : q;
 }
 
 // "Zeile 5 (ECCENTRICITY:)": a line by number, with its label for lines 1 to 10.
@@ -113,7 +105,7 @@ void rejectOutOfRange(DataSetFile& file, std::string_view range) {
         return;
     file.rejected = true;
     file.reason = lineName(file.lineNumber) + std::string(" außerhalb des Bereichs: "_cp437) +
-                  quoted(file.valueText) + " (erlaubt: " + std::string(range) + ")";
+                  common::quotedShort(file.valueText) + " (erlaubt: " + std::string(range) + ")";
 }
 
 // The end of the message for the files or names that find no slot left.
@@ -143,7 +135,8 @@ long double readElementValue(DataSetFile& file) {
     auto value = numberOnLine(*line);
     if (!value) {
         file.rejected = true;
-        file.reason = lineName(file.lineNumber) + " ist keine Zahl: " + quoted(file.valueText);
+        file.reason =
+            lineName(file.lineNumber) + " ist keine Zahl: " + common::quotedShort(file.valueText);
         return 0;
     }
     return *value;
@@ -182,6 +175,11 @@ constexpr ValueRange epochRevRange = {0, Bound::In, std::numeric_limits<std::int
 constexpr ValueRange attitudeLatitudeRange = {-90, Bound::In, 180, Bound::In, {}};
 constexpr ValueRange attitudeLongitudeRange = {-180, Bound::In, 360, Bound::In, {}};
 
+// The name of a set whose line 1 gives none: "A?" in slot 1, "B?" in slot 2...
+std::string standInName(int slot) {
+    return std::string(1, static_cast<char>(64 + slot)) + "?";
+}
+
 // Given a file just opened; reads line 1 into the set's name (at most 30
 // characters; "A?" for slot 1 and so on when it is empty). False when the file
 // has no line at all, with the reason in the file.
@@ -192,10 +190,10 @@ bool readNameLine(DataSetFile& file, int slot, ElementSet& set) {
         file.reason = file.reader.hadError() ? "Lesefehler in " + lineName(1) : "ist leer";
         return false;
     }
-    set.name = common::extractValueText(*nameLine).substr(0, maxNameLength);
-    if (set.name.empty()) {
-        set.name = std::string(1, static_cast<char>(64 + slot)) + "?";
-    }
+    file.head.satelliteName = common::satelliteNameOnLine(*nameLine);
+    set.name = file.head.satelliteName;
+    if (set.name.empty())
+        set.name = standInName(slot);
     return true;
 }
 
@@ -205,6 +203,8 @@ bool readNameLine(DataSetFile& file, int slot, ElementSet& set) {
 bool readElementLines(DataSetFile& file, ElementSet& set) {
     for (const ElementLine& line : elementLines) {
         set.*line.value = readElementValue(file);
+        if (file.lineNumber == 2)
+            file.head.epochText = file.valueText;
         if (outside(set.*line.value, line.range))
             rejectOutOfRange(file, line.range.text);
     }
@@ -247,8 +247,8 @@ std::optional<AttitudeLines> readAttitudeLines(DataSetFile& file) {
         ++file.lineNumber;
         auto value = numberOnLine(*line);
         if (!value) {  // an empty line or a comment
-            file.reason = lineName(file.lineNumber) +
-                          " ist keine Zahl: " + quoted(common::extractValueText(*line));
+            file.reason = lineName(file.lineNumber) + " ist keine Zahl: " +
+                          common::quotedShort(common::extractValueText(*line));
             return std::nullopt;
         }
         std::string_view head = std::string_view(*line).substr(0, 3);
@@ -299,11 +299,13 @@ std::optional<SpinAxis> attitudeOf(AttitudeLines lines, const ElementSet& set) {
 }  // namespace
 
 DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set,
-                              std::string* reason, std::string* note) {
+                              std::string* reason, std::string* note, DataSetHead* head) {
     DataSetFile file;
     auto fail = [&](DataSetResult result) {
         if (reason)
             *reason = file.reason;
+        if (head)
+            *head = file.head;
         return result;
     };
     if (!file.reader.open(path)) {
@@ -323,6 +325,8 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
     else if (note && !file.reader.atEnd())
         *note = "hat mehr als " + std::to_string(maxDataSetLines) + " Zeilen";
     set.attitude = attitudeOf(*attitude, set);
+    if (head)
+        *head = file.head;
     return DataSetResult::Loaded;
 }
 
@@ -405,9 +409,13 @@ bool endsWithSat(std::string_view name) {
 struct CandidateFile {
     std::string path;
     std::string fileName;
-    std::string satelliteName;  // as the slot would hold it; empty when the file has none
-    int slot = 0;               // the slot it was loaded into, 0 while none
-    bool rejected = false;      // tried for a slot and not loadable
+    std::string satelliteName;  // line 1's, as the slot would hold it; may be empty
+    // The file read once, before any name is matched; the set loaded as for slot 1.
+    DataSetResult result = DataSetResult::NotOpened;
+    ElementSet set;
+    std::string reason;     // why it does not load
+    int slot = 0;           // the slot it was loaded into, 0 while none
+    bool rejected = false;  // tried for a slot and not loadable (and said so)
 };
 
 std::vector<CandidateFile> candidateFiles(const std::string& dir) {
@@ -417,11 +425,9 @@ std::vector<CandidateFile> candidateFiles(const std::string& dir) {
         CandidateFile file;
         file.path = *path;
         file.fileName = path->substr(path->rfind('/') + 1);
-        platform::TextReader reader;
-        if (reader.open(*path)) {
-            if (auto first = reader.readLine())
-                file.satelliteName = common::extractValueText(*first).substr(0, maxNameLength);
-        }
+        DataSetHead head;
+        file.result = loadDataSetFile(*path, 1, file.set, &file.reason, nullptr, &head);
+        file.satelliteName = head.satelliteName;
         files.push_back(std::move(file));
     }
     return files;
@@ -440,7 +446,7 @@ namespace {
 enum class SlotOutcome { Placed, NoFile, AlreadyPlaced, NoneLoads };
 
 // The first file of `files` that `name` chooses and that loads, into the next
-// slot. A file that was rejected once is not read again for a later name.
+// slot. A file that was rejected once is not said again for a later name.
 SlotOutcome placeName(SatelliteTable& table, const std::string& name,
                       std::vector<CandidateFile>& files, const Diagnostics& warn,
                       const CandidateFile** holder) {
@@ -456,10 +462,11 @@ SlotOutcome placeName(SatelliteTable& table, const std::string& name,
         if (file.rejected)
             continue;
         const int slot = table.slotCount + 1;
-        ElementSet set;
-        std::string reason;
-        if (loadDataSetFile(file.path, slot, set, &reason) == DataSetResult::Loaded) {
-            table.slots[static_cast<std::size_t>(slot)] = set;
+        if (file.result == DataSetResult::Loaded) {
+            ElementSet& set = table.slots[static_cast<std::size_t>(slot)];
+            set = file.set;
+            if (file.satelliteName.empty())
+                set.name = standInName(slot);
             table.slotCount = slot;
             file.slot = slot;
             return SlotOutcome::Placed;
@@ -467,7 +474,7 @@ SlotOutcome placeName(SatelliteTable& table, const std::string& name,
         // A matching file that does not load leaves the name to the next match.
         file.rejected = true;
         say(warn,
-            "Datei " + printable(file.fileName) + std::string(" übergangen: "_cp437) + reason);
+            "Datei " + printable(file.fileName) + std::string(" übergangen: "_cp437) + file.reason);
     }
     return matched ? SlotOutcome::NoneLoads : SlotOutcome::NoFile;
 }
@@ -486,15 +493,15 @@ void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& n
             case SlotOutcome::Placed:
                 break;
             case SlotOutcome::NoFile:
-                say(warn, "SLOTS: keine Datei *.SAT zu " + quoted(name) + " gefunden");
+                say(warn, "SLOTS: keine Datei *.SAT zu " + common::quotedShort(name) + " gefunden");
                 break;
             case SlotOutcome::AlreadyPlaced:
-                say(warn, "SLOTS: " + quoted(name) + " ist schon Satellit " +
+                say(warn, "SLOTS: " + common::quotedShort(name) + " ist schon Satellit " +
                               std::to_string(holder->slot) + " (" + printable(holder->fileName) +
                               ")");
                 break;
             case SlotOutcome::NoneLoads:
-                say(warn, "SLOTS: " + quoted(name) +
+                say(warn, "SLOTS: " + common::quotedShort(name) +
                               std::string(" bekommt keinen Slot: keine passende Datei läßt "
                                           "sich laden"_cp437));
                 break;
@@ -503,7 +510,7 @@ void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& n
     if (next < names.size()) {
         const std::size_t beyond = names.size() - next;
         std::string others = beyond > 1 ? " und " + std::to_string(beyond - 1) + " weitere" : "";
-        say(warn, "SLOTS: " + quoted(names[next]) + others + tableFullText());
+        say(warn, "SLOTS: " + common::quotedShort(names[next]) + others + tableFullText());
     }
 }
 

@@ -15,6 +15,12 @@
 
 namespace tracker {
 
+// What lines 1 and 2 of a data set file say, whether or not the file loads.
+struct DataSetHead {
+    std::string satelliteName;  // line 1's value, at most 30 characters; may be empty
+    std::string epochText;      // line 2's value as written (YYDDD.dddddddd); may be empty
+};
+
 // One data set file while it is being read.
 struct DataSetFile {
     platform::TextReader reader;
@@ -22,6 +28,7 @@ struct DataSetFile {
     int lineNumber = 0;     // of the line read last
     std::string valueText;  // of the line read last
     std::string reason;     // why the file was rejected, German, CP437
+    DataSetHead head;       // lines 1 and 2 as far as they were read
 };
 
 // The number on the next line of `file`; a missing line or a value that is no
@@ -40,9 +47,11 @@ enum class DataSetResult { NotOpened, Rejected, Loaded };
 // slot it is meant for (it picks the stand-in name for an empty name).
 // `reason`, when given, receives why a file was not loaded. Reading stops
 // after line 14 and after 64 KiB; `note`, when given, receives for a loaded
-// file with more behind that what was left unread ("hat mehr als 14 Zeilen").
+// file with more behind that what was left unread ("hat mehr als 14 Zeilen");
+// `head`, when given, lines 1 and 2 as written, for a file that opened.
 DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set,
-                              std::string* reason = nullptr, std::string* note = nullptr);
+                              std::string* reason = nullptr, std::string* note = nullptr,
+                              DataSetHead* head = nullptr);
 
 // Up to nine data set files of `dir`, in directory order; rejected files
 // leave no gap. slotCount stays 0 when none loaded. `warn` hears of every file

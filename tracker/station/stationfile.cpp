@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/dataset.hpp"
+#include "common/diagnostics.hpp"
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
 #include "platform/names.hpp"
@@ -21,17 +22,6 @@ std::string stationFilePath(const std::string& dir) {
 namespace {
 
 // ---- The tracker's reading: lines 1 to 3 by position ----
-
-// A text from the file, quoted and cut, for a message.
-std::string quotedCut(std::string_view text) {
-    constexpr std::size_t shown = 40;
-    std::string q = "\"" + printable(text.substr(0, shown)) + "\"";
-    return text.size() > shown ? q + "..." : q;
-}
-
-std::string quotedWhole(std::string_view text) {
-    return "\"" + printable(text) + "\"";
-}
 
 // A value that passes parseNumber, or none.
 std::optional<long double> numberOnLine(const std::string& line) {
@@ -75,12 +65,13 @@ void checkPositionLine(std::vector<std::string>& notes, int number, const std::s
         notes.push_back(where + std::string(" hat keinen Schlüssel (erwartet: "_cp437) +
                         std::string(expected.key) + "); der Wert gilt trotzdem.");
     } else if (*key != expected.key) {
-        notes.push_back(where + std::string(" hat den Schlüssel "_cp437) + quotedCut(*key) +
-                        " (erwartet: " + std::string(expected.key) + "); der Wert gilt trotzdem.");
+        notes.push_back(where + std::string(" hat den Schlüssel "_cp437) +
+                        common::quotedShort(*key) + " (erwartet: " + std::string(expected.key) +
+                        "); der Wert gilt trotzdem.");
     }
     if (value < expected.low || value > expected.high)
         notes.push_back(where + std::string(" außerhalb des Bereichs: "_cp437) +
-                        quotedCut(common::extractValueText(line)) + " (erwartet: " +
+                        common::quotedShort(common::extractValueText(line)) + " (erwartet: " +
                         std::string(expected.rangeText) + "); der Wert gilt trotzdem.");
 }
 
@@ -108,14 +99,14 @@ Station stationFromLines(const LeadingLines& lead, std::vector<std::string>& not
     auto longitude = numberOnLine(*first);
     if (!longitude)
         return fallBack(std::string("Zeile 1 (Länge) ist keine Zahl: "_cp437) +
-                        quotedCut(common::extractValueText(*first)));
+                        common::quotedShort(common::extractValueText(*first)));
     const auto& second = lead.lines[1];
     if (!second)
         return fallBack("endet nach Zeile 1");
     auto latitude = numberOnLine(*second);
     if (!latitude)
         return fallBack("Zeile 2 (Breite) ist keine Zahl: " +
-                        quotedCut(common::extractValueText(*second)));
+                        common::quotedShort(common::extractValueText(*second)));
 
     Station station;
     station.longitudeDeg = *longitude;
@@ -135,7 +126,7 @@ Station stationFromLines(const LeadingLines& lead, std::vector<std::string>& not
                                  std::numeric_limits<int>::max());
     if (!zone.ok())
         return fallBack("Zeile 3 (Zeitzone) ist keine ganze Zahl: " +
-                        quotedCut(common::extractValueText(*third)));
+                        common::quotedShort(common::extractValueText(*third)));
     station.timeZoneHours = static_cast<int>(zone.value);
     checkPositionLine(notes, 3, *third, zone.value);
     return station;
@@ -268,7 +259,7 @@ std::optional<long double> oneNumber(std::string_view text) {
 
 std::string brokenRule(const KeyRow& row, const KeyLine& line, const std::string& inForce) {
     return lineWhere(line) + std::string(row.key) + " braucht " + std::string(row.rule) +
-           ", nicht " + quotedWhole(line.valueText) + "; es gilt " + inForce + ".";
+           ", nicht " + common::quoted(line.valueText) + "; es gilt " + inForce + ".";
 }
 
 // A number within the row's range; otherwise it is said, and the value in
@@ -319,29 +310,21 @@ void readOrbitModel(const KeyRow& row, const KeyLine& line, StationFile& file) {
     }
 }
 
-// Blanks and tabs at both ends dropped.
-std::string_view withoutOuterBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // "SLOTS: AO-7, SO-50": the names are taken whole behind the colon, unlike
 // the numbers, so that "SLOTS:AO-7" does not lose its first letter. A line
 // beyond the line limit has lost its end: the name the limit cut into is no
 // name anybody wrote, and is said and dropped rather than matched.
 void readSlotNames(const KeyRow& row, const KeyLine& line, StationFile& file) {
     std::vector<std::string> names;
-    std::string_view rest = line.line.substr(line.key.size() + 1);
+    std::string_view rest = *common::textBehindColon(line.line);
     for (;;) {
         const auto comma = rest.find(',');
-        const auto name = withoutOuterBlanks(rest.substr(0, comma));
+        const auto name = common::withoutOuterBlanks(rest.substr(0, comma));
         if (comma == std::string_view::npos) {
             if (line.cut) {
                 const std::string cutText =
                     name.empty() ? std::string("; was danach steht, wird nicht gelesen.")
-                                 : std::string("; der Name ") + quotedCut(name) +
+                                 : std::string("; der Name ") + common::quotedShort(name) +
                                        std::string(
                                            " am Schnitt gilt nicht, was danach steht, "
                                            "wird nicht gelesen.");
