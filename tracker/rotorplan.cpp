@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "astro/astro.hpp"
 #include "common/dataset.hpp"
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
@@ -14,8 +15,9 @@ using namespace platform::literals;
 
 namespace {
 
-constexpr long double pi = 3.14159265358979323846264338327950288L;
-constexpr long double radPerDeg = pi / 180;
+// rad per degree, exact to extended precision: the plan is the kit's own
+// and owes nothing to the old program's degToRad.
+constexpr long double radPerDeg = astro::pi / 180;
 
 long double sinDeg(long double x) {
     return std::sin(x * radPerDeg);
