@@ -182,11 +182,11 @@ long double errorAt(const Sky& s, long double r, long double capDeg) {
 }
 
 // How far from the satellite's azimuth (|R - a|, 0..180) the rotor may
-// stand: up to `near` on the near side, from `far` on on the far side
-// (far side empty when `far` > 180, near side empty when `near` < 0).
+// stand: up to `near` on the near side, from `far` on on the far side; none
+// where no position of that side points within the tolerance.
 struct Reach {
-    long double nearDeg = -1;
-    long double farDeg = 181;
+    std::optional<long double> nearDeg;  // 0..90
+    std::optional<long double> farDeg;   // 90..180
 };
 
 Reach reachFor(const Sky& s, long double toleranceDeg, long double capDeg) {
@@ -213,8 +213,8 @@ Reach reachFor(const Sky& s, long double toleranceDeg, long double capDeg) {
     }
     // Far side: symmetric when the rotor reaches 180 - e, else clipped.
     if (capDeg >= 180 - s.elevationDeg) {
-        if (reach.nearDeg >= 0)
-            reach.farDeg = 180 - reach.nearDeg;
+        if (reach.nearDeg)
+            reach.farDeg = 180 - *reach.nearDeg;
     } else if (errorAt(s, s.azimuthDeg + 180, capDeg) <= toleranceDeg) {
         reach.farDeg = errorAt(s, s.azimuthDeg + 90, capDeg) <= toleranceDeg ? 90 : search(180, 90);
     }
@@ -225,7 +225,7 @@ IntervalSet allowedSet(const Sky& s, const RotorTravel& travel, long double tole
                        long double capDeg) {
     const Reach reach = reachFor(s, toleranceDeg, capDeg);
     const Interval whole{travel.minAzimuthDeg, travel.maxAzimuthDeg};
-    if (reach.nearDeg >= 90 && reach.farDeg <= 90)
+    if (reach.nearDeg && *reach.nearDeg >= 90 && reach.farDeg && *reach.farDeg <= 90)
         return {whole};
     IntervalSet pieces;
     auto addCopies = [&](long double centre, long double half) {
@@ -238,10 +238,10 @@ IntervalSet allowedSet(const Sky& s, const RotorTravel& travel, long double tole
                 pieces.push_back({low, high});
         }
     };
-    if (reach.nearDeg >= 0)
-        addCopies(s.azimuthDeg, reach.nearDeg);
-    if (reach.farDeg <= 180)
-        addCopies(s.azimuthDeg + 180, 180 - reach.farDeg);
+    if (reach.nearDeg)
+        addCopies(s.azimuthDeg, *reach.nearDeg);
+    if (reach.farDeg)
+        addCopies(s.azimuthDeg + 180, 180 - *reach.farDeg);
     std::sort(pieces.begin(), pieces.end(),
               [](const Interval& x, const Interval& y) { return x.low < y.low; });
     IntervalSet out;
@@ -318,14 +318,14 @@ long double bestPoint(const Sky& s, const Interval& window, long double capDeg,
             candidates.push_back(std::clamp(centre + 360 * j, window.low, window.high));
     }
     long double best = candidates.front();
-    long double bestError = 1e9L;
+    std::optional<long double> bestError;  // none before the first candidate
     bool bestOver = true;
     for (long double r : candidates) {
         long double error = errorAt(s, r, capDeg);
         bool over = bestElevation(s, r, capDeg) > 90;
         constexpr long double sameDeg = 1e-9L;
-        bool better = error < bestError - sameDeg;
-        if (!better && error <= bestError + sameDeg) {
+        bool better = !bestError || error < *bestError - sameDeg;
+        if (!better && error <= *bestError + sameDeg) {
             if (over != bestOver)
                 better = !over;
             else
@@ -345,54 +345,77 @@ struct PathPoint {
     bool away = false;  // in a gap: not following the satellite
 };
 
+// Where a path read backwards starts: the layer of the last second with the
+// fewest turns, following rather than away.
+struct PathEnd {
+    int turns = 0;
+    bool away = false;
+};
+
+// Given the reachable sets of a run; returned: the end of the path, or none
+// when the last second reaches nothing (the sets were never feasible).
+std::optional<PathEnd> pathEnd(const Layers& layers) {
+    const std::size_t last = layers.tracking.size() - 1;
+    for (int c = 0; c <= layers.maxTurns; ++c) {
+        for (bool g : {false, true}) {
+            const IntervalSet& set = g ? layers.gap[last][c] : layers.tracking[last][c];
+            if (!set.empty())
+                return PathEnd{c, g};
+        }
+    }
+    return std::nullopt;
+}
+
+// Given the sky at one second `s`, a reachable set there, the rotor azimuth
+// `prefer` (degrees, the point after it on the path) and, for every second
+// but the last, the window the rotor's speed allows around it (degrees in
+// the rotor's coordinates; none: the whole set). Returned: the rotor azimuth
+// of the set within the window that points nearest the satellite (while
+// away: nearest `prefer`), ties going to the one nearer `prefer`; none when
+// the window leaves nothing of the set.
+std::optional<long double> pathPoint(const Sky& s, long double capDeg, const IntervalSet& set,
+                                     long double prefer, bool away,
+                                     const std::optional<Interval>& window) {
+    constexpr long double sameScore = 1e-9L;
+    std::optional<long double> best;
+    long double bestScore = 0;
+    for (const Interval& i : set) {
+        const Interval w =
+            window ? Interval{std::max(i.low, window->low), std::min(i.high, window->high)} : i;
+        if (w.low > w.high)
+            continue;
+        const long double r =
+            away ? std::clamp(prefer, w.low, w.high) : bestPoint(s, w, capDeg, prefer);
+        const long double score = away ? std::fabs(r - prefer) : errorAt(s, r, capDeg);
+        if (!best || score < bestScore - sameScore ||
+            (score <= bestScore + sameScore && std::fabs(r - prefer) < std::fabs(*best - prefer))) {
+            best = r;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 // A path read backwards through the reachable sets: following wherever it
 // can, and within what the sets allow the point nearest the satellite.
+// Given the problem, the sets of a run at `speedDegPerS` (degrees a second);
+// returned: one rotor azimuth a second of the problem's sky, each marked
+// whether the rotor is away from the satellite there. Sets that never were
+// feasible give the travel's centre throughout, marked away.
 std::vector<PathPoint> readPath(const Problem& p, const Layers& layers, long double speedDegPerS) {
     const std::size_t n = p.sky.size();
     std::vector<PathPoint> path(n);
     const long double centre = (p.travel.minAzimuthDeg + p.travel.maxAzimuthDeg) / 2;
-    // The end: the fewest turns, following rather than away.
-    int turns = 0;
-    bool away = false;
-    bool found = false;
-    for (int c = 0; c <= layers.maxTurns && !found; ++c) {
-        for (bool g : {false, true}) {
-            const IntervalSet& set = g ? layers.gap[n - 1][c] : layers.tracking[n - 1][c];
-            if (!set.empty()) {
-                turns = c;
-                away = g;
-                found = true;
-                break;
-            }
-        }
-    }
-    auto choose = [&](std::size_t t, const IntervalSet& set, long double prefer, bool isGap,
-                      long double lowLimit, long double highLimit) -> std::optional<long double> {
-        std::optional<long double> best;
-        long double bestScore = 0;
-        for (const Interval& i : set) {
-            Interval w{std::max(i.low, lowLimit), std::min(i.high, highLimit)};
-            if (w.low > w.high)
-                continue;
-            long double r = isGap ? std::clamp(prefer, w.low, w.high)
-                                  : bestPoint(p.sky[t], w, p.capDeg, prefer);
-            long double score = isGap ? std::fabs(r - prefer) : errorAt(p.sky[t], r, p.capDeg);
-            if (!best || score < bestScore - 1e-9L ||
-                (score <= bestScore + 1e-9L && std::fabs(r - prefer) < std::fabs(*best - prefer))) {
-                best = r;
-                bestScore = score;
-            }
-        }
-        return best;
-    };
-    if (!found) {
+    const std::optional<PathEnd> end = pathEnd(layers);
+    if (!end) {
         // Only for sets that were never feasible; the callers check first.
         for (PathPoint& point : path) point = {centre, true};
         return path;
     }
-    const long double inf = 1e12L;
+    int turns = end->turns;
+    bool away = end->away;
     const IntervalSet& last = away ? layers.gap[n - 1][turns] : layers.tracking[n - 1][turns];
-    path[n - 1] = {*choose(n - 1, last, centre, away, -inf, inf), away};
+    path[n - 1] = {*pathPoint(p.sky[n - 1], p.capDeg, last, centre, away, std::nullopt), away};
     for (std::size_t t = n - 1; t-- > 0;) {
         const long double r = path[t + 1].azimuthDeg;
         const long double move = speedDegPerS * p.stepS[t + 1];
@@ -412,7 +435,8 @@ std::vector<PathPoint> readPath(const Problem& p, const Layers& layers, long dou
             if (o.turns < 0 || (o.away && o.turns < 1))
                 continue;
             const IntervalSet& set = o.away ? layers.gap[t][o.turns] : layers.tracking[t][o.turns];
-            auto point = choose(t, set, r, o.away, r - move, r + move);
+            auto point =
+                pathPoint(p.sky[t], p.capDeg, set, r, o.away, Interval{r - move, r + move});
             if (point) {
                 path[t] = {*point, o.away};
                 turns = o.turns;
@@ -552,7 +576,7 @@ PassPlan planFrom(const std::vector<TrackPoint>& track, const Candidate& c) {
 }
 
 // True when going from a0 to a1 the short way passes the compass azimuth `stop`.
-bool passes(long double a0, long double a1, long double stop) {
+bool crossesAzimuth(long double a0, long double a1, long double stop) {
     auto wrap = [](long double x) {
         long double w = std::fmod(x, 360.0L);
         if (w > 180)
@@ -701,7 +725,7 @@ bool passCrossesStop(const std::vector<TrackPoint>& track, const RotorTravel& tr
     const std::vector<long double> stops = stopAzimuths(travel);
     for (std::size_t t = 1; t < track.size(); ++t) {
         for (long double stop : stops) {
-            if (passes(track[t - 1].azimuthDeg, track[t].azimuthDeg, stop))
+            if (crossesAzimuth(track[t - 1].azimuthDeg, track[t].azimuthDeg, stop))
                 return true;
         }
     }
