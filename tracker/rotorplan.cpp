@@ -98,10 +98,9 @@ long double pointingErrorDeg(long double rotorAzimuthDeg, long double rotorEleva
 }
 
 std::vector<long double> stopAzimuths(const RotorTravel& travel) {
+    // 0 to below 360: reduce360 gives 360 for a hair below 0.
     auto compass = [](long double x) {
-        long double c = std::fmod(x, 360.0L);
-        if (c < 0)
-            c += 360;
+        const long double c = astro::reduce360(x);
         return c >= 360 ? c - 360 : c;
     };
     std::vector<long double> stops{compass(travel.minAzimuthDeg)};
