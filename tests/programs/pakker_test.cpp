@@ -652,13 +652,40 @@ TEST(Pakker, ExtractSelectsByTypeAndNumber) {
     }
 }
 
-TEST(Pakker, ExtractIntoItselfIsRefused) {
-    TempDir dir;
-    dir.write("FONTS.RES", sampleFile());
-    auto r = pakker(dir, {"fonts", "/E", "/Ffonts.res"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.body, "Error creating FONTS.RES\n");
-    EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
+TEST(Pakker, ExtractRefusesADestinationItMustNotReplace) {
+    // The resource file itself by any name, a read-only file, a directory
+    // and a FIFO are never replaced by the new file.
+    struct Case {
+        std::string second;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/Ffonts.res", "Error creating FONTS.RES\n"},
+        {"/F./fonts", "Error creating ./FONTS.RES\n"},
+        {"/Flink", "Error creating LINK.RES\n"},
+        {"/Fhard", "Error creating HARD.RES\n"},
+        {"/Fro", "Error creating RO.RES\n"},
+        {"/Fdir", "Error creating DIR.RES\n"},
+        {"/Ffifo", "Error creating FIFO.RES\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("FONTS.RES", sampleFile());
+        ASSERT_EQ(::symlink("FONTS.RES", dir.file("LINK.RES").c_str()), 0);
+        ASSERT_EQ(::link(dir.file("FONTS.RES").c_str(), dir.file("HARD.RES").c_str()), 0);
+        dir.write("RO.RES", header("read-only", 0));
+        ::chmod(dir.file("RO.RES").c_str(), 0444);
+        ASSERT_EQ(::mkdir(dir.file("DIR.RES").c_str(), 0755), 0);
+        ASSERT_EQ(::mkfifo(dir.file("FIFO.RES").c_str(), 0644), 0);
+        auto r = pakker(dir, {"fonts", "/E", c.second});
+        EXPECT_EQ(r.status, 1) << c.second;
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
+        EXPECT_EQ(dir.read("RO.RES"), header("read-only", 0));
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"DIR.RES", "FIFO.RES", "FONTS.RES",
+                                                        "HARD.RES", "LINK.RES", "RO.RES"}))
+            << c.second;
+    }
 }
 
 TEST(Pakker, CommandLineAsTyped) {
