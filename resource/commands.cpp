@@ -44,8 +44,9 @@ std::string leftAlone(const std::string& path, bool existed) {
 
 // ": " and why no file could be made beside the one to be replaced, with
 // the reason for the error number `why` when there is one.
+constexpr std::string_view noFileBesideText = ": daneben läßt sich keine Datei anlegen"_cp437;
 std::string noFileBeside(int why) {
-    std::string text(": daneben läßt sich keine Datei anlegen"_cp437);
+    std::string text(noFileBesideText);
     return why != 0 ? text + " (" + platform::failureReason(why) + ")" : text;
 }
 
@@ -262,10 +263,15 @@ class ResourceCopy {
     // disk over the network), reported as a write error. True when no failure
     // was reported in the whole copy.
     bool finish() {
-        if (target_.close() != 0)
+        if (target_.close() != 0) {
             fail(writeError);
+            closeFailed_ = true;
+        }
         return !failed_;
     }
+    // True after finish() when the close reported no error: what the target
+    // holds is then what was written to it.
+    bool closedWell() const { return !closeFailed_; }
 
   private:
     bool fail(const char* message) {
@@ -279,6 +285,7 @@ class ResourceCopy {
     ConsoleOut& out_;
     std::vector<unsigned char> data_;
     bool failed_ = false;
+    bool closeFailed_ = false;
 };
 
 // The steps of the delete up to the complete replacement: every resource of
@@ -489,9 +496,8 @@ bool extractResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* e
         return false;
     // The resources go into a new file beside the destination, which takes
     // its place in one step once all are in: a failed or interrupted extract
-    // leaves a file of that name as it was, and leaves no new file where
-    // there was none. A read-only file, or one that is no regular file, is
-    // not replaced; nor is the resource file itself.
+    // leaves a file of that name as it was. A read-only file, or one that is
+    // no regular file, is not replaced; nor is the resource file itself.
     const bool existed = platform::fileExists(destination);
     auto nothing = [&](const std::string& why = {}) {
         note(err, std::string(nothingExtracted) + leftAlone(destination, existed) + why + ".");
@@ -533,7 +539,12 @@ bool extractResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* e
     if (!target.readResourceHeader(header))
         header.count = 0;
     print(out, "%u resource(s) extracted\n", unsigned{header.count});
-    if (!copy.finish() || cut) {
+    const bool whole = copy.finish() && !cut;
+    // Where there was no file, a failed extract leaves what it extracted, as
+    // it always has: a valid resource file (each append writes the count
+    // last) with the resources the output names. Not so after a failed
+    // close, which leaves the content unknown.
+    if (!whole && (existed || !copy.closedWell())) {
         discard(replacement);
         nothing();
         return false;
@@ -543,7 +554,7 @@ bool extractResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* e
         nothing();
         return false;
     }
-    return true;
+    return whole;
 }
 
 bool deleteResource(const ToolOptions& options, ConsoleOut& out) {

@@ -30,8 +30,10 @@ bool addResources(const ToolOptions& options, platform::ConsoleOut& out,
 // Writes the resources of `resourcePath` that match /T and /N (all when
 // neither is given) into a new resource file `secondPath`, which takes the
 // place of any file of that name once all are in. False when an error was
-// reported: a file of that name is then as it was, and none is made where
-// there was none; `err`, when given, hears that nothing was extracted.
+// reported: a file of that name is then as it was; where there was none,
+// the new file holds the resources extracted before the failure (none after
+// a failed close). `err`, when given, hears of a file left as it was or not
+// made.
 bool extractResources(const ToolOptions& options, platform::ConsoleOut& out,
                       platform::ConsoleOut* err = nullptr);
 // Deletes the first resource of /T's type and /N's number: the others go

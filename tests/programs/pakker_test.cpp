@@ -302,6 +302,15 @@ TEST(Pakker, ADirectoryThatEndsEarlyIsAnErrorThatSaysWhere) {
         EXPECT_EQ(dir.read("MINE.RES"), mine);
         EXPECT_EQ(dir.list(), (std::vector<std::string>{"CUT.RES", "MINE.RES", "OUT.RES"}));
     }
+    // Extracted into a file that was not there, the resources before the cut
+    // are left in it, as after any failed extract.
+    TempDir dir;
+    dir.write("CUT.RES", cut);
+    auto r = pakker(dir, {"cut", "/E", "/Fnew"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.read("NEW.RES"),
+              file("Extracted resource", {{"DATA", 1, "x"}, {"DATA", 2, "yy"}}));
 }
 
 TEST(Pakker, DescriptionIsCp437OnTheConsole) {
@@ -1006,9 +1015,9 @@ TEST(Pakker, FailedWritesLeaveAValidFile) {
         EXPECT_EQ(dir.read("FONTS.RES"), original);
         EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
     }
-    // Extract: the new file hits the limit with the second resource; a file
-    // of the destination's name stays as it was, and none is made where there
-    // was none.
+    // Extract: the new file hits the limit with the second resource. A file
+    // of the destination's name stays as it was; where there was none, the
+    // new file holds the resource extracted before, valid.
     for (bool existed : {true, false}) {
         TempDir dir;
         std::string original =
@@ -1024,12 +1033,13 @@ TEST(Pakker, FailedWritesLeaveAValidFile) {
                   "1 resource(s) extracted\n");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(dir.read("FONTS.RES"), original);
+        const std::string valid = file("Extracted resource", {{"DATA", 0, pattern(2000, 'a')}});
         if (existed) {
             EXPECT_EQ(dir.read("OUT.RES"), older);
-            EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "OUT.RES"}));
         } else {
-            EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
+            EXPECT_EQ(dir.read("OUT.RES").substr(0, valid.size()), valid);
         }
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "OUT.RES"}));
     }
     // Add: the new file hits the limit with the third resource; the resource
     // file stays as it was and no new file is left.
@@ -1305,9 +1315,6 @@ std::vector<Replacing> replacingCommands() {
              d.write("OTHER.RES", other);
              d.write("OUT.RES", sampleFile());
          }},
-        {"extract into a new file",
-         {"other", "/E", "/Fout"},
-         [other](TempDir& d) { d.write("OTHER.RES", other); }},
     };
 }
 
@@ -1329,6 +1336,26 @@ TEST(Pakker, AFailedWriteChangesNothing) {
             EXPECT_EQ(run.result.exitStatus, 1) << run.result.out;
             EXPECT_EQ(run.after, sweep.before);
         }
+    }
+}
+
+TEST(Pakker, AnExtractWhoseNewFileFailsToCloseLeavesNoFile) {
+    // Where no file was, a failed extract leaves what it wrote; but after a
+    // close that reported an error nobody knows what that is.
+    testsupport::RunOptions options;
+    options.args = {"other", "/E", "/Fout"};
+    options.env["ZELKORA_FAIL_CALLS"] = "close";
+    auto sweep = testsupport::sweepWriteFaults(
+        testsupport::programPath("pakker"), [](TempDir& d) { d.write("OTHER.RES", sampleFile()); },
+        options);
+    ASSERT_GT(sweep.writes, 0);
+    EXPECT_EQ(sweep.goodResult.exitStatus, 0);
+    for (const auto& run : sweep.runs) {
+        SCOPED_TRACE("close " + std::to_string(run.failAt));
+        EXPECT_EQ(run.result.exitStatus, 1);
+        EXPECT_NE(run.result.out.find("Error writing resource data\n"), std::string::npos);
+        EXPECT_EQ(run.result.err, "Nichts entpackt; OUT.RES wird nicht angelegt.\n");
+        EXPECT_EQ(run.after, sweep.before);
     }
 }
 
