@@ -65,14 +65,15 @@ TEST(PlannerForms, CsvQuotesANameThatNeedsItAndEndsRecordsWithCrLf) {
     std::vector<PlanRow> rows = {passRow("A,\"B\"", evening, evening + 600),
                                  passRow("AO-7", evening, evening + 600)};
     rows[1].dopplerMaxHz = -3312;
-    EXPECT_EQ(planner::csvText(rows),
-              "slot,satellit,aufgang_utc,aufgang_az,hoechst_utc,hoechst_el,hoechst_az,"
-              "untergang_utc,untergang_az,dauer_s,orbit,illumination,squint,anschlag,"
-              "doppler_max_hz\r\n"
-              "3,\"A,\"\"B\"\"\",2018-01-21T18:00:00Z,0.0,2018-01-21T18:05:00Z,45.2,90.0,"
-              "2018-01-21T18:10:00Z,180.0,600,123456,Eklipse,,ja,\r\n"
-              "3,AO-7,2018-01-21T18:00:00Z,0.0,2018-01-21T18:05:00Z,45.2,90.0,"
-              "2018-01-21T18:10:00Z,180.0,600,123456,Eklipse,,ja,-3312\r\n");
+    EXPECT_EQ(
+        planner::csvText(rows),
+        "slot,satellit,kurzname,aufgang_utc,aufgang_az,hoechst_utc,hoechst_el,hoechst_az,"
+        "untergang_utc,untergang_az,dauer_s,orbit,illumination,squint,anschlag,"
+        "doppler_max_hz\r\n"
+        "3,\"A,\"\"B\"\"\",\"A,\"\"B\"\"\",2018-01-21T18:00:00Z,0.0,2018-01-21T18:05:00Z,45.2,90.0,"
+        "2018-01-21T18:10:00Z,180.0,600,123456,Eklipse,,ja,\r\n"
+        "3,AO-7,AO-7,2018-01-21T18:00:00Z,0.0,2018-01-21T18:05:00Z,45.2,90.0,"
+        "2018-01-21T18:10:00Z,180.0,600,123456,Eklipse,,ja,-3312\r\n");
 }
 
 TEST(PlannerForms, TheTableStaysWithin80ColumnsForLongNamesAndPasses) {

@@ -69,7 +69,8 @@ RunResult python(const TempDir& dir, const std::string& script) {
 
 constexpr const char* usageLine =
     "Aufruf: zelplan [SLOT ...] [--von 'JJJJ-MM-TT HH:MM:SS'] [--stunden N] "
-    "[--min-elevation GRAD] [--csv | --json | --ics] [--himmel VERZEICHNIS]";
+    "[--min-elevation GRAD] [--jetzt] [--csv | --json | --ics] [--himmel VERZEICHNIS] "
+    "[--uebersicht DATEI.png]";
 
 TEST(ZelplanArguments, ABadArgumentGetsOneLineNamingItThenTheUsageAndStatus2) {
     TempDir dir;
@@ -156,7 +157,7 @@ TEST(ZelplanForms, CsvAndJsonReadBackByPythonHoldTheSamePasses) {
 import csv, json, datetime
 rows = list(csv.DictReader(open("plan.csv", newline="", encoding="utf-8"), strict=True))
 header = open("plan.csv", newline="", encoding="utf-8").readline().rstrip("\r\n")
-assert header == "slot,satellit,aufgang_utc,aufgang_az,hoechst_utc,hoechst_el,hoechst_az,untergang_utc,untergang_az,dauer_s,orbit,illumination,squint,anschlag,doppler_max_hz", header
+assert header == "slot,satellit,kurzname,aufgang_utc,aufgang_az,hoechst_utc,hoechst_el,hoechst_az,untergang_utc,untergang_az,dauer_s,orbit,illumination,squint,anschlag,doppler_max_hz", header
 objects = json.load(open("plan.json", encoding="utf-8"))
 assert len(objects) == len(rows), (len(objects), len(rows))
 def t(text):
@@ -168,6 +169,7 @@ last = None
 for row, obj in zip(rows, objects):
     assert int(row["slot"]) == obj["slot"]
     assert row["satellit"] == obj["satellit"]
+    assert row["kurzname"] == obj["kurzname"]
     for key in ("aufgang_utc", "hoechst_utc", "untergang_utc", "illumination", "anschlag", "doppler_max_hz"):
         value = obj[key]
         if value is None: value = ""
@@ -192,7 +194,7 @@ for row, obj in zip(rows, objects):
         assert last is None or last <= key, (last, key)
         last = key
     elif not row["hoechst_utc"]:
-        assert all(row[k] == "" for k in row if k not in ("slot", "satellit")), row
+        assert all(row[k] == "" for k in row if k not in ("slot", "satellit", "kurzname")), row
         print("nie-auf", row["satellit"])
     else:
         assert row["aufgang_utc"] == row["untergang_utc"] == row["dauer_s"] == ""
@@ -323,7 +325,7 @@ for before, row, obj in zip(plain[1:], rows[1:], objects):
         assert value is None, obj
     else:
         assert type(value) is int and str(value) == row[-1], (value, row[-1])
-    print(row[0], row[2] or "-", row[7] or "-", row[-1] or "-")
+    print(row[0], row[3] or "-", row[8] or "-", row[-1] or "-")
 )PY");
     ASSERT_EQ(check.exitStatus, 0) << check.err;
 
@@ -373,9 +375,10 @@ TEST(ZelplanForms, ASatelliteThatNeverRisesGetsOneLineWithOnlyItsName) {
     setUpStation(dir);
     const RunResult csv = zelplan(dir, {"5", "--von", from, "--min-elevation", "40", "--csv"});
     ASSERT_EQ(csv.exitStatus, 0);
-    EXPECT_EQ(csv.out.substr(csv.out.find("\r\n") + 2), "5,METEOSAT-10(MSG-3),,,,,,,,,,,,,\r\n");
+    EXPECT_EQ(csv.out.substr(csv.out.find("\r\n") + 2),
+              "5,METEOSAT-10(MSG-3),MSG-3,,,,,,,,,,,,,\r\n");
     const RunResult table = zelplan(dir, {"5", "--von", from, "--min-elevation", "40"});
-    EXPECT_NE(table.out.find("METEOSAT-10( kein Durchgang"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("\nMSG-3        kein Durchgang"), std::string::npos) << table.out;
 }
 
 // The calendar read back by Python's icalendar: one event a pass, from AOS to
@@ -443,8 +446,8 @@ TEST(ZelplanForms, EveryPassGetsASkyChartWithTheTrackWhereTheSatelliteIs) {
         std::vector<std::string> fields;
         std::istringstream in(records[i]);
         for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-        const tracker::UtcSecond aos = secondOf(fields[2]);
-        const tracker::UtcSecond tca = secondOf(fields[4]);
+        const tracker::UtcSecond aos = secondOf(fields[3]);
+        const tracker::UtcSecond tca = secondOf(fields[5]);
         const tracker::UtcTime t = planner::utcTimeOf(aos);
         char name[64];
         std::snprintf(name, sizeof name, "slot1_%04d-%02d-%02d_%02d%02d%02d.png", t.year, t.month,
