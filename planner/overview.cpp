@@ -169,8 +169,10 @@ void drawBar(cairo_t* cr, const Overview& overview, const OverviewBar& bar, doub
     if (bar.alwaysUp)
         label = "immer sichtbar, am h\u00f6chsten " + label;
     const double width = textWidth(cr, label);
+    // Kept inside the plot, its right end included.
     const double labelLeft =
-        std::clamp(tcaX - width / 2, overviewPlotLeftPx, overviewPlotLeftPx + overviewPlotWidthPx);
+        std::max(overviewPlotLeftPx,
+                 std::min(tcaX - width / 2, overviewPlotLeftPx + overviewPlotWidthPx - width));
     if (labelLeft > lastLabelRight + 3) {
         setColour(cr, textRgb);
         drawText(cr, label, labelLeft, barTop - 5);

@@ -42,8 +42,8 @@ void printHelp(platform::ConsoleOut& out) {
     out.line("  --csv, --json    die Tabelle für Programme, UTF-8"_cp437);
     out.line("  --ics            ein Kalender (iCalendar) mit einem Termin je Durchgang");
     out.line("  --himmel VERZ    je Durchgang ein Himmelsbild (PNG) in das Verzeichnis VERZ");
-    out.line(
-        "  --uebersicht DATEI.png  alle Durchgänge in einem Bild (PNG), eine Zeile je Platz"_cp437);
+    out.line("  --uebersicht DATEI.png");
+    out.line("                   alle Durchgänge in einem Bild (PNG), eine Zeile je Platz"_cp437);
     out.line("  --dateien        die Datensatzdateien mit Satellit und Epoche");
     out.line();
     out.line("Station und Datensätze aus SAT.DAT und *.SAT im aktuellen Verzeichnis."_cp437);
