@@ -1,5 +1,6 @@
 #include "planner/charts.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -55,8 +56,13 @@ bool writeSkyCharts(const std::vector<PlanRow>& rows, const tracker::SatelliteTa
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
+        // A file of that name is reported as a path that runs through no
+        // directory; what stands in the way is the file itself.
+        std::error_code ignored;
+        const bool fileThere =
+            std::filesystem::exists(dir, ignored) && !std::filesystem::is_directory(dir, ignored);
         warn("zelplan: das Verzeichnis " + consoleEcho(dir, terminal) +
-             " kann nicht angelegt werden: " + systemReason(error.value()));
+             " kann nicht angelegt werden: " + systemReason(fileThere ? EEXIST : error.value()));
         return false;
     }
     bool allWritten = true;

@@ -14,7 +14,7 @@ std::string systemReason(int errnoValue) {
         case EPERM:
             return "keine Berechtigung";
         case EEXIST:
-            return "dort steht schon etwas anderes";
+            return "dort steht schon eine Datei";
         case ENOENT:
             return "das Verzeichnis fehlt";
         case ENOTDIR:

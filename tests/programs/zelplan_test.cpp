@@ -718,8 +718,13 @@ TEST(ZelplanCharts, AFileThatCannotBeWrittenSaysWhyInGermanOnce) {
         {"the directory is a file",
          {"--himmel", "bilder"},
          "file",
-         "zelplan: das Verzeichnis bilder kann nicht angelegt werden: ein Teil des Pfades ist "
-         "kein Verzeichnis"},
+         "zelplan: das Verzeichnis bilder kann nicht angelegt werden: dort steht schon eine "
+         "Datei"},
+        {"a file in the directory's path",
+         {"--himmel", "bilder/neu"},
+         "file",
+         "zelplan: das Verzeichnis bilder/neu kann nicht angelegt werden: ein Teil des Pfades "
+         "ist kein Verzeichnis"},
         {"a directory stands at the chart's name",
          {"--himmel", "bilder"},
          "dir",
@@ -767,6 +772,15 @@ TEST(ZelplanCharts, AFileThatCannotBeWrittenSaysWhyInGermanOnce) {
                                        "l\x84\xe1t sich nicht schreiben: kein Platz mehr auf "
                                        "dem Datentr\x84ger."})
         << full.err;
+
+    // A path typed in a UTF-8 terminal is named as it was typed.
+    dir.write("b\xc3\xa4", "kein Verzeichnis");
+    const RunResult typed =
+        zelplan(dir, {"1", "--von", "2018-01-21 18:00:00", "--himmel", "b\xc3\xa4"}, "C.UTF-8");
+    EXPECT_EQ(typed.exitStatus, 1);
+    EXPECT_EQ(typed.err,
+              "zelplan: das Verzeichnis bä kann nicht angelegt werden: dort steht schon eine "
+              "Datei\n");
 }
 
 // In a UTF-8 terminal the help is UTF-8 from its first line, and a bad
