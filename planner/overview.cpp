@@ -30,7 +30,6 @@ constexpr std::uint32_t midnightRgb = 0x6F84AA;
 constexpr std::uint32_t textRgb = 0xE3E9F4;
 constexpr std::uint32_t mutedRgb = 0x8D9BB5;
 constexpr std::uint32_t tcaRgb = 0xFFFFFF;
-constexpr std::uint32_t shadowRgb = 0x6A5A9A;
 
 // Room for the legend below the rows.
 constexpr double legendHeightPx = 80;
@@ -137,7 +136,7 @@ void drawBar(cairo_t* cr, const Overview& overview, const OverviewBar& bar, doub
     cairo_rectangle(cr, left, barTop, right - left, barHeight);
     cairo_fill(cr);
     // The seconds in the Earth's shadow: the lower third, darkened.
-    setColour(cr, shadowRgb);
+    setColour(cr, overviewShadowRgb);
     for (const auto& [from, to] : bar.shadowRuns) {
         const double x0 = std::max(left, overviewX(overview, from));
         const double x1 = std::min(right, overviewX(overview, to));
@@ -247,7 +246,7 @@ void drawLegend(cairo_t* cr, const Overview& overview) {
     setColour(cr, overviewGoodRgb);
     cairo_rectangle(cr, x, y - 13, 28, 16);
     cairo_fill(cr);
-    setColour(cr, shadowRgb);
+    setColour(cr, overviewShadowRgb);
     cairo_rectangle(cr, x, y - 13 + 16.0 * 2 / 3, 28, 16.0 / 3);
     cairo_fill(cr);
     setColour(cr, textRgb);

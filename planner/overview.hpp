@@ -39,6 +39,8 @@ inline constexpr std::uint32_t overviewLowRgb = 0x4C78A8;       // below 10 degr
 inline constexpr std::uint32_t overviewFairRgb = 0x2CB5A0;      // 10 up to 30 degrees
 inline constexpr std::uint32_t overviewGoodRgb = 0xF2C14E;      // 30 up to 60 degrees
 inline constexpr std::uint32_t overviewOverheadRgb = 0xF2663A;  // 60 degrees and more
+// The lower third of a bar over the seconds in the Earth's shadow.
+inline constexpr std::uint32_t overviewShadowRgb = 0x6A5A9A;
 
 // The colour of a bar whose highest elevation is `degrees`.
 std::uint32_t overviewBarRgb(long double degrees);

@@ -520,7 +520,8 @@ enum Column {
     aosColumn = 3,
     tcaColumn = 5,
     elevationColumn = 6,
-    losColumn = 8
+    losColumn = 8,
+    illuminationColumn = 12
 };
 
 // The names people use, by the stored names of the fixtures.
@@ -634,6 +635,7 @@ TEST(ZelplanOverview, EachPassIsABarFromItsAosToItsLosOnThePublishedScale) {
         };
         const std::map<std::string, int> rowOfSlot = {{"1", 0}, {"2", 1}, {"4", 2}};
         int checked = 0;
+        int shadowChecked = 0;
         for (const std::vector<std::string>& record : csvRecords(csv.out)) {
             if (record[aosColumn].empty() || record[losColumn].empty())
                 continue;
@@ -663,9 +665,23 @@ TEST(ZelplanOverview, EachPassIsABarFromItsAosToItsLosOnThePublishedScale) {
             EXPECT_EQ(pixelOf(png, inside, y), colour) << std::hex << pixelOf(png, inside, y);
             EXPECT_NE(pixelOf(png, x0 - 2, y), colour);
             EXPECT_NE(pixelOf(png, x1 + 2, y), colour);
+            // The lower third in the same column: the shadow's colour for a
+            // pass in the Earth's shadow at its TCA (the ISS that night, in
+            // the shadow all through its passes), the bar's for one lit there
+            // (AO-7 at 1450 km and Molniya, lit all through theirs).
+            const std::string& light = record[illuminationColumn];
+            const double lower =
+                y - 4 + (planner::overviewBarBottomPx - planner::overviewBarTopPx) * 5 / 6;
+            if (hours == 24 && (light == "Eklipse" || light == "Sonne")) {
+                EXPECT_EQ(pixelOf(png, inside, lower),
+                          light == "Eklipse" ? planner::overviewShadowRgb : colour)
+                    << light;
+                ++shadowChecked;
+            }
             ++checked;
         }
         EXPECT_GE(checked, hours == 24 ? 8 : 15);
+        EXPECT_GE(shadowChecked, hours == 24 ? 8 : 0);
         cairo_surface_destroy(png);
     }
 }
