@@ -392,7 +392,7 @@ std::optional<std::string> writeOverview(const Overview& overview, const std::st
         status = cairo_surface_write_to_png_stream(surface.get(), appendBytes, &png);
     if (status != CAIRO_STATUS_SUCCESS)
         return std::string("cairo meldet \"") + cairo_status_to_string(status) + "\"";
-    return writeWholeFile(path, png, LinkRule::Follow);
+    return writeWholeFile(path, png);
 }
 
 }  // namespace planner

@@ -80,9 +80,11 @@ Overview overviewOf(const std::vector<PlanRow>& rows, const std::vector<int>& sl
                     const PlanSpan& span);
 
 // Draws the overview and writes it as a PNG to `path` through a temporary
-// file beside it and a rename; a symbolic link at `path` (a file the user
-// names) is followed, as the kit replaces its files. Empty when written;
-// otherwise why not, one German phrase (CP437) without the path.
+// file beside it and a rename. The picture is a new output, as the sky
+// charts are: a symbolic link at `path` is replaced by it, never followed,
+// so that a link planted in a shared directory leads no write elsewhere.
+// Empty when written; otherwise why not, one German phrase (CP437) without
+// the path.
 std::optional<std::string> writeOverview(const Overview& overview, const std::string& path);
 
 }  // namespace planner

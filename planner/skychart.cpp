@@ -477,7 +477,7 @@ SkyChartResult writeSkyChart(const SkyChartPass& pass, const std::string& path) 
         result.reason = cairoReason(status);
         return result;
     }
-    if (const std::optional<std::string> why = writeWholeFile(path, png, LinkRule::ReplaceName)) {
+    if (const std::optional<std::string> why = writeWholeFile(path, png)) {
         result.reason = std::string("Himmelskarte läßt sich nicht schreiben: "_cp437) + *why + ".";
         return result;
     }

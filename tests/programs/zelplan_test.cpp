@@ -686,9 +686,9 @@ TEST(ZelplanOverview, EachPassIsABarFromItsAosToItsLosOnThePublishedScale) {
     }
 }
 
-// A chart is a new output: a link planted in the charts' directory is
-// replaced by the chart, and the file it named stays as it was.
-TEST(ZelplanCharts, ALinkAtAChartsNameIsReplacedNotFollowed) {
+// A chart or the overview is a new output: a link planted at its name is
+// replaced by the picture, and the file it named stays as it was.
+TEST(ZelplanCharts, ALinkAtAPicturesNameIsReplacedNotFollowed) {
     TempDir dir;
     setUpStation(dir);
     const RunResult csv = zelplan(dir, {"1", "--von", from, "--stunden", "6", "--csv"});
@@ -707,12 +707,14 @@ TEST(ZelplanCharts, ALinkAtAChartsNameIsReplacedNotFollowed) {
     const std::string second = "bilder/" + chartName(records[1][aosColumn]);
     ASSERT_EQ(::symlink("../mine.txt", dir.file(first).c_str()), 0);
     ASSERT_EQ(::symlink("../planted.png", dir.file(second).c_str()), 0);
-    const RunResult r = zelplan(dir, {"1", "--von", from, "--stunden", "6", "--himmel", "bilder"});
+    ASSERT_EQ(::symlink("../mine.txt", dir.file("bilder/alle.png").c_str()), 0);
+    const RunResult r = zelplan(dir, {"1", "--von", from, "--stunden", "6", "--himmel", "bilder",
+                                      "--uebersicht", "bilder/alle.png"});
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.read("mine.txt"), "my own file");
     EXPECT_FALSE(dir.exists("planted.png"));
-    for (const std::string& chart : {first, second}) {
+    for (const std::string& chart : {first, second, std::string("bilder/alle.png")}) {
         struct stat st;
         ASSERT_EQ(::lstat(dir.file(chart).c_str(), &st), 0) << chart;
         EXPECT_TRUE(S_ISREG(st.st_mode)) << chart;
