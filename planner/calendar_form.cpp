@@ -35,13 +35,14 @@ std::string degrees(long double value) {
 // place in that orbit (identifyPasses), so that the same pass keeps its UID
 // whatever the window it was listed in, and when the elements are renewed
 // and its times move by a few seconds. The name is written so that no two
-// names give the same text: ASCII letters, digits, "-" and "." as they are,
-// every other byte as "_" and its two hex digits.
+// names give the same text: ASCII letters, digits and "." as they are, every
+// other byte as "_" and its two hex digits; with no "-" in it, the name
+// ends at the first "-" even before an orbit number below 0.
 std::string uidOf(const PlanRow& row) {
     std::string name;
     for (const char c : row.satelliteName) {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '.') {
+            c == '.') {
             name += c;
         } else {
             char hex[4];

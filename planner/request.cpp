@@ -83,15 +83,17 @@ std::string consoleEcho(std::string_view given, platform::ConsoleEncoding termin
         char32_t cp = 0;
         const std::size_t length = printableUtf8Length(given, i, cp);
         i += length == 0 ? 1 : length;
-        if (length == 1) {
+        if (length == 0) {
+            cp437 += '?';
+        } else if (length == 1) {
             cp437 += static_cast<char>(cp);
-            continue;
+        } else {
+            const auto* high =
+                std::find(platform::cp437HighHalf.begin(), platform::cp437HighHalf.end(), cp);
+            cp437 += high == platform::cp437HighHalf.end()
+                         ? '?'
+                         : static_cast<char>(0x80 + (high - platform::cp437HighHalf.begin()));
         }
-        const auto* high = std::find(platform::cp437HighHalf.begin(), platform::cp437HighHalf.end(),
-                                     length == 0 ? char32_t{0} : cp);
-        cp437 += high == platform::cp437HighHalf.end()
-                     ? '?'
-                     : static_cast<char>(0x80 + (high - platform::cp437HighHalf.begin()));
     }
     return cp437;
 }

@@ -235,12 +235,18 @@ TEST(PlannerCalendar, UidsOfDifferentNamesNeverCollide) {
     atLos.pass.aos.reset();
     atLos.identity = planner::PassIdentity{9575, 1, true};
     rows.push_back(atLos);
+    // An orbit number below 0 (a moment before the epoch's revolution) beside
+    // a name that ends in "-".
+    for (const auto& [name, orbit] : {std::pair<std::string, int>{"A", -5}, {"A-", 5}}) {
+        rows.push_back(passRow(name, evening, evening + 600));
+        rows.back().identity = planner::PassIdentity{orbit, 1, false};
+    }
     const std::vector<std::string> uids = icsProperties(planner::icsText(rows, evening), "UID");
     ASSERT_EQ(uids.size(), rows.size());
     for (std::size_t i = 0; i < uids.size(); ++i)
         for (std::size_t j = i + 1; j < uids.size(); ++j) EXPECT_NE(uids[i], uids[j]) << uids[i];
     EXPECT_EQ(uids[0], "zelplan-ISS_28ZARYA_29-9575-1@zelkora");
-    EXPECT_EQ(uids[1], "zelplan-ISS-ZARYA-9575-1@zelkora");
+    EXPECT_EQ(uids[1], "zelplan-ISS_2DZARYA-9575-1@zelkora");
     EXPECT_EQ(uids[4], "zelplan-_8E_99-9575-1@zelkora");
     EXPECT_EQ(uids[8], "zelplan-ISS_28ZARYA_29-9575-2@zelkora");
     EXPECT_EQ(uids[9], "zelplan-ISS_28ZARYA_29-9575-1u@zelkora");
