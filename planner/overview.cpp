@@ -113,14 +113,16 @@ void drawAxis(cairo_t* cr, const Overview& overview, double bottomPx) {
             const std::string hour = clockText(t, false).substr(0, 2);
             drawText(cr, hour, x - textWidth(cr, hour) / 2, hoursY);
         }
-        if (midnight) {
+        // A midnight's date, not the start's again, inside the image.
+        if (midnight && t != overview.startSecond) {
             const std::string date = dayText(t);
             setFont(cr, 12, true);
             setColour(cr, textRgb);
             const double width = textWidth(cr, date);
-            if (x - width / 2 > lastDateRight + 6) {
-                drawText(cr, date, x - width / 2, datesY);
-                lastDateRight = x + width / 2;
+            const double left = std::min(x - width / 2, overviewWidthPx - 4 - width);
+            if (left > lastDateRight + 6) {
+                drawText(cr, date, left, datesY);
+                lastDateRight = left + width;
             }
         }
     }
