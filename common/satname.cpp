@@ -20,19 +20,24 @@ std::string folded(std::string_view text) {
 
 }  // namespace
 
+std::string_view parenthesizedName(std::string_view storedName) {
+    const auto open = storedName.find('(');
+    if (open == std::string_view::npos)
+        return {};
+    const auto close = storedName.find(')', open + 1);
+    if (close == std::string_view::npos)
+        return {};
+    return storedName.substr(open + 1, close - open - 1);
+}
+
 bool satelliteNameMatches(std::string_view storedName, std::string_view wantedName) {
     const std::string wanted = folded(wantedName);
     if (wanted.empty())
         return false;
     if (folded(storedName) == wanted)
         return true;
-    const auto open = storedName.find('(');
-    if (open == std::string_view::npos)
-        return false;
-    const auto close = storedName.find(')', open + 1);
-    if (close == std::string_view::npos)
-        return false;
-    return folded(storedName.substr(open + 1, close - open - 1)) == wanted;
+    const std::string inner = folded(parenthesizedName(storedName));
+    return !inner.empty() && inner == wanted;
 }
 
 }  // namespace common

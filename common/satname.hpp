@@ -16,4 +16,9 @@ namespace common {
 // matches nothing.
 bool satelliteNameMatches(std::string_view storedName, std::string_view wantedName);
 
+// Given a stored name (CP437); the text inside its first pair of parentheses,
+// "AO-7" of "OSCAR7(AO-7)", as satelliteNameMatches compares it; empty when
+// the name has no such pair.
+std::string_view parenthesizedName(std::string_view storedName);
+
 }  // namespace common

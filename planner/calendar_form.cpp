@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 
 #include "astro/astro.hpp"
 #include "common/numbers.hpp"
@@ -32,22 +31,28 @@ std::string degrees(long double value) {
     return common::formatFixed(value, 0) + std::string("°"_cp437);
 }
 
-// The UID: the satellite's name (letters and digits), the orbit at the TCA and
-// the pass's count within that orbit, so that the same pass keeps its UID when
-// the elements are renewed and its times move by a few seconds.
-std::string uidOf(const PlanRow& row, int countInOrbit) {
+// The UID: the satellite's name, the orbit number at the AOS and the pass's
+// place in that orbit (identifyPasses), so that the same pass keeps its UID
+// whatever the window it was listed in, and when the elements are renewed
+// and its times move by a few seconds. The name is written so that no two
+// names give the same text: ASCII letters, digits and "." as they are, every
+// other byte as "_" and its two hex digits; with no "-" in it, the name
+// ends at the first "-" even before an orbit number below 0.
+std::string uidOf(const PlanRow& row) {
     std::string name;
-    for (char c : platform::cp437ToUtf8(row.satelliteName)) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+    for (const char c : row.satelliteName) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '.') {
             name += c;
-        else if (!name.empty() && name.back() != '-')
-            name += '-';
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "_%02X", static_cast<unsigned char>(c));
+            name += hex;
+        }
     }
-    while (!name.empty() && name.back() == '-') name.pop_back();
-    if (name.empty())
-        name = "satellit";
-    return "zelplan-" + name + "-" + std::to_string(row.orbitNumber) + "-" +
-           std::to_string(countInOrbit) + "@zelkora";
+    const PassIdentity identity = row.identity.value_or(PassIdentity{row.orbitNumber, 1, false});
+    return "zelplan-" + name + "-" + std::to_string(identity.orbitNumber) + "-" +
+           std::to_string(identity.countInOrbit) + (identity.atLos ? "u" : "") + "@zelkora";
 }
 
 std::string descriptionOf(const PlanRow& row) {
@@ -79,14 +84,12 @@ std::string icsText(const std::vector<PlanRow>& rows, tracker::UtcSecond stampSe
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar, icalproperty_new_prodid("-//Zelkora//zelplan//DE"));
     icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
-    std::map<std::pair<std::string, std::int32_t>, int> passesInOrbit;
     for (const PlanRow& row : rows) {
         if (row.kind != RowKind::Pass)
             continue;
-        const int count = ++passesInOrbit[{row.satelliteName, row.orbitNumber}];
         const tracker::Pass& pass = row.pass;
         icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(event, icalproperty_new_uid(uidOf(row, count).c_str()));
+        icalcomponent_add_property(event, icalproperty_new_uid(uidOf(row).c_str()));
         icalcomponent_add_property(event, icalproperty_new_dtstamp(icalTimeOf(stampSecond)));
         icalcomponent_add_property(
             event,
@@ -95,8 +98,10 @@ std::string icsText(const std::vector<PlanRow>& rows, tracker::UtcSecond stampSe
         icalcomponent_add_property(
             event, icalproperty_new_dtend(
                        icalTimeOf((pass.los ? pass.los->second : pass.lastSecond) + 1)));
-        const std::string summary = platform::cp437ToUtf8(
-            row.satelliteName + " " + degrees(astro::roundHalfEven(pass.tca.elevationDeg)));
+        // RFC 5545 allows no control characters in a text: they show as "?".
+        const std::string summary =
+            platform::cp437ToUtf8(platform::printable(row.satelliteName) + " " +
+                                  degrees(astro::roundHalfEven(pass.tca.elevationDeg)));
         icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
         icalcomponent_add_property(
             event, icalproperty_new_description(platform::cp437ToUtf8(descriptionOf(row)).c_str()));

@@ -1,9 +1,12 @@
 #include "planner/charts.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "planner/reasons.hpp"
+#include "planner/request.hpp"
 #include "planner/skychart.hpp"
 #include "planner/times.hpp"
 #include "platform/cp437.hpp"
@@ -19,14 +22,16 @@ SkyChartPass chartOf(const PlanRow& row, const tracker::ElementSet& set,
     const tracker::Pass& pass = row.pass;
     SkyChartPass chart;
     chart.satelliteName = row.satelliteName;
-    chart.dateText = dateText(pass.firstSecond);
+    chart.dateText = dateText(pass.aos ? pass.aos->second : pass.tca.second);
     chart.track = tracker::passTrack(set, station, pass);
     chart.aosIndex = 0;
     chart.tcaIndex = static_cast<std::size_t>(pass.tca.second - pass.firstSecond);
     chart.losIndex = chart.track.size() - 1;
-    chart.aosTimeText = clockText(pass.firstSecond);
+    // A rise or set beyond the followed span: the track begins or ends
+    // there, at a moment that is none of the pass's own.
+    chart.aosTimeText = (pass.aos ? "" : "vor ") + clockText(pass.firstSecond);
     chart.tcaTimeText = clockText(pass.tca.second);
-    chart.losTimeText = clockText(pass.lastSecond);
+    chart.losTimeText = (pass.los ? "" : "nach ") + clockText(pass.lastSecond);
     if (travel)
         chart.stopAzimuthsDeg = tracker::stopAzimuths(*travel);
     return chart;
@@ -35,22 +40,29 @@ SkyChartPass chartOf(const PlanRow& row, const tracker::ElementSet& set,
 }  // namespace
 
 std::string skyChartFileName(const PlanRow& row) {
-    const tracker::UtcTime t = utcTimeOf(row.pass.firstSecond);
+    // Named by its AOS; one whose AOS lies beyond the followed span by its TCA.
+    const bool byAos = row.pass.aos.has_value();
+    const tracker::UtcTime t = utcTimeOf(byAos ? row.pass.aos->second : row.pass.tca.second);
     char name[96];
-    std::snprintf(name, sizeof name, "slot%d_%04d-%02d-%02d_%02d%02d%02d.png", row.slot, t.year,
-                  t.month, t.day, t.hour, t.minute, t.second);
+    std::snprintf(name, sizeof name, "slot%d_%04d-%02d-%02d_%02d%02d%02d%s.png", row.slot, t.year,
+                  t.month, t.day, t.hour, t.minute, t.second, byAos ? "" : "_hoechst");
     return name;
 }
 
 bool writeSkyCharts(const std::vector<PlanRow>& rows, const tracker::SatelliteTable& table,
                     const tracker::Station& station,
                     const std::optional<tracker::RotorTravel>& travel, const std::string& dir,
-                    const tracker::Diagnostics& warn) {
+                    const tracker::Diagnostics& warn, platform::ConsoleEncoding terminal) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
-        warn("zelplan: das Verzeichnis " + platform::printable(dir) +
-             " kann nicht angelegt werden: " + platform::printable(error.message()));
+        // A file of that name is reported as a path that runs through no
+        // directory; what stands in the way is the file itself.
+        std::error_code ignored;
+        const bool fileThere =
+            std::filesystem::exists(dir, ignored) && !std::filesystem::is_directory(dir, ignored);
+        warn("zelplan: das Verzeichnis " + consoleEcho(dir, terminal) +
+             " kann nicht angelegt werden: " + systemReason(fileThere ? EEXIST : error.value()));
         return false;
     }
     bool allWritten = true;
@@ -61,7 +73,7 @@ bool writeSkyCharts(const std::vector<PlanRow>& rows, const tracker::SatelliteTa
         const SkyChartResult result = writeSkyChart(
             chartOf(row, table.slots[static_cast<std::size_t>(row.slot)], station, travel), path);
         if (!result.written) {
-            warn("zelplan: " + platform::printable(path) + ": " + result.reason);
+            warn("zelplan: " + consoleEcho(path, terminal) + ": " + result.reason);
             allWritten = false;
         }
     }

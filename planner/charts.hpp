@@ -6,21 +6,26 @@
 #include <vector>
 
 #include "planner/plan.hpp"
+#include "platform/console.hpp"
 #include "tracker/diagnostics.hpp"
 #include "tracker/rotorplan.hpp"
 
 namespace planner {
 
-// The chart's file name for a pass: its slot and the first second of its
-// run (the AOS where known), e.g. "slot1_2026-12-25_180312.png".
+// The chart's file name for a pass: its slot and its AOS, e.g.
+// "slot1_2026-12-25_180312.png"; for a pass whose AOS lies beyond the
+// followed span its TCA, "slot4_2026-12-25_231025_hoechst.png".
 std::string skyChartFileName(const PlanRow& row);
 
 // Writes the chart of every pass row into `dir` (made when missing), with
-// the stops of `travel` as lines where there is one. Returns false when any
-// chart could not be written; `warn` hears which and why.
+// the stops of `travel` as lines where there is one; a symbolic link at a
+// chart's name in `dir` is replaced, never followed. Returns false when any
+// chart could not be written; `warn` hears which and why, one line each,
+// the path as the terminal (`terminal`) gave it.
 bool writeSkyCharts(const std::vector<PlanRow>& rows, const tracker::SatelliteTable& table,
                     const tracker::Station& station,
                     const std::optional<tracker::RotorTravel>& travel, const std::string& dir,
-                    const tracker::Diagnostics& warn);
+                    const tracker::Diagnostics& warn,
+                    platform::ConsoleEncoding terminal = platform::ConsoleEncoding::Cp437);
 
 }  // namespace planner

@@ -17,9 +17,9 @@ long double shownAzimuthDeg(long double azimuthDeg, int decimals) {
 
 const std::vector<std::string>& fieldNames() {
     static const std::vector<std::string> names = {
-        "slot",       "satellit",     "aufgang_utc",   "aufgang_az",   "hoechst_utc",
-        "hoechst_el", "hoechst_az",   "untergang_utc", "untergang_az", "dauer_s",
-        "orbit",      "illumination", "squint",        "anschlag",     "doppler_max_hz"};
+        "slot",         "satellit",   "kurzname",      "aufgang_utc",   "aufgang_az", "hoechst_utc",
+        "hoechst_el",   "hoechst_az", "untergang_utc", "untergang_az",  "dauer_s",    "orbit",
+        "illumination", "squint",     "anschlag",      "doppler_max_hz"};
     return names;
 }
 
@@ -43,7 +43,10 @@ std::vector<Field> rowFields(const PlanRow& row) {
 
     std::vector<Field> fields;
     fields.push_back({"slot", static_cast<long long>(row.slot)});
-    fields.push_back({"satellit", platform::cp437ToUtf8(row.satelliteName)});
+    // Control characters of a name show as "?": no reader's terminal is steered by them.
+    fields.push_back({"satellit", platform::cp437ToUtf8(platform::printable(row.satelliteName))});
+    fields.push_back(
+        {"kurzname", platform::cp437ToUtf8(platform::printable(shortName(row.satelliteName)))});
     fields.push_back({"aufgang_utc", time(aos)});
     fields.push_back({"aufgang_az", azimuth(aos)});
     fields.push_back({"hoechst_utc", time(tca)});

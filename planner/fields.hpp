@@ -28,7 +28,8 @@ struct Field {
 // The column names, in order.
 const std::vector<std::string>& fieldNames();
 
-// Given a row; its fields in the order of fieldNames. Times as
+// Given a row; its fields in the order of fieldNames. The name whole and as
+// shortName gives it, control characters shown as "?". Times as
 // "2026-12-25T18:03:12Z", angles to 0.1 degree (azimuths 0 up to 360, not 360),
 // the illumination a whole percent or "Eklipse" or "Sonne", the largest
 // Doppler shift in whole Hz with its sign (positive: heard higher).

@@ -1,9 +1,12 @@
 #include "planner/plan.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <thread>
 
 #include "common/numbers.hpp"
+#include "common/satname.hpp"
 #include "planner/times.hpp"
 #include "tracker/doppler.hpp"
 #include "tracker/orbit.hpp"
@@ -128,6 +131,92 @@ long double largestShiftHz(const tracker::ElementSet& set, const tracker::Statio
         to = std::min(toSecond, best.second + stepSeconds);
         stepSeconds = std::max(1, stepSeconds / 10);
     }
+}
+
+namespace {
+
+std::int32_t orbitNumberAt(const tracker::ElementSet& set, const tracker::Station& station,
+                           tracker::UtcSecond second) {
+    return tracker::computePosition(set, station, utcMomentOf(second).dayNumber).orbitNumber;
+}
+
+// The passes of `set` whose AOS lies in orbit `orbit` before `aosSecond`: a
+// search back over one orbital period (at most as far as a pass is followed).
+int earlierPassesInOrbit(const tracker::ElementSet& set, const tracker::Station& station,
+                         std::int32_t orbit, tracker::UtcSecond aosSecond,
+                         long double minElevationDeg) {
+    tracker::UtcSecond back = tracker::passFollowSeconds;
+    if (set.meanMotion > 0 && std::isfinite(set.meanMotion))
+        back = std::min<tracker::UtcSecond>(
+            back, static_cast<tracker::UtcSecond>(std::ceil(86400 / set.meanMotion)) + 1);
+    const tracker::PassList earlier =
+        tracker::findPasses(set, station, aosSecond - back, back, minElevationDeg);
+    int count = 0;
+    for (const tracker::Pass& pass : earlier.passes)
+        if (pass.aos && pass.aos->second < aosSecond &&
+            orbitNumberAt(set, station, pass.aos->second) == orbit)
+            ++count;
+    return count;
+}
+
+}  // namespace
+
+void identifyPasses(std::vector<PlanRow>& rows, const tracker::Station& station,
+                    const tracker::SatelliteTable& table, long double minElevationDeg) {
+    // Per slot: the passes counted so far in each orbit.
+    std::map<std::pair<int, std::int32_t>, int> counted;
+    std::map<int, bool> slotSeen;
+    for (PlanRow& row : rows) {
+        if (row.kind != RowKind::Pass)
+            continue;
+        const tracker::ElementSet& set = table.slots[static_cast<std::size_t>(row.slot)];
+        PassIdentity identity;
+        if (!row.pass.aos) {
+            // Only the pass in progress at the start can lack its AOS.
+            identity.atLos = true;
+            identity.orbitNumber =
+                row.pass.los ? orbitNumberAt(set, station, row.pass.los->second) : row.orbitNumber;
+            row.identity = identity;
+            continue;
+        }
+        identity.orbitNumber = orbitNumberAt(set, station, row.pass.aos->second);
+        int& count = counted[{row.slot, identity.orbitNumber}];
+        // Rows come sorted by AOS: only the orbit of a slot's first listed
+        // pass can hold passes before the listing.
+        if (!slotSeen[row.slot]) {
+            slotSeen[row.slot] = true;
+            count = earlierPassesInOrbit(set, station, identity.orbitNumber, row.pass.aos->second,
+                                         minElevationDeg);
+        }
+        identity.countInOrbit = ++count;
+        row.identity = identity;
+    }
+}
+
+std::vector<PlanRow> nowRows(const std::vector<PlanRow>& rows, tracker::UtcSecond startSecond) {
+    std::map<int, bool> nextFound;
+    std::vector<PlanRow> chosen;
+    for (const PlanRow& row : rows) {
+        if (row.kind != RowKind::Pass) {
+            chosen.push_back(row);
+            continue;
+        }
+        const bool underWay = !row.pass.aos || row.pass.aos->second <= startSecond;
+        if (underWay) {
+            chosen.push_back(row);
+        } else if (!nextFound[row.slot]) {
+            nextFound[row.slot] = true;
+            chosen.push_back(row);
+        }
+    }
+    return chosen;
+}
+
+std::string shortName(const std::string& satelliteName) {
+    std::string_view part = common::parenthesizedName(satelliteName);
+    while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+    while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
+    return part.empty() ? satelliteName : std::string(part);
 }
 
 std::optional<int> illuminationPercent(const PlanRow& row) {

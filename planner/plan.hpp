@@ -28,6 +28,17 @@ enum class RowKind {
     NeverSets,   // above the minimum throughout: the highest point of the span
 };
 
+// Where a pass stands among the passes of its orbit, for a calendar event
+// that is to keep its identity whatever the window it was listed in: the
+// orbit number (zelkomp's count) at the AOS, and the pass's place among the
+// passes whose AOS lies in that orbit, from 1. A pass whose AOS lies beyond
+// the followed span is counted at its LOS instead (`atLos`).
+struct PassIdentity {
+    std::int32_t orbitNumber = 0;
+    int countInOrbit = 1;
+    bool atLos = false;
+};
+
 // One line of the plan.
 struct PlanRow {
     int slot = 0;               // 1..9
@@ -43,6 +54,8 @@ struct PlanRow {
     // approaches (heard higher); empty where the frequency file gives the
     // satellite no downlink.
     std::optional<std::int64_t> dopplerMaxHz;
+    // Filled by identifyPasses for the pass rows; empty until then.
+    std::optional<PassIdentity> identity;
 };
 
 // Given the station, the loaded table, the slots to plan (each 1..slotCount),
@@ -55,6 +68,25 @@ std::vector<PlanRow> buildPlan(const tracker::Station& station,
                                const PlanSpan& span,
                                const std::optional<tracker::RotorTravel>& travel,
                                const tracker::FrequencyFile& frequencies);
+
+// Fills the identity of every pass row of `rows` (a plan as buildPlan gives
+// it, for the same station, table and minimum elevation). A pass of an
+// orbit that began before the first listed pass of its slot is counted
+// with the passes of that orbit before it, found by a search back over one
+// orbital period, so that the count does not depend on the window.
+void identifyPasses(std::vector<PlanRow>& rows, const tracker::Station& station,
+                    const tracker::SatelliteTable& table, long double minElevationDeg);
+
+// What --jetzt shows: of each slot the pass under way at `startSecond` (its
+// AOS at or before it, or beyond the followed span) and the next pass that
+// rises after it, its never-sets or its never-rises line; in the order of
+// `rows`.
+std::vector<PlanRow> nowRows(const std::vector<PlanRow>& rows, tracker::UtcSecond startSecond);
+
+// The name the table and the charts show: the part in parentheses of the
+// stored name ("AO-7" of "OSCAR7(AO-7)", as names are matched), the whole
+// name when there is none or it is blank; CP437.
+std::string shortName(const std::string& satelliteName);
 
 // Given a set, the station, a span of whole UTC seconds (from <= to) and a
 // downlink at the satellite (Hz); returns the downlink's shift of largest

@@ -5,6 +5,7 @@
 
 #include "planner/charts.hpp"
 #include "planner/forms.hpp"
+#include "planner/overview.hpp"
 #include "planner/plan.hpp"
 #include "planner/request.hpp"
 #include "planner/times.hpp"
@@ -27,7 +28,7 @@ namespace {
 constexpr tracker::UtcSecond secondsPerHour = 3600;
 
 void printHelp(platform::ConsoleOut& out) {
-    out.line("zelplan: die kommenden Durchgänge der geladenen Satelliten");
+    out.line("zelplan: die kommenden Durchgänge der geladenen Satelliten"_cp437);
     out.line();
     out.line(usageLine);
     out.line("       zelplan --dateien");
@@ -37,9 +38,12 @@ void printHelp(platform::ConsoleOut& out) {
     out.line("                   wie zelkomp sie mit ZEITZONE liest)");
     out.line("  --stunden N      Zeitraum in Stunden, 1 bis 744 (ohne: 24)");
     out.line("  --min-elevation GRAD  kleinste Elevation eines Durchgangs (ohne: 0)");
+    out.line("  --jetzt          nur die laufenden und je Platz den nächsten Durchgang"_cp437);
     out.line("  --csv, --json    die Tabelle für Programme, UTF-8"_cp437);
     out.line("  --ics            ein Kalender (iCalendar) mit einem Termin je Durchgang");
     out.line("  --himmel VERZ    je Durchgang ein Himmelsbild (PNG) in das Verzeichnis VERZ");
+    out.line("  --uebersicht DATEI.png");
+    out.line("                   alle Durchgänge in einem Bild (PNG), eine Zeile je Platz"_cp437);
     out.line("  --dateien        die Datensatzdateien mit Satellit und Epoche");
     out.line();
     out.line("Station und Datensätze aus SAT.DAT und *.SAT im aktuellen Verzeichnis."_cp437);
@@ -60,11 +64,13 @@ int runZelplan(int argc, const char* const* argv) {
     platform::ignoreBrokenPipes();
     platform::ConsoleOut err(2);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const ParsedRequest parsed = parseRequest(arguments);
+    const ParsedRequest parsed = parseRequest(arguments, err.encoding());
     if (!parsed.request) {
-        err.line(parsed.error);
-        err.line(usageLine);
-        err.flush();
+        // The line is in the terminal's encoding already, the argument as it was given.
+        platform::ConsoleOut asGiven(2, platform::ConsoleEncoding::Cp437);
+        asGiven.line(parsed.error);
+        asGiven.line(usageLine);
+        asGiven.flush();
         return 2;
     }
     const Request& request = *parsed.request;
@@ -116,12 +122,13 @@ int runZelplan(int argc, const char* const* argv) {
     tracker::FrequencyFile frequencies;
     if (request.form == OutputForm::Csv || request.form == OutputForm::Json)
         frequencies = tracker::readFrequencyFile(std::string(tracker::frequencyFileName), warn);
-    const std::vector<PlanRow> rows =
-        buildPlan(station, table, slots, span, travel.travel, frequencies);
+    std::vector<PlanRow> rows = buildPlan(station, table, slots, span, travel.travel, frequencies);
+    if (request.nowOnly)
+        rows = nowRows(rows, span.startSecond);
     bool written = true;
     switch (request.form) {
         case OutputForm::Table:
-            printTable(rows, span, out);
+            printTable(rows, span, out, request.nowOnly ? TableTitle::Now : TableTitle::Window);
             written = out.flush();
             break;
         case OutputForm::Csv:
@@ -131,13 +138,22 @@ int runZelplan(int argc, const char* const* argv) {
             written = writeBytes(jsonText(rows));
             break;
         case OutputForm::Ics:
+            identifyPasses(rows, station, table, span.minElevationDeg);
             written =
                 writeBytes(icsText(rows, clockSecond(tracker::readClock(), station.timeZoneHours)));
             break;
     }
-    if (request.skyChartDir &&
-        !writeSkyCharts(rows, table, station, travel.travel, *request.skyChartDir, warn))
+    if (request.skyChartDir && !writeSkyCharts(rows, table, station, travel.travel,
+                                               *request.skyChartDir, warn, err.encoding()))
         written = false;
+    if (request.overviewFile) {
+        const Overview overview = overviewOf(rows, slots, table, station, span);
+        if (const std::optional<std::string> why = writeOverview(overview, *request.overviewFile)) {
+            warn("zelplan: " + consoleEcho(*request.overviewFile, err.encoding()) +
+                 std::string(": Übersicht läßt sich nicht schreiben: "_cp437) + *why + ".");
+            written = false;
+        }
+    }
     err.flush();
     return written ? 0 : 1;
 }

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "common/numbers.hpp"
+#include "planner/outputfile.hpp"
 #include "platform/cp437.hpp"
-#include "platform/textfile.hpp"
 
 namespace planner {
 
@@ -359,10 +359,13 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
-// cairo and fontconfig keep the fonts they found for the life of the
-// process; at its end they are handed back, once, so that nothing is left
-// for a leak checker to report.
-void releaseFontsAtExit() {
+std::string cairoReason(cairo_status_t status) {
+    return std::string("Himmelskarte: cairo meldet \"") + cairo_status_to_string(status) + "\".";
+}
+
+}  // namespace
+
+void releaseChartFontsAtExit() {
     static const bool registered = [] {
         return std::atexit([] {
                    cairo_debug_reset_static_data();
@@ -371,12 +374,6 @@ void releaseFontsAtExit() {
     }();
     (void)registered;
 }
-
-std::string cairoReason(cairo_status_t status) {
-    return std::string("Himmelskarte: cairo meldet \"") + cairo_status_to_string(status) + "\".";
-}
-
-}  // namespace
 
 SkyChartPoint skyChartPoint(long double azimuthDeg, long double elevationDeg) {
     const double e = std::clamp(static_cast<double>(elevationDeg), 0.0, 90.0);
@@ -409,7 +406,7 @@ SkyChartResult writeSkyChart(const SkyChartPass& pass, const std::string& path) 
         return result;
     }
 
-    releaseFontsAtExit();
+    releaseChartFontsAtExit();
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, skyChartWidthPx, skyChartHeightPx),
         cairo_surface_destroy);
@@ -480,11 +477,8 @@ SkyChartResult writeSkyChart(const SkyChartPass& pass, const std::string& path) 
         result.reason = cairoReason(status);
         return result;
     }
-    platform::FileReplacer file(path);
-    file.write(png);
-    if (!file.commit()) {
-        result.reason = "Himmelskarte " + platform::printable(path) +
-                        std::string(" läßt sich nicht schreiben."_cp437);
+    if (const std::optional<std::string> why = writeWholeFile(path, png)) {
+        result.reason = std::string("Himmelskarte läßt sich nicht schreiben: "_cp437) + *why + ".";
         return result;
     }
     result.written = true;

@@ -63,10 +63,16 @@ struct SkyChartResult {
     std::string reason;  // German, CP437, one line, when not written
 };
 
+// cairo and fontconfig keep the fonts they found for the life of the
+// process; a drawing calls this first, so that at its end they are handed
+// back, once, and nothing is left for a leak checker to report.
+void releaseChartFontsAtExit();
+
 // Draws the chart of `pass` and writes it as a PNG to `path`: the image goes
 // to a temporary file beside it and is renamed over `path` only when all of
 // it was written, so a failure leaves no half image and an older file as it
-// was.
+// was. A chart is a new output: a symbolic link at `path` is replaced, never
+// followed.
 SkyChartResult writeSkyChart(const SkyChartPass& pass, const std::string& path);
 
 }  // namespace planner

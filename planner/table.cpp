@@ -49,10 +49,10 @@ std::string durationText(tracker::UtcSecond seconds, long long hoursFromMinutes 
 }
 
 std::string rowLine(const PlanRow& row, const PlanSpan& span) {
-    std::string line = padded(row.satelliteName, nameWidth) + " ";
+    std::string line = padded(platform::printable(shortName(row.satelliteName)), nameWidth) + " ";
     if (row.kind == RowKind::NeverRises) {
         line += "kein Durchgang über "_cp437;
-        line += common::formatFixed(span.minElevationDeg, 1);
+        line += elevationText(span.minElevationDeg);
         line += " Grad Elevation";
         return line;
     }
@@ -83,14 +83,26 @@ std::string rowLine(const PlanRow& row, const PlanSpan& span) {
 
 }  // namespace
 
-void printTable(const std::vector<PlanRow>& rows, const PlanSpan& span, platform::ConsoleOut& out) {
+std::string elevationText(long double degrees) {
+    // Enough decimals to show the value as it was given, one at least.
+    std::string text = common::formatFixed(degrees, 6);
+    while (text.size() > 2 && text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
+    return text;
+}
+
+void printTable(const std::vector<PlanRow>& rows, const PlanSpan& span, platform::ConsoleOut& out,
+                TableTitle title) {
     const tracker::UtcTime from = utcTimeOf(span.startSecond);
-    char rest[160];
-    std::snprintf(rest, sizeof rest, "%02d.%02d.%04d %02d:%02d:%02d UTC, %lld Stunden, ab %s Grad",
-                  from.day, from.month, from.year, from.hour, from.minute, from.second,
-                  static_cast<long long>(span.windowSeconds / 3600),
-                  common::formatFixed(span.minElevationDeg, 1).c_str());
-    out.line(std::string("Durchgänge ab "_cp437) + rest + " Elevation");
+    char when[64];
+    std::snprintf(when, sizeof when, "%02d.%02d.%04d %02d:%02d:%02d UTC", from.day, from.month,
+                  from.year, from.hour, from.minute, from.second);
+    if (title == TableTitle::Now)
+        out.line(std::string("Laufende und nächste Durchgänge, "_cp437) + when + ", ab " +
+                 elevationText(span.minElevationDeg) + " Grad Elevation");
+    else
+        out.line(std::string("Durchgänge ab "_cp437) + when + ", " +
+                 std::to_string(span.windowSeconds / 3600) + " Stunden, ab " +
+                 elevationText(span.minElevationDeg) + " Grad Elevation");
     out.line();
     out.line("                   Aufgang   Höchststand  Untergang"_cp437);
     out.line("Satellit     Datum  UTC   Az  UTC  El  Az  UTC   Az  Dauer  Orbit Licht    Sq A");

@@ -1,5 +1,7 @@
 #include "resource/commands.hpp"
 
+#include <cerrno>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
@@ -25,6 +27,28 @@ constexpr const char* readError = "Error reading resource data\n";
 constexpr const char* writeError = "Error writing resource data\n";
 // The start of the line on standard error after an add that failed.
 constexpr std::string_view nothingAdded = "Nichts hinzugefügt; "_cp437;
+// The same after an extract that failed.
+constexpr std::string_view nothingExtracted = "Nichts entpackt; ";
+
+// A name from the command line as the messages show it: control characters
+// as '?', as in every line the tool prints.
+std::string shown(const std::string& name) {
+    return platform::printable(name);
+}
+
+// What a failed command says of the file `path` it left alone: there as
+// before, or not made.
+std::string leftAlone(const std::string& path, bool existed) {
+    return path + (existed ? " bleibt, wie sie war" : " wird nicht angelegt");
+}
+
+// ": " and why no file could be made beside the one to be replaced, with
+// the reason for the error number `why` when there is one.
+constexpr std::string_view noFileBesideText = ": daneben läßt sich keine Datei anlegen"_cp437;
+std::string noFileBeside(int why) {
+    std::string text(noFileBesideText);
+    return why != 0 ? text + " (" + platform::failureReason(why) + ")" : text;
+}
 
 // The name on disk of the existing file `path` (a link followed to the file
 // it names): what the name as the tool forms it ('\\' as a separator, any
@@ -44,7 +68,7 @@ std::string nameOnDisk(const std::string& path) {
 ResourceFile openOrReport(const std::string& path, ConsoleOut& out) {
     ResourceFile file = openResourceFile(path);
     if (!file)
-        print(out, "Error opening %s\n", path.c_str());
+        print(out, "Error opening %s\n", shown(path).c_str());
     return file;
 }
 
@@ -57,7 +81,7 @@ ResourceFile openOrReport(const std::string& path, ConsoleOut& out) {
 ResourceFile createOrReport(const std::string& path, std::string_view description,
                             bool namesItsSource, ConsoleOut& out, std::string* inFlight = nullptr) {
     if (namesItsSource || !createResourceFile(path, description)) {
-        print(out, "Error creating %s\n", path.c_str());
+        print(out, "Error creating %s\n", shown(path).c_str());
         return {};
     }
     if (inFlight != nullptr) {
@@ -85,12 +109,18 @@ struct ReplacementFile {
 using Replacement = std::optional<ReplacementFile>;
 
 // A replacement for `path`, begun as an empty resource file with the
-// description; none when the directory takes no new file or the header
+// description; none when the directory takes no new file (then `noFile`,
+// when given, holds the error number, 0 when none is known) or the header
 // cannot be written.
-Replacement beginReplacement(const std::string& path, std::string_view description) {
+Replacement beginReplacement(const std::string& path, std::string_view description,
+                             std::optional<int>* noFile = nullptr) {
+    errno = 0;
     auto temporary = platform::fileCreateTemporaryBeside(path);
-    if (!temporary)
+    if (!temporary) {
+        if (noFile != nullptr)
+            *noFile = errno;
         return std::nullopt;
+    }
     ResourceFile file = startResourceFile(std::move(temporary->file), description);
     if (!file) {
         platform::fileDiscard(temporary->path);
@@ -138,12 +168,17 @@ bool copyWholeFile(FileHandle from, FileHandle to) {
 // A replacement for the resource file `original`, of the name `path`, that
 // begins as a copy of every byte of it, stale ones behind the last entry
 // included, so that the result is what an add in place gives. None when the
-// directory takes no new file, or (with `failed` set, the copy removed) when
-// the copy could not be written.
-Replacement copyReplacement(const ResourceFile& original, const std::string& path, bool& failed) {
+// directory takes no new file (`why` then holds the error number, when one
+// is known), or (with `failed` set, the copy removed) when the copy could
+// not be written.
+Replacement copyReplacement(const ResourceFile& original, const std::string& path, bool& failed,
+                            int& why) {
+    errno = 0;
     auto temporary = platform::fileCreateTemporaryBeside(path);
-    if (!temporary)
+    if (!temporary) {
+        why = errno;
         return std::nullopt;
+    }
     Replacement replacement =
         ReplacementFile{ResourceFile(std::move(temporary->file)), temporary->path};
     if (!copyWholeFile(original.handle(), replacement->file.handle())) {
@@ -151,6 +186,40 @@ Replacement copyReplacement(const ResourceFile& original, const std::string& pat
         discard(replacement);
     }
     return replacement;
+}
+
+// The directory and the last name of where a file named `path` is to be
+// made; none when its directory is missing.
+std::optional<std::pair<std::string, std::string>> placeOfNewFile(const std::string& path) {
+    std::string host = path;
+    for (char& c : host) {
+        if (c == '\\')
+            c = '/';
+    }
+    auto target = platform::resolveForWriting(host);
+    if (!target)
+        return std::nullopt;
+    auto slash = target->rfind('/');
+    if (slash == std::string::npos)
+        return std::pair{std::string("."), *target};
+    return std::pair{slash == 0 ? std::string("/") : target->substr(0, slash),
+                     target->substr(slash + 1)};
+}
+
+// True when the names `a` and `b` lead to one file, however they are
+// spelt: the same existing file (device and inode, so a link or a second
+// hard link counts as the file it leads to), or, where neither exists yet,
+// the same new file (the same directory, and names equal but for the case
+// of their letters, as names are found).
+bool sameFile(const std::string& a, const std::string& b) {
+    if (platform::fileIsSame(a, b))
+        return true;
+    if (platform::fileExists(a) || platform::fileExists(b))
+        return false;
+    auto placeA = placeOfNewFile(a);
+    auto placeB = placeOfNewFile(b);
+    return placeA && placeB && platform::equalsIgnoringCase(placeA->second, placeB->second) &&
+           platform::fileIsSame(placeA->first, placeB->first);
 }
 
 // A line on standard error, when there is one; names in it come from the
@@ -194,10 +263,15 @@ class ResourceCopy {
     // disk over the network), reported as a write error. True when no failure
     // was reported in the whole copy.
     bool finish() {
-        if (target_.close() != 0)
+        if (target_.close() != 0) {
             fail(writeError);
+            closeFailed_ = true;
+        }
         return !failed_;
     }
+    // True after finish() when the close reported no error: what the target
+    // holds is then what was written to it.
+    bool closedWell() const { return !closeFailed_; }
 
   private:
     bool fail(const char* message) {
@@ -211,6 +285,7 @@ class ResourceCopy {
     ConsoleOut& out_;
     std::vector<unsigned char> data_;
     bool failed_ = false;
+    bool closeFailed_ = false;
 };
 
 // The steps of the delete up to the complete replacement: every resource of
@@ -226,7 +301,7 @@ bool writeReplacement(const ToolOptions& options, const std::string& tempPath,
         return false;
     ResourceFileHeader header;
     if (!source.readResourceHeader(header)) {
-        print(out, "%s is a bad resource file\n", path.c_str());
+        print(out, "%s is a bad resource file\n", shown(path).c_str());
         return false;
     }
     ResourceFile temp =
@@ -250,7 +325,7 @@ bool writeReplacement(const ToolOptions& options, const std::string& tempPath,
         });
     bool closed = temp.close() == 0;
     if (!copied || !closed) {
-        print(out, "Error reading %s\n", path.c_str());
+        print(out, "Error reading %s\n", shown(path).c_str());
         return false;
     }
     return true;
@@ -283,13 +358,14 @@ bool addOne(const ToolOptions& options, ResourceFile& target, ResourceCopy& copy
 
 }  // namespace
 
-bool listResources(const ToolOptions& options, ConsoleOut& out) {
-    ResourceFile file = openOrReport(options.resourcePath, out);
+bool listResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* err) {
+    const std::string& path = options.resourcePath;
+    ResourceFile file = openOrReport(path, out);
     if (!file)
         return false;
     ResourceFileHeader header;
     if (!file.readResourceHeader(header)) {
-        print(out, "%s is a bad resource file\n", options.resourcePath.c_str());
+        print(out, "%s is a bad resource file\n", shown(path).c_str());
         return false;
     }
     // Texts from the file show control characters as '?': an escape sequence
@@ -298,70 +374,109 @@ bool listResources(const ToolOptions& options, ConsoleOut& out) {
     print(out, "Description: %s\n", description.c_str());
     print(out, "%u resource(s)\n", unsigned{header.count});
     out.write("_____________________\n");
-    file.forEachResource([&](ResourceEntryHeader& entry, FileHandle h, std::uint16_t index) {
+    // Where the entry behind the last one listed begins.
+    std::uint16_t listed = 0;
+    std::uint64_t next = firstEntryOffset;
+    bool whole = file.forEachResource([&](ResourceEntryHeader& entry, FileHandle h,
+                                          std::uint16_t index) {
+        std::uint32_t dataStart = platform::fileTell(h);
         std::string detail = platform::printable(detailText(entry.type, entry.size, h));
         print(out, "Rsrc %4.4u - type:%4.4s - nmbr:%9.9lu - %5.5u bytes %s\n", unsigned{index},
               TypeText(entry.type).text, wide(entry.number), unsigned{entry.size}, detail.c_str());
+        listed = static_cast<std::uint16_t>(index + 1);
+        next = std::uint64_t{dataStart} + entry.size;
         return true;
     });
-    return true;
+    if (whole)
+        return true;
+    // A directory that ends before its count is a damaged file, not a short
+    // list: the listing says so and where.
+    print(out, "Error reading %s\n", shown(path).c_str());
+    char entryNumber[8];
+    std::snprintf(entryNumber, sizeof entryNumber, "%4.4u", unsigned{listed});
+    note(err, "Liste von " + path + std::string(" unvollständig: Eintrag "_cp437) + entryNumber +
+                  " ab Byte " + std::to_string(next) + " ist abgeschnitten, " +
+                  std::to_string(listed) + " von " + std::to_string(header.count) +
+                  " Ressourcen gelistet.");
+    return false;
 }
 
 bool addResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* err) {
     const std::string& path = options.resourcePath;
+    const std::string& second = options.secondPath;
     // The resources go into a copy of the resource file (or into a new one)
     // that takes its place in one step once the whole add has succeeded: a
     // failed or interrupted add leaves the file as it was, and leaves no new
     // file behind where there was none.
     const bool existed = platform::fileExists(path);
+    auto nothing = [&](const std::string& why = {}) {
+        note(err, std::string(nothingAdded) + leftAlone(path, existed) + why + ".");
+    };
     ResourceFile original;
     Replacement replacement;
     if (existed) {
         original = openOrReport(path, out);
-        if (!original)
+        if (!original) {
+            nothing();
             return false;
+        }
+        // Its own resources added to a file would only repeat them under new
+        // numbers.
+        if (sameFile(path, second)) {
+            nothing(": " + second + " ist dieselbe Datei");
+            return false;
+        }
     } else {
         replacement = beginReplacement(path, "Resource file created by PAKKER");
         if (!replacement) {
-            print(out, "Error opening %s\n", path.c_str());
+            print(out, "Error opening %s\n", shown(path).c_str());
+            nothing();
             return false;
         }
     }
-    // A second file of the very name of the new file is that new, empty file.
+    // A second file that is to be the new file itself is that new, empty file.
     ResourceFile source;
-    if (existed || options.secondPath != path) {
-        source = openOrReport(options.secondPath, out);
+    if (existed || !sameFile(path, second)) {
+        source = openOrReport(second, out);
         if (!source) {
             discard(replacement);
+            nothing();
             return false;
         }
     }
     if (existed) {
         bool copyFailed = false;
-        replacement = copyReplacement(original, path, copyFailed);
+        int why = 0;
+        replacement = copyReplacement(original, path, copyFailed, why);
         if (copyFailed) {
             out.write(writeError);
-            note(err, std::string(nothingAdded) + path + " bleibt, wie sie war.");
+            nothing();
+            return false;
+        }
+        // Written in place, the file would be half-changed by any failure.
+        if (!replacement) {
+            nothing(noFileBeside(why));
             return false;
         }
     }
-    // A directory that takes no new file still lets a writable resource file
-    // grow in place, as ever: each append writes the count last, so the file
-    // stays valid, with the resources added before a failure.
-    ResourceFile& target = replacement ? replacement->file : original;
+    ResourceFile& target = replacement->file;
     ResourceCopy copy(target, WithoutMemory::leaveOut, out);
+    bool cut = false;
     if (source) {
-        source.forEachResource([&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
-            return addOne(options, target, copy, entry, from, out);
-        });
+        bool walked =
+            source.forEachResource([&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
+                return addOne(options, target, copy, entry, from, out);
+            });
+        // The directory of the second file ends before its count: what it
+        // lacks would be missing without a word.
+        if (!walked && !copy.failed()) {
+            print(out, "Error reading %s\n", shown(second).c_str());
+            cut = true;
+        }
     }
-    bool whole = copy.finish();
-    if (!replacement)
-        return whole;
-    if (!whole) {
+    if (!copy.finish() || cut) {
         discard(replacement);
-        note(err, std::string(nothingAdded) + path +
-                      (existed ? " bleibt, wie sie war." : " wird nicht angelegt."));
+        nothing();
         return false;
     }
     // The resources could not be written into the resource file after all.
@@ -373,34 +488,73 @@ bool addResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* err) 
     return true;
 }
 
-bool extractResources(const ToolOptions& options, ConsoleOut& out) {
-    ResourceFile source = openOrReport(options.resourcePath, out);
+bool extractResources(const ToolOptions& options, ConsoleOut& out, ConsoleOut* err) {
+    const std::string& path = options.resourcePath;
+    const std::string& destination = options.secondPath;
+    ResourceFile source = openOrReport(path, out);
     if (!source)
         return false;
-    ResourceFile target =
-        createOrReport(options.secondPath, "Extracted resource",
-                       platform::fileIsSame(options.resourcePath, options.secondPath), out);
-    if (!target)
+    // The resources go into a new file beside the destination, which takes
+    // its place in one step once all are in: a failed or interrupted extract
+    // leaves a file of that name as it was. A read-only file, or one that is
+    // no regular file, is not replaced; nor is the resource file itself.
+    const bool existed = platform::fileExists(destination);
+    auto nothing = [&](const std::string& why = {}) {
+        note(err, std::string(nothingExtracted) + leftAlone(destination, existed) + why + ".");
+    };
+    if (platform::fileIsSame(path, destination) ||
+        (existed && !platform::OwnedFile(platform::fileOpen(destination)))) {
+        print(out, "Error creating %s\n", shown(destination).c_str());
         return false;
+    }
+    std::optional<int> noFile;
+    Replacement replacement = beginReplacement(destination, "Extracted resource", &noFile);
+    if (!replacement) {
+        print(out, "Error creating %s\n", shown(destination).c_str());
+        nothing(noFile ? noFileBeside(*noFile) : std::string());
+        return false;
+    }
+    ResourceFile& target = replacement->file;
     ResourceCopy copy(target, WithoutMemory::leaveOut, out);
-    source.forEachResource([&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
-        if (options.typeGiven() && entry.type != options.type)
+    bool walked =
+        source.forEachResource([&](ResourceEntryHeader& entry, FileHandle from, std::uint16_t) {
+            if (options.typeGiven() && entry.type != options.type)
+                return true;
+            if (options.numberGiven() && entry.number != options.number)
+                return true;
+            if (!copy.read(from, entry))
+                return !copy.failed();
+            if (!copy.append(entry))
+                return false;
+            print(out, "Extracting resource type:%4.4s - number %9.9lu - size %5.5u bytes\n",
+                  TypeText(entry.type).text, wide(entry.number), unsigned{entry.size});
             return true;
-        if (options.numberGiven() && entry.number != options.number)
-            return true;
-        if (!copy.read(from, entry))
-            return !copy.failed();
-        if (!copy.append(entry))
-            return false;
-        print(out, "Extracting resource type:%4.4s - number %9.9lu - size %5.5u bytes\n",
-              TypeText(entry.type).text, wide(entry.number), unsigned{entry.size});
-        return true;
-    });
+        });
+    // The directory ends before its count: the resources it lacks would be
+    // missing from the new file without a word.
+    bool cut = !walked && !copy.failed();
+    if (cut)
+        print(out, "Error reading %s\n", shown(path).c_str());
     ResourceFileHeader header;
     if (!target.readResourceHeader(header))
         header.count = 0;
     print(out, "%u resource(s) extracted\n", unsigned{header.count});
-    return copy.finish();
+    const bool whole = copy.finish() && !cut;
+    // Where there was no file, a failed extract leaves what it extracted, as
+    // it always has: a valid resource file (each append writes the count
+    // last) with the resources the output names. Not so after a failed
+    // close, which leaves the content unknown.
+    if (!whole && (existed || !copy.closedWell())) {
+        discard(replacement);
+        nothing();
+        return false;
+    }
+    if (!putInPlace(replacement, destination)) {
+        out.write(writeError);
+        nothing();
+        return false;
+    }
+    return whole;
 }
 
 bool deleteResource(const ToolOptions& options, ConsoleOut& out) {
@@ -425,7 +579,7 @@ bool deleteResource(const ToolOptions& options, ConsoleOut& out) {
     const bool madeTemp = !inFlight.empty();
     // The new file takes the place of the old one, permissions included.
     if (replaced && !platform::fileReplace(tempPath, path)) {
-        print(out, "Error renaming %s\n", tempPath.c_str());
+        print(out, "Error renaming %s\n", shown(tempPath).c_str());
         replaced = false;
     }
     if (!replaced) {

@@ -14,11 +14,11 @@ int runTool(const std::vector<std::string>& args, platform::ConsoleOut& out,
     normalizeResourcePath(options.secondPath);
     // A command that reported an error is no success.
     if (options.list)
-        return listResources(options, out) ? 0 : 1;
+        return listResources(options, out, err) ? 0 : 1;
     if (options.add)
         return addResources(options, out, err) ? 0 : 1;
     if (options.extract)
-        return extractResources(options, out) ? 0 : 1;
+        return extractResources(options, out, err) ? 0 : 1;
     if (options.remove)
         return deleteResource(options, out) ? 0 : 1;
     out.write("Nothing to do.\n");

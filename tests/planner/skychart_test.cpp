@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/program_runner.hpp"
+#include "planner/charts.hpp"
 
 namespace {
 
@@ -159,6 +160,26 @@ TEST(SkyChart, ProjectionOfTheCardinalPoints) {
         EXPECT_NEAR(p.xPx, c.x, 1e-9) << c.az << " " << c.el;
         EXPECT_NEAR(p.yPx, c.y, 1e-9) << c.az << " " << c.el;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A chart is named by its AOS, or by its TCA where the AOS lies beyond the
+// followed span; never by a moment the pass does not have.
+TEST(SkyChartNames, AChartIsNamedByATimeOfItsPass) {
+    // 21 January 2018 is day 43121 (365 * 118 + 30 + 21 by hand).
+    constexpr tracker::UtcSecond day = 43121LL * 86400;
+    planner::PlanRow row;
+    row.slot = 4;
+    row.pass.firstSecond = day - 86400;  // the followed span's start, midnight
+    row.pass.tca = {day + 23 * 3600 + 10 * 60 + 25, 191.5L, 29.2L};
+    row.pass.lastSecond = day + 86400 + 3600;
+    EXPECT_EQ(planner::skyChartFileName(row), "slot4_2018-01-21_231025_hoechst.png");
+    row.pass.aos = tracker::TrackPoint{day + 19 * 3600 + 3 * 60 + 38, 171.0L, 0.0L};
+    row.pass.firstSecond = row.pass.aos->second;
+    EXPECT_EQ(planner::skyChartFileName(row), "slot4_2018-01-21_190338.png");
 }
 
 }  // namespace

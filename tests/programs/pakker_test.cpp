@@ -244,11 +244,73 @@ TEST(Pakker, ListOddFiles) {
     EXPECT_EQ(r.body, "Description: " + std::string(65, 'D') +
                           "\n1 resource(s)\n_____________________\n"
                           "Rsrc 0000 - type:ABCD - nmbr:000000001 - 00001 bytes \n");
+    // 75 + 10 + 1 bytes: the second entry's header begins at byte 86 and is cut.
     r = pakker(dir, {"cut", "/L"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.body,
               "Description: cut\n3 resource(s)\n_____________________\n"
-              "Rsrc 0000 - type:ABCD - nmbr:000000001 - 00001 bytes \n");
+              "Rsrc 0000 - type:ABCD - nmbr:000000001 - 00001 bytes \n"
+              "Error reading CUT.RES\n");
+}
+
+TEST(Pakker, ADirectoryThatEndsEarlyIsAnErrorThatSaysWhere) {
+    // The count says 4, two entries follow, then two bytes of a third header:
+    // it begins at 75 + (10 + 1) + (10 + 2) = 98.
+    const std::string cut =
+        header("cut", 4) + entry("DATA", 1, "x") + entry("DATA", 2, "yy") + "DA";
+    const std::string older = file("older", {{"OLD", 7, "o"}});
+    const std::string mine = file("mine", {{"DATA", 1, "m"}});
+    const std::string listed =
+        "Description: cut\n4 resource(s)\n_____________________\n"
+        "Rsrc 0000 - type:DATA - nmbr:000000001 - 00001 bytes \n"
+        "Rsrc 0001 - type:DATA - nmbr:000000002 - 00002 bytes \n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"cut", "/L"},
+         listed + "Error reading CUT.RES\n",
+         "Liste von CUT.RES unvollst\x84ndig: Eintrag 0002 ab Byte 98 ist abgeschnitten, 2 von 4 "
+         "Ressourcen gelistet.\n"},
+        // What the directory lacks would be missing without a word: the
+        // extract and the add fail as on a read error and change nothing.
+        {{"cut", "/E", "/Fout"},
+         "Extracting resource type:DATA - number 000000001 - size 00001 bytes\n"
+         "Extracting resource type:DATA - number 000000002 - size 00002 bytes\n"
+         "Error reading CUT.RES\n"
+         "2 resource(s) extracted\n",
+         "Nichts entpackt; OUT.RES bleibt, wie sie war.\n"},
+        {{"mine", "/A", "/Fcut"},
+         "Adding resource type:DATA - number 000000000 - size 00001 bytes\n"
+         "Adding resource type:DATA - number 000000002 - size 00002 bytes\n"
+         "Error reading CUT.RES\n",
+         "Nichts hinzugef\x81gt; MINE.RES bleibt, wie sie war.\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("CUT.RES", cut);
+        dir.write("OUT.RES", older);
+        dir.write("MINE.RES", mine);
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.body, c.body) << c.args[1];
+        EXPECT_EQ(r.err, c.err) << c.args[1];
+        EXPECT_EQ(r.status, 1) << c.args[1];
+        EXPECT_EQ(dir.read("CUT.RES"), cut);
+        EXPECT_EQ(dir.read("OUT.RES"), older);
+        EXPECT_EQ(dir.read("MINE.RES"), mine);
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"CUT.RES", "MINE.RES", "OUT.RES"}));
+    }
+    // Extracted into a file that was not there, the resources before the cut
+    // are left in it, as after any failed extract.
+    TempDir dir;
+    dir.write("CUT.RES", cut);
+    auto r = pakker(dir, {"cut", "/E", "/Fnew"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.read("NEW.RES"),
+              file("Extracted resource", {{"DATA", 1, "x"}, {"DATA", 2, "yy"}}));
 }
 
 TEST(Pakker, DescriptionIsCp437OnTheConsole) {
@@ -272,6 +334,41 @@ TEST(Pakker, DescriptionShowsControlCharactersAsQuestionMarks) {
     auto r = pakker(dir, {"FONTS", "/L"});
     EXPECT_EQ(r.body, "Description: Evil?[2J??end?\n0 resource(s)\n_____________________\n");
     EXPECT_EQ(r.status, 0);
+}
+
+TEST(Pakker, NamesFromTheCommandLineShowControlCharactersAsQuestionMarks) {
+    // Every line shows control characters as '?', names typed by the user
+    // included: no argument can steer the terminal through a message.
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"a\x1b[2J", "/L"}, "Error opening A?[2J.RES\n", ""},
+        {{"d\x07", "/D", "/TFONT", "/N0"}, "Error opening D?.RES\n", ""},
+        {{"fonts", "/D", "/T\x1b[1m", "/N0"}, "Resource type:?[1m - number 0 not found\n", ""},
+        {{"fonts", "/E", "/Fmissing\r/out"},
+         "Error creating MISSING?/OUT.RES\n",
+         "Nichts entpackt; MISSING?/OUT.RES wird nicht angelegt: daneben l\x84\xe1t sich keine "
+         "Datei anlegen (Verzeichnis nicht gefunden).\n"},
+        {{"fonts", "/A", "/Fq\x1b"},
+         "Error opening Q?.RES\n",
+         "Nichts hinzugef\x81gt; FONTS.RES bleibt, wie sie war.\n"},
+        {{"n\x1b", "/A", "/Fq"},
+         "Error opening Q.RES\n",
+         "Nichts hinzugef\x81gt; N?.RES wird nicht angelegt.\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("FONTS.RES", sampleFile());
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.body, c.body) << c.args[1];
+        EXPECT_EQ(r.err, c.err) << c.args[1];
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
+        EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
+    }
 }
 
 TEST(Pakker, FilesThatCannotBeOpened) {
@@ -344,33 +441,54 @@ TEST(Pakker, NamesInAnyCaseAndBothSeparators) {
                                     {"ZZZZ", 4000000000u, "abc"}}));
 }
 
-TEST(Pakker, AddThatFailsLeavesNoNewFile) {
-    // The new resource file is made only when the add succeeds.
+TEST(Pakker, AddThatFailsToOpenAFileAddsNothingAndSaysSo) {
+    // The new resource file is made only when the add succeeds; an existing
+    // one stays as it was. Every way an add stops at "Error opening" says on
+    // standard error that nothing was added, as its other failures do.
+    const std::string notMade = "Nichts hinzugef\x81gt; FONTS.RES wird nicht angelegt.\n";
+    const std::string kept = "Nichts hinzugef\x81gt; MINE.RES bleibt, wie sie war.\n";
     struct Case {
         std::vector<std::string> args;
         std::string body;
+        std::string err;
     };
     const Case cases[] = {
-        {{"fonts", "/A", "/Fother"}, "Error opening OTHER.RES\n"},
-        {{"fonts", "/A"}, "Error opening .RES\n"},  // no /F: the second file is ".RES"
-        {{"fonts", "/A", "/Fjunk"}, "Error opening JUNK.RES\n"},
-        {{"new", "/A", "/Fnosuch"}, "Error opening NOSUCH.RES\n"},
+        {{"fonts", "/A", "/Fother"}, "Error opening OTHER.RES\n", notMade},
+        {{"fonts", "/A"}, "Error opening .RES\n", notMade},  // no /F: the second file is ".RES"
+        {{"fonts", "/A", "/Fjunk"}, "Error opening JUNK.RES\n", notMade},
+        {{"new", "/A", "/Fnosuch"},
+         "Error opening NOSUCH.RES\n",
+         "Nichts hinzugef\x81gt; NEW.RES wird nicht angelegt.\n"},
+        {{"mine", "/A", "/Fnosuch"}, "Error opening NOSUCH.RES\n", kept},
+        {{"mine", "/A", "/Fjunk"}, "Error opening JUNK.RES\n", kept},
+        // The resource file itself cannot be opened.
+        {{"junk", "/A", "/Fmine"},
+         "Error opening JUNK.RES\n",
+         "Nichts hinzugef\x81gt; JUNK.RES bleibt, wie sie war.\n"},
+        {{"ro", "/A", "/Fmine"},
+         "Error opening RO.RES\n",
+         "Nichts hinzugef\x81gt; RO.RES bleibt, wie sie war.\n"},
+        // A new file in a directory that is not there.
+        {{"missing/fonts", "/A", "/Fmine"},
+         "Error opening MISSING/FONTS.RES\n",
+         "Nichts hinzugef\x81gt; MISSING/FONTS.RES wird nicht angelegt.\n"},
     };
+    const std::string mine = file("mine", {{"DATA", 1, "m"}});
     for (const auto& c : cases) {
         TempDir dir;
         dir.write("JUNK.RES", "no resource file");
+        dir.write("MINE.RES", mine);
+        dir.write("RO.RES", mine);
+        ::chmod(dir.file("RO.RES").c_str(), 0444);
         auto r = pakker(dir, c.args);
-        EXPECT_EQ(r.status, 1) << c.args.back();
+        EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args.back();
         EXPECT_EQ(r.body, c.body);
-        EXPECT_EQ(dir.list(), std::vector<std::string>{"JUNK.RES"}) << c.args.back();
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(dir.read("MINE.RES"), mine);
+        EXPECT_EQ(dir.read("RO.RES"), mine);
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"JUNK.RES", "MINE.RES", "RO.RES"}))
+            << c.args.back();
     }
-    // A second file of the new file's own name is that new, empty file.
-    TempDir dir;
-    auto r = pakker(dir, {"fonts", "/A", "/Ffonts"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.body, "");
-    EXPECT_EQ(dir.read("FONTS.RES"), header("Resource file created by PAKKER", 0));
-    EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
 }
 
 TEST(Pakker, AddKeepsFreeNumbersAndPicksTheSmallestFreeOne) {
@@ -415,20 +533,62 @@ TEST(Pakker, AddWithANumberOffersEveryResourceUnderIt) {
               file("Resource file created by PAKKER", {{"FONT", 42, "a"}, {"GRAF", 42, "c"}}));
 }
 
-TEST(Pakker, AddingAFileToItselfDoublesIt) {
-    TempDir dir;
-    dir.write("FONTS.RES", file("Self", {{"FONT", 0, "a"}, {"FONT", 1, "bb"}, {"GRAF", 0, "ccc"}}));
-    auto r = pakker(dir, {"fonts", "/A", "/Ffonts"});
-    EXPECT_EQ(r.body,
-              "Adding resource type:FONT - number 000000002 - size 00001 bytes\n"
-              "Adding resource type:FONT - number 000000003 - size 00002 bytes\n"
-              "Adding resource type:GRAF - number 000000001 - size 00003 bytes\n");
-    EXPECT_EQ(dir.read("FONTS.RES"), file("Self", {{"FONT", 0, "a"},
-                                                   {"FONT", 1, "bb"},
-                                                   {"GRAF", 0, "ccc"},
-                                                   {"FONT", 2, "a"},
-                                                   {"FONT", 3, "bb"},
-                                                   {"GRAF", 1, "ccc"}}));
+TEST(Pakker, AddingAFileToItselfIsOneRuleForEverySpelling) {
+    // An existing file is refused whatever name leads to it, a link and a
+    // second hard link included; one that is not there yet is made empty.
+    struct Case {
+        std::vector<std::string> args;
+        std::string sameAs;  // the second file as the note names it
+    };
+    const Case cases[] = {
+        {{"fonts", "/A", "/Ffonts"}, "FONTS.RES"},
+        {{"./fonts", "/A", "/Ffonts"}, "FONTS.RES"},
+        {{"fonts", "/A", "/F./Fonts.res"}, "./FONTS.RES"},
+        {{"fonts", "/A", "/Fsub/../fonts"}, "SUB/../FONTS.RES"},
+        {{"fonts", "/A", "/Flink"}, "LINK.RES"},
+        {{"link", "/A", "/Ffonts"}, "FONTS.RES"},
+        {{"fonts", "/A", "/Fhard"}, "HARD.RES"},
+    };
+    const std::string self =
+        file("Self", {{"FONT", 0, "a"}, {"FONT", 1, "bb"}, {"GRAF", 0, "ccc"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[2]);
+        TempDir dir;
+        ::mkdir(dir.file("sub").c_str(), 0755);
+        dir.write("fonts.res", self);
+        ASSERT_EQ(::symlink("fonts.res", dir.file("LINK.RES").c_str()), 0);
+        ASSERT_EQ(::link(dir.file("fonts.res").c_str(), dir.file("HARD.RES").c_str()), 0);
+        auto r = pakker(dir, c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.body, "");
+        std::string named = c.args[0] == "link"      ? "LINK.RES"
+                            : c.args[0] == "./fonts" ? "./FONTS.RES"
+                                                     : "FONTS.RES";
+        EXPECT_EQ(r.err, "Nichts hinzugef\x81gt; " + named + " bleibt, wie sie war: " + c.sameAs +
+                             " ist dieselbe Datei.\n");
+        EXPECT_EQ(dir.read("fonts.res"), self);
+        EXPECT_EQ(dir.list(),
+                  (std::vector<std::string>{"HARD.RES", "LINK.RES", "fonts.res", "sub"}));
+    }
+    // Not there yet, the resource file is the second file too: the new,
+    // empty file, by any name for it.
+    const std::vector<std::vector<std::string>> newFiles = {
+        {"fonts", "/A", "/Ffonts"},
+        {"./fonts", "/A", "/Ffonts"},
+        {"fonts", "/A", "/F./fonts.res"},
+        {"sub/fonts", "/A", "/Fsub/../sub/fonts"},
+    };
+    for (const auto& args : newFiles) {
+        SCOPED_TRACE(args[0] + " " + args[2]);
+        TempDir dir;
+        ::mkdir(dir.file("sub").c_str(), 0755);
+        auto r = pakker(dir, args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.body, "");
+        EXPECT_EQ(r.err, "");
+        const std::string made = args[0] == "sub/fonts" ? "sub/FONTS.RES" : "FONTS.RES";
+        EXPECT_EQ(dir.read(made), header("Resource file created by PAKKER", 0));
+    }
 }
 
 TEST(Pakker, AddThatStopsAtASourceThatEndsEarlyAddsNothing) {
@@ -501,13 +661,40 @@ TEST(Pakker, ExtractSelectsByTypeAndNumber) {
     }
 }
 
-TEST(Pakker, ExtractIntoItselfIsRefused) {
-    TempDir dir;
-    dir.write("FONTS.RES", sampleFile());
-    auto r = pakker(dir, {"fonts", "/E", "/Ffonts.res"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.body, "Error creating FONTS.RES\n");
-    EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
+TEST(Pakker, ExtractRefusesADestinationItMustNotReplace) {
+    // The resource file itself by any name, a read-only file, a directory
+    // and a FIFO are never replaced by the new file.
+    struct Case {
+        std::string second;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/Ffonts.res", "Error creating FONTS.RES\n"},
+        {"/F./fonts", "Error creating ./FONTS.RES\n"},
+        {"/Flink", "Error creating LINK.RES\n"},
+        {"/Fhard", "Error creating HARD.RES\n"},
+        {"/Fro", "Error creating RO.RES\n"},
+        {"/Fdir", "Error creating DIR.RES\n"},
+        {"/Ffifo", "Error creating FIFO.RES\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("FONTS.RES", sampleFile());
+        ASSERT_EQ(::symlink("FONTS.RES", dir.file("LINK.RES").c_str()), 0);
+        ASSERT_EQ(::link(dir.file("FONTS.RES").c_str(), dir.file("HARD.RES").c_str()), 0);
+        dir.write("RO.RES", header("read-only", 0));
+        ::chmod(dir.file("RO.RES").c_str(), 0444);
+        ASSERT_EQ(::mkdir(dir.file("DIR.RES").c_str(), 0755), 0);
+        ASSERT_EQ(::mkfifo(dir.file("FIFO.RES").c_str(), 0644), 0);
+        auto r = pakker(dir, {"fonts", "/E", c.second});
+        EXPECT_EQ(r.status, 1) << c.second;
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
+        EXPECT_EQ(dir.read("RO.RES"), header("read-only", 0));
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"DIR.RES", "FIFO.RES", "FONTS.RES",
+                                                        "HARD.RES", "LINK.RES", "RO.RES"}))
+            << c.second;
+    }
 }
 
 TEST(Pakker, CommandLineAsTyped) {
@@ -665,38 +852,54 @@ TEST(Pakker, FilesThatCannotBeCreated) {
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.$$$", "FONTS.RES"}));
 }
 
-TEST(Pakker, ExtractOverAFileInADirectoryThatTakesNoNewFile) {
-    TempDir dir;
-    dir.write("FONTS.RES", sampleFile());
-    dir.write("OUT.RES", header("older", 0));
-    // The program runs as a user who may write both files but not the
-    // directory; for root that is another user, as root may write anywhere.
-    std::vector<std::string> command = {testsupport::programPath("pakker"), "fonts", "/E", "/Fout",
-                                        "/TGRAF"};
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    if (::geteuid() == 0) {
-        for (const char* name : {"FONTS.RES", "OUT.RES"})
-            ASSERT_EQ(::chown(dir.file(name).c_str(), 65534, 65534), 0);
-        command.insert(command.begin(),
-                       {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    } else {
-        ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+TEST(Pakker, ADirectoryThatTakesNoNewFileIsRefusedAndNothingIsWrittenInPlace) {
+    // Written in place, the file would be half-changed by a failure part-way:
+    // add and extract refuse, and both files stay as they were.
+    struct Case {
+        std::vector<std::string> args;
+        std::string body;
+        std::string err;
+    };
+    const std::string because =
+        " bleibt, wie sie war: daneben l\x84\xe1t sich keine Datei anlegen (keine Berechtigung).\n";
+    const Case cases[] = {
+        {{"fonts", "/A", "/Fother"}, "", "Nichts hinzugef\x81gt; FONTS.RES" + because},
+        {{"fonts", "/E", "/Fout", "/TGRAF"},
+         "Error creating OUT.RES\n",
+         "Nichts entpackt; OUT.RES" + because},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        TempDir dir;
+        dir.write("FONTS.RES", sampleFile());
+        dir.write("OUT.RES", header("older", 0));
+        dir.write("OTHER.RES", file("o", {{"DATA", 9, "d"}}));
+        // The program runs as a user who may write the files but not the
+        // directory; for root that is another user, as root may write anywhere.
+        std::vector<std::string> command = {testsupport::programPath("pakker")};
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        if (::geteuid() == 0) {
+            for (const char* name : {"FONTS.RES", "OUT.RES", "OTHER.RES"})
+                ASSERT_EQ(::chown(dir.file(name).c_str(), 65534, 65534), 0);
+            command.insert(command.begin(),
+                           {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        } else {
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+        }
+        testsupport::RunOptions options;
+        options.args = {"-c", "exec \"$@\"", "sh"};
+        options.args.insert(options.args.end(), command.begin(), command.end());
+        auto run = testsupport::runProgram("/bin/sh", dir.path(), options);
+        ::chmod(dir.path().c_str(), 0755);
+        auto r = split(run.exitStatus, run.out, run.err);
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(dir.read("OUT.RES"), header("older", 0));
+        EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "OTHER.RES", "OUT.RES"}));
     }
-    testsupport::RunOptions options;
-    options.args = {"-c", "exec \"$@\"", "sh"};
-    options.args.insert(options.args.end(), command.begin(), command.end());
-    auto run = testsupport::runProgram("/bin/sh", dir.path(), options);
-    ::chmod(dir.path().c_str(), 0755);
-    auto r = split(run.exitStatus, run.out);
-    EXPECT_EQ(r.body,
-              "Extracting resource type:GRAF - number 000000000 - size 00140 bytes\n"
-              "1 resource(s) extracted\n")
-        << run.err;
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(dir.read("OUT.RES"),
-              file("Extracted resource", {{"GRAF", 0, textData(102, "Logo", 140)}}));
-    EXPECT_EQ(dir.read("FONTS.RES"), sampleFile());
-    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "OUT.RES"}));
 }
 
 TEST(Pakker, DeleteWhoseRenameFailsKeepsTheOriginal) {
@@ -766,14 +969,19 @@ TEST(Pakker, ResourceDataCutShort) {
          "Rsrc 0001 - type:DATA - nmbr:000000001 - 00050 bytes \n",
          0},
     };
+    // An extract that fails part-way leaves an older file of its
+    // destination's name as it was.
+    const std::string older = file("older", {{"OLD", 3, "o"}});
     for (const auto& c : cases) {
         TempDir dir;
         dir.write("FONTS.RES", original);
+        dir.write("OUT.RES", older);
         auto r = pakker(dir, c.args);
         EXPECT_EQ(r.body, c.body) << c.args[1];
         EXPECT_EQ(r.status, c.status) << c.args[1];
         EXPECT_EQ(dir.read("FONTS.RES"), original);
-        EXPECT_FALSE(dir.exists("FONTS.$$$"));
+        EXPECT_EQ(dir.read("OUT.RES"), older) << c.args[1];
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "OUT.RES"})) << c.args[1];
     }
 }
 
@@ -807,21 +1015,31 @@ TEST(Pakker, FailedWritesLeaveAValidFile) {
         EXPECT_EQ(dir.read("FONTS.RES"), original);
         EXPECT_EQ(dir.list(), std::vector<std::string>{"FONTS.RES"});
     }
-    // Extract: the destination hits the limit with the second resource.
-    {
+    // Extract: the new file hits the limit with the second resource. A file
+    // of the destination's name stays as it was; where there was none, the
+    // new file holds the resource extracted before, valid.
+    for (bool existed : {true, false}) {
         TempDir dir;
         std::string original =
             file("big", {{"DATA", 0, pattern(2000, 'a')}, {"DATA", 1, pattern(2000, 'b')}});
+        const std::string older = file("older", {{"OLD", 3, pattern(500, 'o')}});
         dir.write("FONTS.RES", original);
+        if (existed)
+            dir.write("OUT.RES", older);
         auto r = pakkerLimited(dir, {"fonts", "/E", "/Fout"}, 3000);
         EXPECT_EQ(r.body,
                   "Extracting resource type:DATA - number 000000000 - size 02000 bytes\n"
                   "Error writing resource data\n"
                   "1 resource(s) extracted\n");
         EXPECT_EQ(r.status, 1);
-        std::string valid = file("Extracted resource", {{"DATA", 0, pattern(2000, 'a')}});
-        EXPECT_EQ(dir.read("OUT.RES").substr(0, valid.size()), valid);
         EXPECT_EQ(dir.read("FONTS.RES"), original);
+        const std::string valid = file("Extracted resource", {{"DATA", 0, pattern(2000, 'a')}});
+        if (existed) {
+            EXPECT_EQ(dir.read("OUT.RES"), older);
+        } else {
+            EXPECT_EQ(dir.read("OUT.RES").substr(0, valid.size()), valid);
+        }
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"FONTS.RES", "OUT.RES"}));
     }
     // Add: the new file hits the limit with the third resource; the resource
     // file stays as it was and no new file is left.
@@ -1025,13 +1243,6 @@ TEST(Pakker, AFailedStandardOutputEndsWithStatusOne) {
                                                            sampleEntries[3],
                                                            sampleEntries[4],
                                                            {"DATA", 9, "d"}}));
-    // A directory that ends early is no error: its listing ends there, status 0.
-    dir.write("CUT.RES", header("cut", 2) + entry("DATA", 1, "x") + "DA");
-    auto r = pakker(dir, {"cut", "/L"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.body,
-              "Description: cut\n2 resource(s)\n_____________________\n"
-              "Rsrc 0000 - type:DATA - nmbr:000000001 - 00001 bytes \n");
 }
 
 TEST(Pakker, AResourceFileThatIsALinkHasItsFileReplaced) {
@@ -1072,8 +1283,8 @@ TEST(Pakker, AResourceFileThatIsALinkHasItsFileReplaced) {
     }
 }
 
-// Commands that replace the resource file as a whole, each with the
-// directory it starts from.
+// Commands that replace a file as a whole (the resource file, or the
+// extract's destination), each with the directory it starts from.
 struct Replacing {
     const char* what;
     std::vector<std::string> args;
@@ -1098,12 +1309,18 @@ std::vector<Replacing> replacingCommands() {
         {"delete",
          {"other", "/D", "/TDATA", "/N0"},
          [other](TempDir& d) { d.write("OTHER.RES", other); }},
+        {"extract over an existing file",
+         {"other", "/E", "/Fout"},
+         [other](TempDir& d) {
+             d.write("OTHER.RES", other);
+             d.write("OUT.RES", sampleFile());
+         }},
     };
 }
 
 TEST(Pakker, AFailedWriteChangesNothing) {
-    // Every write, close and rename of a run failed in turn: a failed add or
-    // delete leaves exactly the files there were, and nothing else.
+    // Every write, close and rename of a run failed in turn: a failed add,
+    // delete or extract leaves exactly the files there were, and nothing else.
     for (const auto& c : replacingCommands()) {
         SCOPED_TRACE(c.what);
         testsupport::RunOptions options;
@@ -1119,6 +1336,26 @@ TEST(Pakker, AFailedWriteChangesNothing) {
             EXPECT_EQ(run.result.exitStatus, 1) << run.result.out;
             EXPECT_EQ(run.after, sweep.before);
         }
+    }
+}
+
+TEST(Pakker, AnExtractWhoseNewFileFailsToCloseLeavesNoFile) {
+    // Where no file was, a failed extract leaves what it wrote; but after a
+    // close that reported an error nobody knows what that is.
+    testsupport::RunOptions options;
+    options.args = {"other", "/E", "/Fout"};
+    options.env["ZELKORA_FAIL_CALLS"] = "close";
+    auto sweep = testsupport::sweepWriteFaults(
+        testsupport::programPath("pakker"), [](TempDir& d) { d.write("OTHER.RES", sampleFile()); },
+        options);
+    ASSERT_GT(sweep.writes, 0);
+    EXPECT_EQ(sweep.goodResult.exitStatus, 0);
+    for (const auto& run : sweep.runs) {
+        SCOPED_TRACE("close " + std::to_string(run.failAt));
+        EXPECT_EQ(run.result.exitStatus, 1);
+        EXPECT_NE(run.result.out.find("Error writing resource data\n"), std::string::npos);
+        EXPECT_EQ(run.result.err, "Nichts entpackt; OUT.RES wird nicht angelegt.\n");
+        EXPECT_EQ(run.after, sweep.before);
     }
 }
 

@@ -2,16 +2,22 @@
 // its own: Python's csv, json and icalendar modules, cairo for the charts.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "planner/overview.hpp"
 #include "planner/skychart.hpp"
 #include "planner/times.hpp"
+#include "tests/support/fault_injection.hpp"
 #include "tests/support/outside_tools.hpp"
 #include "tests/support/program_runner.hpp"
 #include "tracker/loading.hpp"
@@ -44,10 +50,11 @@ void setUpStation(const TempDir& dir) {
     dir.write("SAT.DAT", "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n" + slots + "\r\n");
 }
 
-RunResult zelplan(const TempDir& dir, std::vector<std::string> args) {
+RunResult zelplan(const TempDir& dir, std::vector<std::string> args,
+                  const std::string& locale = "C") {
     RunOptions options;
     options.args = std::move(args);
-    options.env = {{"LC_ALL", "C"}, {"TZ", "UTC"}};
+    options.env = {{"LC_ALL", locale}, {"TZ", "UTC"}};
     return testsupport::runProgram(testsupport::programPath("zelplan"), dir.path(), options);
 }
 
@@ -56,6 +63,29 @@ std::vector<std::string> linesOf(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// The fields of a CSV record without quotes (the fixtures' names need none).
+std::vector<std::string> fieldsOf(const std::string& record) {
+    std::vector<std::string> fields;
+    std::istringstream in(record);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    if (!record.empty() && record.back() == ',')
+        fields.emplace_back();
+    return fields;
+}
+
+// The CSV's records after its header, CR LF dropped.
+std::vector<std::vector<std::string>> csvRecords(const std::string& csv) {
+    std::vector<std::vector<std::string>> records;
+    for (std::string line : linesOf(csv)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        records.push_back(fieldsOf(line));
+    }
+    if (!records.empty())
+        records.erase(records.begin());
+    return records;
 }
 
 // Runs a Python script (Debian's python3) in `dir`; its standard output.
@@ -69,7 +99,8 @@ RunResult python(const TempDir& dir, const std::string& script) {
 
 constexpr const char* usageLine =
     "Aufruf: zelplan [SLOT ...] [--von 'JJJJ-MM-TT HH:MM:SS'] [--stunden N] "
-    "[--min-elevation GRAD] [--csv | --json | --ics] [--himmel VERZEICHNIS]";
+    "[--min-elevation GRAD] [--jetzt] [--csv | --json | --ics] [--himmel VERZEICHNIS] "
+    "[--uebersicht DATEI.png]";
 
 TEST(ZelplanArguments, ABadArgumentGetsOneLineNamingItThenTheUsageAndStatus2) {
     TempDir dir;
@@ -156,7 +187,7 @@ TEST(ZelplanForms, CsvAndJsonReadBackByPythonHoldTheSamePasses) {
 import csv, json, datetime
 rows = list(csv.DictReader(open("plan.csv", newline="", encoding="utf-8"), strict=True))
 header = open("plan.csv", newline="", encoding="utf-8").readline().rstrip("\r\n")
-assert header == "slot,satellit,aufgang_utc,aufgang_az,hoechst_utc,hoechst_el,hoechst_az,untergang_utc,untergang_az,dauer_s,orbit,illumination,squint,anschlag,doppler_max_hz", header
+assert header == "slot,satellit,kurzname,aufgang_utc,aufgang_az,hoechst_utc,hoechst_el,hoechst_az,untergang_utc,untergang_az,dauer_s,orbit,illumination,squint,anschlag,doppler_max_hz", header
 objects = json.load(open("plan.json", encoding="utf-8"))
 assert len(objects) == len(rows), (len(objects), len(rows))
 def t(text):
@@ -168,6 +199,7 @@ last = None
 for row, obj in zip(rows, objects):
     assert int(row["slot"]) == obj["slot"]
     assert row["satellit"] == obj["satellit"]
+    assert row["kurzname"] == obj["kurzname"]
     for key in ("aufgang_utc", "hoechst_utc", "untergang_utc", "illumination", "anschlag", "doppler_max_hz"):
         value = obj[key]
         if value is None: value = ""
@@ -192,7 +224,7 @@ for row, obj in zip(rows, objects):
         assert last is None or last <= key, (last, key)
         last = key
     elif not row["hoechst_utc"]:
-        assert all(row[k] == "" for k in row if k not in ("slot", "satellit")), row
+        assert all(row[k] == "" for k in row if k not in ("slot", "satellit", "kurzname")), row
         print("nie-auf", row["satellit"])
     else:
         assert row["aufgang_utc"] == row["untergang_utc"] == row["dauer_s"] == ""
@@ -323,7 +355,7 @@ for before, row, obj in zip(plain[1:], rows[1:], objects):
         assert value is None, obj
     else:
         assert type(value) is int and str(value) == row[-1], (value, row[-1])
-    print(row[0], row[2] or "-", row[7] or "-", row[-1] or "-")
+    print(row[0], row[3] or "-", row[8] or "-", row[-1] or "-")
 )PY");
     ASSERT_EQ(check.exitStatus, 0) << check.err;
 
@@ -373,9 +405,10 @@ TEST(ZelplanForms, ASatelliteThatNeverRisesGetsOneLineWithOnlyItsName) {
     setUpStation(dir);
     const RunResult csv = zelplan(dir, {"5", "--von", from, "--min-elevation", "40", "--csv"});
     ASSERT_EQ(csv.exitStatus, 0);
-    EXPECT_EQ(csv.out.substr(csv.out.find("\r\n") + 2), "5,METEOSAT-10(MSG-3),,,,,,,,,,,,,\r\n");
+    EXPECT_EQ(csv.out.substr(csv.out.find("\r\n") + 2),
+              "5,METEOSAT-10(MSG-3),MSG-3,,,,,,,,,,,,,\r\n");
     const RunResult table = zelplan(dir, {"5", "--von", from, "--min-elevation", "40"});
-    EXPECT_NE(table.out.find("METEOSAT-10( kein Durchgang"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("\nMSG-3        kein Durchgang"), std::string::npos) << table.out;
 }
 
 // The calendar read back by Python's icalendar: one event a pass, from AOS to
@@ -443,8 +476,8 @@ TEST(ZelplanForms, EveryPassGetsASkyChartWithTheTrackWhereTheSatelliteIs) {
         std::vector<std::string> fields;
         std::istringstream in(records[i]);
         for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-        const tracker::UtcSecond aos = secondOf(fields[2]);
-        const tracker::UtcSecond tca = secondOf(fields[4]);
+        const tracker::UtcSecond aos = secondOf(fields[3]);
+        const tracker::UtcSecond tca = secondOf(fields[5]);
         const tracker::UtcTime t = planner::utcTimeOf(aos);
         char name[64];
         std::snprintf(name, sizeof name, "slot1_%04d-%02d-%02d_%02d%02d%02d.png", t.year, t.month,
@@ -508,6 +541,388 @@ TEST(ZelplanStationFile, ABadRotorKeyIsSaidAndTheStopColumnStays) {
         const std::vector<std::string> heard = linesOf(run.err);
         ASSERT_EQ(heard.size(), 1U) << run.err;
         EXPECT_EQ(heard[0].rfind("SAT.DAT Zeile 5: " + key + " braucht ", 0), 0U) << heard[0];
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Columns of the CSV by name.
+enum Column {
+    slotColumn = 0,
+    nameColumn = 1,
+    shortColumn = 2,
+    aosColumn = 3,
+    tcaColumn = 5,
+    elevationColumn = 6,
+    losColumn = 8,
+    illuminationColumn = 12
+};
+
+// The names people use, by the stored names of the fixtures.
+TEST(ZelplanNames, TheTableShowsThePartInParenthesesAndTheFormsCarryBoth) {
+    TempDir dir;
+    setUpStation(dir);
+    const std::map<std::string, std::string> shortNames = {{"ISS(ZARYA)", "ZARYA"},
+                                                           {"OSCAR7(AO-7)", "AO-7"},
+                                                           {"GPSBIIR-3(PRN11)", "PRN11"},
+                                                           {"MOLNIYA1-29", "MOLNIYA1-29"},
+                                                           {"METEOSAT-10(MSG-3)", "MSG-3"}};
+    const RunResult csv = zelplan(dir, {"--von", from, "--csv"});
+    const RunResult table = zelplan(dir, {"--von", from});
+    ASSERT_EQ(csv.exitStatus, 0) << csv.err;
+    ASSERT_EQ(table.exitStatus, 0) << table.err;
+    EXPECT_TRUE(csv.out.starts_with("slot,satellit,kurzname,aufgang_utc,")) << csv.out;
+    std::map<std::string, int> rowsByShortName;
+    for (const std::vector<std::string>& record : csvRecords(csv.out)) {
+        ASSERT_GT(record.size(), 2u);
+        ASSERT_EQ(shortNames.count(record[nameColumn]), 1u) << record[nameColumn];
+        EXPECT_EQ(record[shortColumn], shortNames.at(record[nameColumn]));
+        ++rowsByShortName[record[shortColumn]];
+    }
+    ASSERT_EQ(rowsByShortName.size(), shortNames.size());
+    // Each table line starts with the short name, padded to the 12 columns.
+    std::map<std::string, int> linesByShortName;
+    const std::vector<std::string> lines = linesOf(table.out);
+    for (std::size_t i = 4; i + 3 < lines.size(); ++i) {
+        const std::string name = lines[i].substr(0, lines[i].find(' '));
+        EXPECT_EQ(lines[i].substr(name.size(), 13 - name.size()),
+                  std::string(13 - name.size(), ' '))
+            << lines[i];
+        ++linesByShortName[name];
+    }
+    EXPECT_EQ(linesByShortName, rowsByShortName);
+}
+
+// --jetzt over the full plan of the same start: per slot the pass whose AOS
+// is at or before the start and the first after it, nothing else.
+TEST(ZelplanNow, ShowsThePassesUnderWayAndTheNextOfEachSlot) {
+    TempDir dir;
+    setUpStation(dir);
+    // The ISS rises at 20:37:27 that evening (the README's plan).
+    const std::string start = "2018-01-21 20:40:00";
+    const RunResult all = zelplan(dir, {"--von", start, "--csv"});
+    const RunResult now = zelplan(dir, {"--von", start, "--jetzt", "--csv"});
+    const RunResult table = zelplan(dir, {"--von", start, "--jetzt"});
+    ASSERT_EQ(all.exitStatus, 0) << all.err;
+    ASSERT_EQ(now.exitStatus, 0) << now.err;
+    ASSERT_EQ(table.exitStatus, 0) << table.err;
+    const std::string startIso = "2018-01-21T20:40:00Z";
+    std::vector<std::vector<std::string>> expected;
+    std::map<std::string, bool> nextTaken;
+    for (const std::vector<std::string>& record : csvRecords(all.out)) {
+        const std::string& aos = record[aosColumn];
+        const bool underWay = aos.empty() || aos <= startIso;  // ISO times sort as text
+        if (underWay || !nextTaken[record[slotColumn]]) {
+            if (!underWay)
+                nextTaken[record[slotColumn]] = true;
+            expected.push_back(record);
+        }
+    }
+    const std::vector<std::vector<std::string>> shown = csvRecords(now.out);
+    EXPECT_EQ(shown, expected);
+    bool issUnderWay = false;
+    for (const std::vector<std::string>& record : shown)
+        if (record[nameColumn] == "ISS(ZARYA)" && record[aosColumn] == "2018-01-21T20:37:27Z")
+            issUnderWay = true;
+    EXPECT_TRUE(issUnderWay) << now.out;
+    // One table line a record, under a title of its own.
+    const std::vector<std::string> lines = linesOf(table.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0],
+              "Laufende und n\x84"
+              "chste Durchg\x84nge, 21.01.2018 20:40:00 UTC, ab 0.0 Grad Elevation");
+    EXPECT_EQ(lines.size(), 4 + shown.size() + 3);
+}
+
+std::uint32_t pixelOf(cairo_surface_t* image, double x, double y) {
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<int>(std::floor(y)) * stride);
+    return row[static_cast<int>(std::floor(x))] & 0xFFFFFF;
+}
+
+// The overview read back by cairo: each pass's bar where the published scale
+// puts its AOS and LOS, in the colour of its highest elevation, the page
+// just before and after it.
+TEST(ZelplanOverview, EachPassIsABarFromItsAosToItsLosOnThePublishedScale) {
+    TempDir dir;
+    setUpStation(dir);
+    for (const long hours : {24L, 240L}) {
+        SCOPED_TRACE(hours);
+        const RunResult csv =
+            zelplan(dir, {"1", "2", "4", "--von", from, "--stunden", std::to_string(hours), "--csv",
+                          "--uebersicht", "plan.png"});
+        ASSERT_EQ(csv.exitStatus, 0) << csv.err;
+        EXPECT_EQ(csv.err, "");
+        cairo_surface_t* png = cairo_image_surface_create_from_png(dir.file("plan.png").c_str());
+        ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(cairo_image_surface_get_width(png), planner::overviewWidthPx);
+        ASSERT_GE(cairo_image_surface_get_height(png),
+                  planner::overviewRowsTopPx + 3 * planner::overviewRowHeightPx);
+        cairo_surface_flush(png);
+        const tracker::UtcSecond start = *planner::parseUtcText(from);
+        const double window = static_cast<double>(hours * 3600);
+        // x of a moment: 200 px at the start, 1380 px for the whole window.
+        auto xOf = [&](tracker::UtcSecond t) {
+            return 200.0 + 1380.0 * static_cast<double>(t - start) / window;
+        };
+        const std::map<std::string, int> rowOfSlot = {{"1", 0}, {"2", 1}, {"4", 2}};
+        int checked = 0;
+        int shadowChecked = 0;
+        for (const std::vector<std::string>& record : csvRecords(csv.out)) {
+            if (record[aosColumn].empty() || record[losColumn].empty())
+                continue;
+            const tracker::UtcSecond aos = secondOf(record[aosColumn]);
+            const tracker::UtcSecond tca = secondOf(record[tcaColumn]);
+            const tracker::UtcSecond los = secondOf(record[losColumn]);
+            if (aos < start)
+                continue;  // cut at the window's start
+            const double x0 = xOf(aos), x1 = xOf(los + 1), xTca = xOf(tca);
+            // In the bar: 4 px below its top, in the middle of the longer
+            // side of the TCA; beside it: 2 px beyond each end.
+            const double inside = xTca - x0 > x1 - xTca ? (x0 + xTca) / 2 : (xTca + x1) / 2;
+            if (std::max(xTca - x0, x1 - xTca) < 4 || x1 + 3 > 1580)
+                continue;  // too narrow for a pixel clear of the edges and the TCA line
+            const double elevation = std::stod(record[elevationColumn]);
+            if (std::fabs(elevation - 10) < 0.1 || std::fabs(elevation - 30) < 0.1 ||
+                std::fabs(elevation - 60) < 0.1)
+                continue;  // the table's tenth cannot tell the band
+            const std::uint32_t colour = elevation < 10   ? planner::overviewLowRgb
+                                         : elevation < 30 ? planner::overviewFairRgb
+                                         : elevation < 60 ? planner::overviewGoodRgb
+                                                          : planner::overviewOverheadRgb;
+            const double y = planner::overviewRowsTopPx +
+                             rowOfSlot.at(record[slotColumn]) * planner::overviewRowHeightPx +
+                             planner::overviewBarTopPx + 4;
+            SCOPED_TRACE(record[aosColumn]);
+            EXPECT_EQ(pixelOf(png, inside, y), colour) << std::hex << pixelOf(png, inside, y);
+            EXPECT_NE(pixelOf(png, x0 - 2, y), colour);
+            EXPECT_NE(pixelOf(png, x1 + 2, y), colour);
+            // The lower third in the same column: the shadow's colour for a
+            // pass in the Earth's shadow at its TCA (the ISS that night, in
+            // the shadow all through its passes), the bar's for one lit there
+            // (AO-7 at 1450 km and Molniya, lit all through theirs).
+            const std::string& light = record[illuminationColumn];
+            const double lower =
+                y - 4 + (planner::overviewBarBottomPx - planner::overviewBarTopPx) * 5 / 6;
+            if (hours == 24 && (light == "Eklipse" || light == "Sonne")) {
+                EXPECT_EQ(pixelOf(png, inside, lower),
+                          light == "Eklipse" ? planner::overviewShadowRgb : colour)
+                    << light;
+                ++shadowChecked;
+            }
+            ++checked;
+        }
+        EXPECT_GE(checked, hours == 24 ? 8 : 15);
+        EXPECT_GE(shadowChecked, hours == 24 ? 8 : 0);
+        cairo_surface_destroy(png);
+    }
+}
+
+// A chart or the overview is a new output: a link planted at its name is
+// replaced by the picture, and the file it named stays as it was.
+TEST(ZelplanCharts, ALinkAtAPicturesNameIsReplacedNotFollowed) {
+    TempDir dir;
+    setUpStation(dir);
+    const RunResult csv = zelplan(dir, {"1", "--von", from, "--stunden", "6", "--csv"});
+    const std::vector<std::vector<std::string>> records = csvRecords(csv.out);
+    ASSERT_GE(records.size(), 2u);
+    auto chartName = [](const std::string& aos) {
+        const tracker::UtcTime t = planner::utcTimeOf(secondOf(aos));
+        char name[64];
+        std::snprintf(name, sizeof name, "slot1_%04d-%02d-%02d_%02d%02d%02d.png", t.year, t.month,
+                      t.day, t.hour, t.minute, t.second);
+        return std::string(name);
+    };
+    ASSERT_EQ(::mkdir(dir.file("bilder").c_str(), 0755), 0);
+    dir.write("mine.txt", "my own file");
+    const std::string first = "bilder/" + chartName(records[0][aosColumn]);
+    const std::string second = "bilder/" + chartName(records[1][aosColumn]);
+    ASSERT_EQ(::symlink("../mine.txt", dir.file(first).c_str()), 0);
+    ASSERT_EQ(::symlink("../planted.png", dir.file(second).c_str()), 0);
+    ASSERT_EQ(::symlink("../mine.txt", dir.file("bilder/alle.png").c_str()), 0);
+    const RunResult r = zelplan(dir, {"1", "--von", from, "--stunden", "6", "--himmel", "bilder",
+                                      "--uebersicht", "bilder/alle.png"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.read("mine.txt"), "my own file");
+    EXPECT_FALSE(dir.exists("planted.png"));
+    for (const std::string& chart : {first, second, std::string("bilder/alle.png")}) {
+        struct stat st;
+        ASSERT_EQ(::lstat(dir.file(chart).c_str(), &st), 0) << chart;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << chart;
+        EXPECT_EQ(dir.read(chart).substr(1, 3), "PNG") << chart;
+    }
+}
+
+// A chart or overview that cannot be written: one German line naming the
+// file once and saying why, status 1.
+TEST(ZelplanCharts, AFileThatCannotBeWrittenSaysWhyInGermanOnce) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char*
+            prepare;  // "file": "bilder" is a file; "dir": the first chart's name a directory
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"the directory is a file",
+         {"--himmel", "bilder"},
+         "file",
+         "zelplan: das Verzeichnis bilder kann nicht angelegt werden: dort steht schon eine "
+         "Datei"},
+        {"a file in the directory's path",
+         {"--himmel", "bilder/neu"},
+         "file",
+         "zelplan: das Verzeichnis bilder/neu kann nicht angelegt werden: ein Teil des Pfades "
+         "ist kein Verzeichnis"},
+        {"a directory stands at the chart's name",
+         {"--himmel", "bilder"},
+         "dir",
+         "zelplan: bilder/slot1_2018-01-21_190338.png: Himmelskarte l\x84\xe1t sich nicht "
+         "schreiben: dort steht ein Verzeichnis."},
+        {"the overview's directory is missing",
+         {"--uebersicht", "fehlt/plan.png"},
+         "",
+         "zelplan: fehlt/plan.png: \x9a"
+         "bersicht l\x84\xe1t sich nicht schreiben: das Verzeichnis fehlt."},
+        {"a directory stands at the overview's name",
+         {"--uebersicht", "bilder"},
+         "dir",
+         "zelplan: bilder: \x9a"
+         "bersicht l\x84\xe1t sich nicht schreiben: dort steht ein Verzeichnis."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        setUpStation(dir);
+        if (std::string(c.prepare) == "file")
+            dir.write("bilder", "kein Verzeichnis");
+        if (std::string(c.prepare) == "dir") {
+            ASSERT_EQ(::mkdir(dir.file("bilder").c_str(), 0755), 0);
+            ASSERT_EQ(::mkdir(dir.file("bilder/slot1_2018-01-21_190338.png").c_str(), 0755), 0);
+        }
+        std::vector<std::string> args = {"1", "--von", "2018-01-21 18:00:00", "--stunden", "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = zelplan(dir, args);
+        EXPECT_EQ(r.exitStatus, 1);
+        EXPECT_EQ(linesOf(r.err), std::vector<std::string>{c.expected}) << r.err;
+    }
+
+    // A full disk under the chart: the errno's words in German.
+    TempDir dir;
+    setUpStation(dir);
+    RunOptions options;
+    options.args = {"1", "--von", "2018-01-21 18:00:00", "--stunden", "3", "--himmel", "."};
+    options.env = {{"LC_ALL", "C"}, {"TZ", "UTC"}};
+    const RunResult full =
+        testsupport::runWithWriteFault(testsupport::programPath("zelplan"), dir.path(), options, 1);
+    EXPECT_EQ(full.exitStatus, 1);
+    EXPECT_EQ(linesOf(full.err),
+              std::vector<std::string>{"zelplan: ./slot1_2018-01-21_190338.png: Himmelskarte "
+                                       "l\x84\xe1t sich nicht schreiben: kein Platz mehr auf "
+                                       "dem Datentr\x84ger."})
+        << full.err;
+
+    // A path typed in a UTF-8 terminal is named as it was typed.
+    dir.write("b\xc3\xa4", "kein Verzeichnis");
+    const RunResult typed =
+        zelplan(dir, {"1", "--von", "2018-01-21 18:00:00", "--himmel", "b\xc3\xa4"}, "C.UTF-8");
+    EXPECT_EQ(typed.exitStatus, 1);
+    EXPECT_EQ(typed.err,
+              "zelplan: das Verzeichnis bä kann nicht angelegt werden: dort steht schon eine "
+              "Datei\n");
+}
+
+// In a UTF-8 terminal the help is UTF-8 from its first line, and a bad
+// argument is echoed as it was typed; in any terminal a control character
+// of it shows as "?".
+TEST(ZelplanArguments, ArgumentsAreEchoedAsTheTerminalGaveThem) {
+    TempDir dir;
+    setUpStation(dir);
+    const RunResult help = zelplan(dir, {"--help"}, "C.UTF-8");
+    EXPECT_EQ(linesOf(help.out).at(0),
+              "zelplan: die kommenden Durchgänge der geladenen Satelliten");
+    EXPECT_NE(help.out.find("für Programme"), std::string::npos) << help.out;
+    struct Case {
+        const char* locale;
+        std::vector<std::string> args;
+        const char* firstLine;
+    };
+    const std::vector<Case> cases = {
+        {"C.UTF-8",
+         {"--stunden", "ä"},
+         "zelplan: --stunden \"ä\" ist keine ganze Zahl von 1 bis 744"},
+        {"C.UTF-8", {"--farbe€"}, "zelplan: unbekannte Option \"--farbe€\""},
+        {"C.UTF-8",
+         {"--von", "2018-01-21\x1b[2J"},
+         "zelplan: --von \"2018-01-21?[2J\" ist kein Zeitpunkt 'JJJJ-MM-TT HH:MM:SS' zwischen "
+         "1980 und 2079"},
+        // A byte that is no UTF-8, and a C1 control written in UTF-8.
+        {"C.UTF-8", {"x\xff\xc2\x9b"}, "zelplan: \"x???\" ist kein Platz von 1 bis 9"},
+        {"C.UTF-8",
+         {"--csv", "--ics", "--json"},
+         "zelplan: --csv und --ics schließen einander aus"},
+        // A CP437 terminal gives CP437 bytes: they stay as they are.
+        {"C",
+         {"--stunden", "\x84"},
+         "zelplan: --stunden \"\x84\" ist keine ganze Zahl von 1 bis 744"},
+        {"C",
+         {"--csv", "--ics"},
+         "zelplan: --csv und --ics schlie\xe1"
+         "en einander aus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        const RunResult r = zelplan(dir, c.args, c.locale);
+        EXPECT_EQ(r.exitStatus, 2);
+        const std::vector<std::string> lines = linesOf(r.err);
+        ASSERT_EQ(lines.size(), 2u) << r.err;
+        EXPECT_EQ(lines[0], c.firstLine);
+        EXPECT_EQ(lines[1], usageLine);
+    }
+}
+
+// The UID of a pass is the same whatever the window it was listed in, and
+// unique within each: GPS passes twice a day, twice in one orbit as counted
+// at the TCA.
+TEST(ZelplanCalendar, APassKeepsItsUidWhateverTheWindow) {
+    TempDir dir;
+    setUpStation(dir);
+    auto uidsByStart = [&](const std::string& start, const std::string& hours) {
+        const RunResult r = zelplan(dir, {"3", "--von", start, "--stunden", hours, "--ics"});
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        std::map<std::string, std::string> uids;
+        std::string uid;
+        for (std::string line : linesOf(r.out)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.starts_with("UID:"))
+                uid = line.substr(4);
+            if (line.starts_with("DTSTART:"))
+                uids[line.substr(8)] = uid;
+        }
+        return uids;
+    };
+    const std::map<std::string, std::string> early = uidsByStart("2018-01-21 00:00:00", "48");
+    const std::map<std::string, std::string> late = uidsByStart("2018-01-21 12:00:00", "36");
+    ASSERT_GE(early.size(), 4u);
+    ASSERT_GE(late.size(), 3u);
+    int shared = 0;
+    for (const auto& [startText, uid] : late) {
+        if (early.count(startText)) {
+            EXPECT_EQ(uid, early.at(startText)) << startText;
+            ++shared;
+        }
+    }
+    EXPECT_GE(shared, 3);
+    for (const auto* uids : {&early, &late}) {
+        std::set<std::string> distinct;
+        for (const auto& entry : *uids) distinct.insert(entry.second);
+        EXPECT_EQ(distinct.size(), uids->size());
     }
 }
 
