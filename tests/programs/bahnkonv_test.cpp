@@ -69,6 +69,16 @@ const std::vector<std::string> uo11Lines = {
     "DECAY RATE:       0.00000070", "EPOCH REV:        ",
 };
 
+// The file's lines: the ten shown on the console, then the BSTAR line of
+// columns 54 to 61 of line 1 (read by hand: a sign, five digits behind an
+// assumed point, the exponent).
+std::vector<std::string> withBstar(std::vector<std::string> shown, const std::string& value) {
+    shown.push_back("BSTAR:            " + value);
+    return shown;
+}
+const std::vector<std::string> oscar13File = withBstar(oscar13Lines, "0.10000E-3");  // " 10000-3"
+const std::vector<std::string> uo11File = withBstar(uo11Lines, "0.14796E-4");        // " 14796-4"
+
 std::string consoleFor(const std::vector<std::string>& lines, const std::string& file) {
     return join(lines, "\n") + "\nFile " + file + " erzeugt\n";
 }
@@ -161,8 +171,8 @@ TEST(Bahnkonv, CutsTheColumnsAndWritesCrLfLines) {
     auto r = bahnkonv(dir, {"b.tle"});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.out, consoleFor(oscar13Lines, "OSCAR13.SAT") + consoleFor(uo11Lines, "UOSAT2.SAT"));
-    EXPECT_EQ(dir.read("OSCAR13.SAT"), join(oscar13Lines, crlf));
-    EXPECT_EQ(dir.read("UOSAT2.SAT"), join(uo11Lines, crlf));
+    EXPECT_EQ(dir.read("OSCAR13.SAT"), join(oscar13File, crlf));
+    EXPECT_EQ(dir.read("UOSAT2.SAT"), join(uo11File, crlf));
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"OSCAR13.SAT", "UOSAT2.SAT", "b.tle"}));
 }
 
@@ -222,10 +232,12 @@ TEST(Bahnkonv, KeepsTheFirstLineAndTheAaAndDaLinesOfTheOldFile) {
     const std::string oldHead =
         "SATELLITE:        AO-13 (alt)\r\n" +
         join(std::vector<std::string>(oscar13Lines.begin() + 1, oscar13Lines.end()), crlf);
+    // Lines 2 to 10 of the new set and its own BSTAR line.
     const std::string newTail =
-        join(std::vector<std::string>(oscar13Lines.begin() + 1, oscar13Lines.end()), crlf);
+        join(std::vector<std::string>(oscar13File.begin() + 1, oscar13File.end()), crlf);
     const std::string aa = "AA:               12.500", da = "DA:               -3.250";
     const std::string alon = "ALON:             180.000", alat = "ALAT:             0.000";
+    const std::string oldBstar = "BSTAR:            0.99999E-1";
     struct Case {
         std::vector<std::string> oldTail;  // the old file's lines after line 10
         std::vector<std::string> kept;     // what the new file has after line 10
@@ -240,6 +252,12 @@ TEST(Bahnkonv, KeepsTheFirstLineAndTheAaAndDaLinesOfTheOldFile) {
         {{alon, alat, aa}, {aa}, "a lone AA line stays where it was"},
         {{da, alat, alon, alon, aa}, {}, "DA without AA beside it, line 15 never read"},
         {{"# comment", da, aa, alon}, {aa}, "DA on line 12 dropped, AA on line 13 stays"},
+        {{oldBstar, alon, alat, aa, da}, {aa, da}, "written by lagekor behind a BSTAR line"},
+        {{oldBstar, aa, da}, {aa, da}, "converted before with its BSTAR line"},
+        {{alon, alat, oldBstar, aa, da}, {aa, da}, "a BSTAR line among the four passed over"},
+        {{oldBstar, alon, alat, aa, da, aa},
+         {aa, da},
+         "the fifth line after the BSTAR line unread"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -266,7 +284,7 @@ TEST(Bahnkonv, ReplacesTheOldFileInAnyLetterCaseAndMendsAnEmptyNameLine) {
     // One file remains, under its old name and with its permissions.
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"b.tle", "oscar13.sat"}));
     EXPECT_EQ(dir.read("oscar13.sat"),
-              join(oscar13Lines, crlf) + "AA:               1\r\nDA:               2\r\n");
+              join(oscar13File, crlf) + "AA:               1\r\nDA:               2\r\n");
     struct stat st;
     ASSERT_EQ(::stat(dir.file("oscar13.sat").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -284,7 +302,7 @@ TEST(Bahnkonv, ASetConvertedTwiceFindsTheFileOfItsFirstTurn) {
     second[0] = "SATELLITE:        OS.CAR13";
     EXPECT_EQ(r.out, consoleFor(oscar13Lines, "OSCAR13.SAT") + consoleFor(second, "OSCAR13.SAT"));
     second[0] = oscar13Lines[0];  // the file keeps the name line of the first turn
-    EXPECT_EQ(dir.read("OSCAR13.SAT"), join(second, crlf));
+    EXPECT_EQ(dir.read("OSCAR13.SAT"), join(withBstar(second, "0.10000E-3"), crlf));
 }
 
 TEST(Bahnkonv, WritesNoHiddenFileForANameWithoutLetters) {
@@ -362,7 +380,8 @@ TEST(Bahnkonv, ConvertsARealBulletinThatTheTrackerLoads) {
                     "INCLINATION:      51.6424", "RA OF NODE:       32.9776",
                     "ECCENTRICITY:     0.0003646", "ARG OF PERIGEE:   28.7227",
                     "MEAN ANOMALY:     39.5332", "MEAN MOTION:      15.54190080",
-                    "DECAY RATE:       0.00002078", "EPOCH REV:        9561"},
+                    "DECAY RATE:       0.00002078", "EPOCH REV:        9561",
+                    "BSTAR:            0.38550E-4"},
                    crlf));
     for (const auto& name : names) {
         EXPECT_NE(r.out.find("SATELLITE:        " + name + "\n"), std::string::npos) << name;
@@ -516,7 +535,7 @@ TEST(Bahnkonv, AConsoleThatCannotBeWrittenEndsWithStatus1) {
     options.stdoutPath = "/dev/full";
     auto r = runProgram(programPath("bahnkonv"), dir.path(), options);
     EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(dir.read("ISSARYA).SAT"), join(issLines, crlf));  // the file itself is whole
+    EXPECT_EQ(dir.read("ISSARYA).SAT"), join(withBstar(issLines, "0.38550E-4"), crlf));  // whole
 }
 
 TEST(Bahnkonv, ConvertsAlpha5SetsThatTheTrackerLoads) {
@@ -651,8 +670,37 @@ TEST(BahnkonvOmm, ConvertsTheSampleFilesOfPythonSgp4) {
         EXPECT_EQ(r.err, "") << sample;
         // "VANGUARD 1": ten characters, the fourth deleted twice, the blank dropped.
         EXPECT_EQ(r.out, consoleFor(vanguardLines, "VANARD1.SAT")) << sample;
-        EXPECT_EQ(dir.read("VANARD1.SAT"), join(vanguardLines, crlf)) << sample;
+        // BSTAR -0.22483e-4 in both sample files.
+        EXPECT_EQ(dir.read("VANARD1.SAT"), join(withBstar(vanguardLines, "-0.22483E-4"), crlf))
+            << sample;
         expectValuesAsSgp4ReadsThem(dir.path(), sample, r.out);
+    }
+}
+
+// The OMM files made by python3-sgp4 give B* as a binary double prints it
+// (0.0007853599999999999 for the columns' 78536-3), and bahnkonv keeps
+// those digits: each file is the two-line set's file but for them, and its
+// B* is the same number within the double's precision.
+void expectSameFilesUpToBstarDigits(const std::map<std::string, std::string>& got,
+                                    const std::map<std::string, std::string>& expected,
+                                    const std::string& form) {
+    ASSERT_EQ(got.size(), expected.size()) << form;
+    const std::string label = "\r\nBSTAR:            ";
+    auto split = [&](const std::string& file, double& bstar) {
+        auto at = file.find(label);
+        if (at == std::string::npos)
+            return file;
+        auto end = file.find("\r\n", at + label.size());
+        bstar =
+            std::strtod(file.substr(at + label.size(), end - at - label.size()).c_str(), nullptr);
+        return file.substr(0, at) + file.substr(end);
+    };
+    for (const auto& [name, bytes] : expected) {
+        auto it = got.find(name);
+        ASSERT_NE(it, got.end()) << form << " " << name;
+        double want = -1, have = -2;
+        EXPECT_EQ(split(it->second, have), split(bytes, want)) << form << " " << name;
+        EXPECT_NEAR(have, want, std::fabs(want) * 1e-15) << form << " " << name;
     }
 }
 
@@ -679,7 +727,7 @@ TEST(BahnkonvOmm, TwinsOfARealBulletinGiveTheFilesOfTheirTwoLineSets) {
         EXPECT_EQ(r.out, expected.out) << form;
         // The same warnings too: names that give one file name, nothing else.
         EXPECT_EQ(r.err, expected.err) << form;
-        EXPECT_TRUE(dataSetFiles(dir) == files) << form;
+        expectSameFilesUpToBstarDigits(dataSetFiles(dir), files, form);
         expectValuesAsSgp4ReadsThem(made.path(), form, r.out);
     }
 }
@@ -770,6 +818,7 @@ TEST(BahnkonvOmm, ReadsEachFormAsItsOwnRulesHaveIt) {
         std::string file;                // the data set file it must give
         std::vector<std::string> lines;  // and its lines
         const char* what;
+        const char* bstar = nullptr;  // the BSTAR line's value, if any
     } cases[] = {
         {"b.json", "[" + vanguardJson + "]", "VANARD1.SAT", vanguardLines, "a JSON list"},
         {"b.json", "\xEF\xBB\xBF  " + vanguardJson, "VANARD1.SAT", vanguardLines,
@@ -801,7 +850,7 @@ TEST(BahnkonvOmm, ReadsEachFormAsItsOwnRulesHaveIt) {
          "VAN\"Jr\".SAT", quoted, "XML with an entity, a unit and a day-of-year epoch"},
         // Text that only looks like OMM is read as a bulletin.
         {"b.json", "{ weekly elements }\n" + join(issSet, "\n"), "ISSARYA).SAT", issLines,
-         "a bulletin that begins with a brace"},
+         "a bulletin that begins with a brace", "0.38550E-4"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -811,7 +860,8 @@ TEST(BahnkonvOmm, ReadsEachFormAsItsOwnRulesHaveIt) {
         EXPECT_EQ(r.err, "") << c.what;
         EXPECT_EQ(r.out, consoleFor(c.lines, c.file)) << c.what;
         ASSERT_TRUE(dir.exists(c.file)) << c.what << "\n" << r.out;
-        EXPECT_EQ(dir.read(c.file), join(c.lines, crlf)) << c.what;
+        EXPECT_EQ(dir.read(c.file), join(c.bstar ? withBstar(c.lines, c.bstar) : c.lines, crlf))
+            << c.what;
     }
 }
 

@@ -159,18 +159,23 @@ TEST(Lagekor, ReportsALoadErrorAndLeavesTheFileAlone) {
     noMotion[7] = "MEAN MOTION 2.05";
     std::vector<std::string> trailingBlank = head;
     trailingBlank[2] += " ";
+    std::vector<std::string> twoTrailingBlanks = head;
+    twoTrailingBlanks[2] += "  ";
     struct Case {
         const char* file;  // nullptr: no file at all
         std::string text;
+        bool loads;
         const char* what;
     } cases[] = {
-        {nullptr, "", "no file"},
-        {"ao13.SAT", join(head), "ten lines as the converter writes them"},
-        {"ao13.SAT", join(head) + "\r\nALAT:             0\r\n", "an empty eleventh line"},
-        {"ao13.SAT", join(noMotion) + "ALON: 0\r\nALAT: 0\r\n", "no MEAN MOTION: label"},
-        {"ao13.SAT", join(trailingBlank) + "ALON: 0\r\nALAT: 0\r\n",
-         "a blank after the inclination"},
-        {"ao13.SAT", join(head) + "ALON:   x\r\nEPOCH TIME:       nine\r\n",
+        {nullptr, "", false, "no file"},
+        {"ao13.SAT", join(head), false, "ten lines as the converter writes them"},
+        {"ao13.SAT", join(head) + "\r\nALAT:             0\r\n", false, "an empty eleventh line"},
+        {"ao13.SAT", join(noMotion) + "ALON: 0\r\nALAT: 0\r\n", false, "no MEAN MOTION: label"},
+        {"ao13.SAT", join(twoTrailingBlanks) + "ALON: 0\r\nALAT: 0\r\n", false,
+         "two blanks after the inclination"},
+        {"ao13.SAT", join(trailingBlank) + "ALON: 0\r\nALAT: 0\r\n", true,
+         "one blank after the inclination, as the tracker reads it"},
+        {"ao13.SAT", join(head) + "ALON:   x\r\nEPOCH TIME:       nine\r\n", true,
          "lines 11 and 12 are read but not needed"},
     };
     for (const auto& c : cases) {
@@ -178,10 +183,9 @@ TEST(Lagekor, ReportsALoadErrorAndLeavesTheFileAlone) {
         if (c.file != nullptr)
             dir.write(c.file, c.text);
         auto r = lagekor(dir, {"ao13.sat"}, atEpoch);
-        bool loads = std::string(c.what).rfind("lines 11", 0) == 0;
         // A file that does not load is a failure.
-        EXPECT_EQ(r.exitStatus, loads ? 0 : 1) << c.what;
-        if (loads) {
+        EXPECT_EQ(r.exitStatus, c.loads ? 0 : 1) << c.what;
+        if (c.loads) {
             EXPECT_EQ(r.out, banner + prompts +
                                  "\nALON=0.000000000\nALAT=0.000000000\nAA=280.000000000\n"
                                  "DA=0.000000000\n\nFile ao13.SAT bearbeitet.\n")
