@@ -1019,4 +1019,103 @@ TEST(BahnkonvNames, ANameNotInTheSourceIsSaid) {
     }
 }
 
+// An empty or blank name (an unset shell variable) names no set: nothing is
+// converted, not every set, and the name is not dropped beside the others.
+TEST(BahnkonvNames, AnEmptyOrBlankNameConvertsNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"b.tle", ""}, "Fehler: Argument 2 (\"\") nennt keinen Satelliten; nichts umgewandelt\n"},
+        {{"b.tle", "OSCAR 13", "  "},
+         "Fehler: Argument 3 (\"  \") nennt keinen Satelliten; nichts umgewandelt\n"},
+        {{"b.tle", "", "OSCAR 13"},
+         "Fehler: Argument 2 (\"\") nennt keinen Satelliten; nichts umgewandelt\n"},
+        {{"b.tle", "19216", "\t"},
+         "Fehler: Argument 3 (\"?\") nennt keinen Satelliten; nichts umgewandelt\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("b.tle", join(oscar13Set, crlf) + join(uo11Set, crlf));
+        auto r = bahnkonv(dir, c.args);
+        EXPECT_EQ(r.exitStatus, 1) << c.err;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(dataSetFiles(dir).empty()) << c.err;
+    }
+}
+
+// From 100000 on a catalogue number has the Alpha-5 form in two-line sets
+// (A is 10, B 11, ...): either form finds the set, from a bulletin and from
+// an OMM's NORAD_CAT_ID alike.
+TEST(BahnkonvNames, ACatalogueNumberAndItsAlpha5FormFindTheSameSet) {
+    std::vector<std::string> alpha = oscar13Set;
+    alpha[1].replace(2, 5, "A0000");
+    alpha[2].replace(2, 5, "A0000");
+    const std::string omm =
+        R"([{"OBJECT_NAME": "VANGUARD 1", "EPOCH": "2020-10-13T04:52:48.472320",
+             "MEAN_MOTION": 10.84869164, "ECCENTRICITY": 0.1845686, "INCLINATION": 34.2443,
+             "RA_OF_ASC_NODE": 225.5254, "ARG_OF_PERICENTER": 162.2516,
+             "MEAN_ANOMALY": 205.2356, "NORAD_CAT_ID": 112345, "REV_AT_EPOCH": 21814,
+             "MEAN_MOTION_DOT": -1.6e-7, "BSTAR": -2.2483e-05}])";
+    struct Case {
+        std::string source, content, wanted, file;
+    } cases[] = {
+        {"b.tle", join(alpha, crlf), "100000", "OSCAR13.SAT"},
+        {"b.tle", join(alpha, crlf), "A0000", "OSCAR13.SAT"},
+        {"b.tle", join(alpha, crlf), "a0000", "OSCAR13.SAT"},
+        {"b.json", omm, "112345", "VANARD1.SAT"},
+        {"b.json", omm, "B2345", "VANARD1.SAT"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write(c.source, c.content);
+        auto r = bahnkonv(dir, {c.source, c.wanted});
+        EXPECT_EQ(r.exitStatus, 0) << c.wanted << "\n" << r.err;
+        EXPECT_TRUE(dir.exists(c.file)) << c.wanted;
+        // Another number of the same last four digits finds nothing.
+        TempDir other;
+        other.write(c.source, c.content);
+        auto none = bahnkonv(other, {c.source, c.source == "b.tle" ? "10000" : "12345"});
+        EXPECT_EQ(none.exitStatus, 1) << c.wanted;
+        EXPECT_TRUE(dataSetFiles(other).empty()) << c.wanted;
+    }
+    TempDir dir;
+    dir.write("b.json", omm);
+    ASSERT_EQ(bahnkonv(dir, {"b.json"}).exitStatus, 0);
+    // The OMM's BSTAR with its own digits.
+    EXPECT_EQ(dir.read("VANARD1.SAT"), join(withBstar(vanguardLines, "-0.22483E-4"), crlf));
+}
+
+// Columns 54 to 61 that hold no number give no BSTAR line (a file the
+// tracker would reject) and a warning; the set is converted all the same.
+TEST(Bahnkonv, WritesNoBstarLineForColumnsThatHoldNoNumber) {
+    struct Case {
+        const char* columns;  // 54 to 61 of line 1
+        const char* bstar;    // null: no line
+    } cases[] = {
+        {"-11606-4", "-0.11606E-4"},
+        {" 00000+0", "0.00000E+0"},
+        {" 1O000-3", nullptr},
+        {" 10000-?", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> set = oscar13Set;
+        set[1].replace(53, 8, c.columns);
+        TempDir dir;
+        dir.write("b.tle", join(set, crlf));
+        auto r = bahnkonv(dir, {"b.tle"});
+        EXPECT_EQ(r.exitStatus, 0) << c.columns;
+        EXPECT_EQ(r.out, consoleFor(oscar13Lines, "OSCAR13.SAT")) << c.columns;
+        const std::string warning =
+            "Warnung: B* (Spalten 54 bis 61) keine Zahl in Zeile 2 von b.tle (OSCAR 13); ohne "
+            "BSTAR-Zeile\n";
+        const bool warned = r.err.find(warning) != std::string::npos;
+        EXPECT_EQ(warned, c.bstar == nullptr) << c.columns << "\n" << r.err;
+        EXPECT_EQ(dir.read("OSCAR13.SAT"),
+                  join(c.bstar ? withBstar(oscar13Lines, c.bstar) : oscar13Lines, crlf))
+            << c.columns;
+    }
+}
+
 }  // namespace
