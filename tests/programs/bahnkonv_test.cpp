@@ -1118,4 +1118,42 @@ TEST(Bahnkonv, WritesNoBstarLineForColumnsThatHoldNoNumber) {
     }
 }
 
+// An OMM's BSTAR that is no number: the set is converted without the line.
+TEST(BahnkonvOmm, AnUnusableBstarGivesNoLineAndAWarning) {
+    const std::string header =
+        "OBJECT_NAME,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,"
+        "MEAN_ANOMALY,NORAD_CAT_ID,REV_AT_EPOCH,MEAN_MOTION_DOT,BSTAR\r\n";
+    auto row = [](const char* bstar) {
+        return std::string(
+                   "VANGUARD 1,2020-10-13T04:52:48.472320,10.84869164,.1845686,34.2443,"
+                   "225.5254,162.2516,205.2356,5,21814,-1.6E-7,") +
+               bstar + "\r\n";
+    };
+    struct Case {
+        const char* bstar;
+        const char* line;  // null: none
+        std::string err;
+    } cases[] = {
+        {"-2.2483E-5", "-0.22483E-4", ""},
+        {"", nullptr, ""},  // an empty field is no field
+        {"0.2E-3x", nullptr,
+         std::string("Warnung: Satz 1 (VANGUARD 1) in b.csv: BSTAR ungültig, ohne BSTAR-Zeile "
+                     "umgewandelt\n"_cp437)},
+        {"1e39", nullptr,
+         std::string("Warnung: Satz 1 (VANGUARD 1) in b.csv: BSTAR ungültig, ohne BSTAR-Zeile "
+                     "umgewandelt\n"_cp437)},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("b.csv", header + row(c.bstar));
+        auto r = bahnkonv(dir, {"b.csv"});
+        EXPECT_EQ(r.exitStatus, 0) << c.bstar;
+        EXPECT_EQ(r.err, c.err) << c.bstar;
+        EXPECT_EQ(r.out, consoleFor(vanguardLines, "VANARD1.SAT")) << c.bstar;
+        EXPECT_EQ(dir.read("VANARD1.SAT"),
+                  join(c.line ? withBstar(vanguardLines, c.line) : vanguardLines, crlf))
+            << c.bstar;
+    }
+}
+
 }  // namespace
