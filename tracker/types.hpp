@@ -39,6 +39,8 @@ struct ElementSet {
     long double decayRate = 0;   // revolutions per day per day
     std::int32_t epochRev = 0;
     std::optional<SpinAxis> attitude;  // none when the set gives no spin axis
+    // The drag term B* of the BSTAR line, 1/earth radii; none when the file has none.
+    std::optional<long double> bstarPerEarthRadius;
 };
 
 // Given a set; true when it gives a spin axis.
