@@ -59,7 +59,9 @@ LookAngles lookAngles(const EarthFixedState& satellite, const GeodeticPlace& sta
     const double up = cosLat * cosLon * rho[0] + cosLat * sinLon * rho[1] + sinLat * rho[2];
 
     LookAngles look;
-    look.rangeKm = std::sqrt(dot(rho, rho));
+    // hypot rather than the sum of squares: no overflow for the far-out
+    // states that elements far from any real set can give
+    look.rangeKm = std::hypot(std::hypot(rho[0], rho[1]), rho[2]);
     double az = std::atan2(east, north) * degPerRad;
     if (az < 0.0)
         az += 360.0;
@@ -67,8 +69,11 @@ LookAngles lookAngles(const EarthFixedState& satellite, const GeodeticPlace& sta
     look.azimuthDeg = az >= 360.0 ? 0.0 : az;
     look.elevationDeg = std::atan2(up, std::hypot(east, north)) * degPerRad;
     // The station turns with the Earth: in these axes it stands still.
-    look.rangeRateKmPerS =
-        look.rangeKm > 0.0 ? dot(rho, satellite.velocityKmPerS) / look.rangeKm : 0.0;
+    if (look.rangeKm > 0.0) {
+        const Vector3 lineOfSight = {rho[0] / look.rangeKm, rho[1] / look.rangeKm,
+                                     rho[2] / look.rangeKm};
+        look.rangeRateKmPerS = dot(lineOfSight, satellite.velocityKmPerS);
+    }
     return look;
 }
 

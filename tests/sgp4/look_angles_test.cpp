@@ -123,6 +123,20 @@ TEST(LookAngles, OverheadOnTheHorizonAndRangeRate) {
     }
 }
 
+// Elements far from any real set can put the model's point absurdly far out;
+// what the station sees of it stays finite.
+TEST(LookAngles, FarOutStateStaysFinite) {
+    const sgp4::EarthFixedState far{{1e200, 0, 1e200}, {1, 0, 1}};
+    const sgp4::LookAngles got = sgp4::lookAngles(far, GeodeticPlace{0, 0, 0});
+    EXPECT_NEAR(got.elevationDeg, 45, 1e-9);
+    EXPECT_NEAR(got.azimuthDeg, 0, 1e-9);
+    EXPECT_NEAR(got.rangeKm / 1e200, std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(got.rangeRateKmPerS, std::sqrt(2.0), 1e-12);
+    const sgp4::SubPoint sub = sgp4::geodeticSubPoint(far.positionKm);
+    EXPECT_NEAR(sub.latitudeDeg, 45, 1e-9);
+    EXPECT_TRUE(std::isfinite(sub.heightKm));
+}
+
 struct Reference {
     int set, station;
     double jd, minutes;
