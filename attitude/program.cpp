@@ -1,5 +1,6 @@
 #include "attitude/program.hpp"
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -19,12 +20,16 @@ enum class Answer { Ok, NotANumber, Ended };
 
 constexpr std::int16_t firstFourDigitYear = 1000;
 
+// The answers as typed, for a message about one of them.
+using TypedAnswers = std::map<std::string_view, std::string>;
+
 Answer askReal(platform::ConsoleOut& out, platform::LineInput& input, std::string_view prompt,
-               long double& value) {
+               long double& value, std::string& typed) {
     out.write(prompt);
     auto word = input.readWord();
     if (!word)
         return Answer::Ended;
+    typed = *word;
     auto number = common::parseNumber(*word);
     if (!number.ok())
         return Answer::NotANumber;
@@ -33,11 +38,12 @@ Answer askReal(platform::ConsoleOut& out, platform::LineInput& input, std::strin
 }
 
 Answer askWhole(platform::ConsoleOut& out, platform::LineInput& input, std::string_view prompt,
-                std::int16_t& value) {
+                std::int16_t& value, std::string& typed) {
     out.write(prompt);
     auto word = input.readWord();
     if (!word)
         return Answer::Ended;
+    typed = *word;
     auto number = common::parseWholeNumber(*word, -32768, 32767);
     if (!number.ok())
         return Answer::NotANumber;
@@ -46,16 +52,17 @@ Answer askWhole(platform::ConsoleOut& out, platform::LineInput& input, std::stri
 }
 
 // The six answers; stops at the first one that fails.
-Answer askAttitudeEpoch(platform::ConsoleOut& out, platform::LineInput& input, AttitudeInput& in) {
-    Answer a = askReal(out, input, " ALON : ", in.alonDeg);
+Answer askAttitudeEpoch(platform::ConsoleOut& out, platform::LineInput& input, AttitudeInput& in,
+                        TypedAnswers& typed) {
+    Answer a = askReal(out, input, " ALON : ", in.alonDeg, typed["ALON"]);
     if (a == Answer::Ok)
-        a = askReal(out, input, " ALAT : ", in.alatDeg);
+        a = askReal(out, input, " ALAT : ", in.alatDeg, typed["ALAT"]);
     if (a == Answer::Ok)
-        a = askWhole(out, input, " Tag  : ", in.day);
+        a = askWhole(out, input, " Tag  : ", in.day, typed["Tag"]);
     if (a == Answer::Ok)
-        a = askWhole(out, input, " Monat: ", in.month);
+        a = askWhole(out, input, " Monat: ", in.month, typed["Monat"]);
     if (a == Answer::Ok)
-        a = askWhole(out, input, " Jahr : 19", in.year);
+        a = askWhole(out, input, " Jahr : 19", in.year, typed["Jahr"]);
     if (a != Answer::Ok)
         return a;
     // The prompt offers the century, but a user who types the whole year
@@ -63,7 +70,7 @@ Answer askAttitudeEpoch(platform::ConsoleOut& out, platform::LineInput& input, A
     if (in.year >= firstFourDigitYear && in.year <= 9999)
         in.year = static_cast<std::int16_t>(in.year - 1900);
     out.line();
-    a = askReal(out, input, " UTC  : ", in.utcHours);
+    a = askReal(out, input, " UTC  : ", in.utcHours, typed["UTC"]);
     if (a != Answer::Ok)
         return a;
     out.line();
@@ -131,7 +138,8 @@ int runLagekor(int argc, const char* const* argv, platform::ConsoleOut& out,
     const LoadedFile loaded = takeLoadedFile(pathOnDisk);
 
     AttitudeInput in;
-    Answer answer = askAttitudeEpoch(out, input, in);
+    TypedAnswers typed;
+    Answer answer = askAttitudeEpoch(out, input, in, typed);
     if (out.failed())
         return failureStatus;
     // On a terminal the user's Enter ended the prompt's line; answers from a
@@ -147,6 +155,20 @@ int runLagekor(int argc, const char* const* argv, platform::ConsoleOut& out,
         out.line("Eingabefehler: die Eingabe endet, bevor alle Werte gelesen sind");
         out.flush();
         return badAnswerStatus;
+    }
+
+    // Computed as given all the same (a date a day past the month's end is
+    // the next day's), but the user hears of a likely typing error.
+    if (auto outside = answersOutOfRange(in); !outside.empty()) {
+        out.flush();
+        platform::ConsoleOut err(2);
+        for (const auto& o : outside) {
+            err.line("Warnung: " + std::string(o.answer) + " " +
+                     platform::printable(typed[o.answer]) +
+                     std::string(" außerhalb des Bereichs "_cp437) + o.range +
+                     "; es wird damit gerechnet");
+        }
+        err.flush();
     }
 
     TransformResult result;

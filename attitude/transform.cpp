@@ -29,6 +29,10 @@ constexpr long double perigeeRate = 0.006642L;
 // 1; a sine or cosine in a divisor below this counts as zero; the program's own guard
 constexpr long double singularLimit = 1e-7L;
 
+// The last line of a data set file that the tracker reads: where a BSTAR
+// line is looked for.
+constexpr int lastBstarLine = 15;
+
 // Subtracting 360 while the angle is 360 or more, without looping.
 long double dropWholeTurns(long double x) {
     return x >= 360 ? std::fmod(x, 360.0L) : x;
@@ -51,11 +55,24 @@ bool loadDataSetLines(const std::string& fileName, DataSetLines& lines, std::str
     if (!reader.open(fileName))
         return false;
     pathOnDisk = reader.path();
+    int number = 0;
     for (auto& line : lines.lines) {
         auto read = reader.readLine();
         if (!read)
             break;
+        ++number;
         line = read->substr(0, maxLineLength);
+        if (number > 10 && common::isBstarLine(*read))
+            lines.bstar = *read;
+    }
+    // The BSTAR line may stand after the twelve, up to where the tracker reads.
+    while (number >= 12 && number < lastBstarLine) {
+        auto read = reader.readLine();
+        if (!read)
+            break;
+        ++number;
+        if (common::isBstarLine(*read))
+            lines.bstar = *read;
     }
     reader.close();
     for (const auto& line : lines.lines) {
@@ -80,13 +97,7 @@ std::optional<long double> findFieldValue(const DataSetLines& lines, int label) 
     }
     if (taken == nullptr)
         return std::nullopt;
-    std::string value = *taken;
-    auto colon = value.find(':');
-    if (colon != std::string::npos)
-        value.erase(0, colon + 2);
-    std::size_t start = value.find_first_not_of(' ');
-    value.erase(0, start == std::string::npos ? value.size() : start);
-    auto number = common::parseNumber(value);
+    auto number = common::parseNumber(common::extractValueText(*taken));
     if (!number.ok())
         return std::nullopt;
     return number.value;
@@ -157,6 +168,24 @@ long double daysFromEpoch(long double epoch, const AttitudeInput& in) {
     return dq - de;
 }
 
+std::vector<AnswerOutOfRange> answersOutOfRange(const AttitudeInput& in) {
+    std::vector<AnswerOutOfRange> out;
+    if (!(in.alonDeg >= -180 && in.alonDeg <= 360))
+        out.push_back({"ALON", "-180 bis 360"});
+    if (!(in.alatDeg >= -90 && in.alatDeg <= 90))
+        out.push_back({"ALAT", "-90 bis 90"});
+    const bool monthValid = in.month >= 1 && in.month <= 12;
+    const int lastDay = monthValid ? astro::daysInMonth(1900 + in.year, in.month) : 31;
+    if (in.day < 1 || in.day > lastDay)
+        out.push_back({"Tag", "1 bis " + std::to_string(lastDay) +
+                                  (monthValid ? " im Monat " + std::to_string(in.month) : "")});
+    if (!monthValid)
+        out.push_back({"Monat", "1 bis 12"});
+    if (!(in.utcHours >= 0 && in.utcHours < 24))
+        out.push_back({"UTC", "0 bis unter 24"});
+    return out;
+}
+
 TransformStatus transformAttitude(const EpochElements& el, const AttitudeInput& in,
                                   TransformResult& result) {
     long double dt = daysFromEpoch(el.epoch, in);
@@ -221,6 +250,8 @@ RewriteStatus rewriteDataSet(const std::string& pathOnDisk, const DataSetLines& 
         return RewriteStatus::ChangedSinceLoaded;
     platform::FileReplacer file(pathOnDisk);
     for (int number = 1; number <= 10; ++number) file.writeLine(lines.line(number));
+    if (!lines.bstar.empty())
+        file.writeLine(lines.bstar);
     const long double values[] = {result.alonDeg, result.alatDeg, result.aaDeg, result.daDeg};
     for (int k = 0; k < 4; ++k) {
         file.writeLine(common::padLabel(common::dataSetLabels[static_cast<std::size_t>(10 + k)]) +

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/fdio.hpp"
 
@@ -15,9 +16,12 @@ namespace attitude {
 inline constexpr std::string_view version = "1.1";
 inline constexpr std::size_t maxLineLength = 64;
 
-// Lines 1 to 12 of a data set file, each cut to 64 characters.
+// Lines 1 to 12 of a data set file, each cut to 64 characters, and the
+// file's BSTAR line after line 10 (the last one up to the 15th line, as the
+// tracker reads it), whole; empty when it has none.
 struct DataSetLines {
     std::array<std::string, 12> lines;
+    std::string bstar;
     const std::string& line(int number) const {
         return lines[static_cast<std::size_t>(number - 1)];
     }
@@ -52,13 +56,14 @@ struct TransformResult {
 // characters of it, and ".SAT".
 std::string fileNameFromArgument(std::string_view argument);
 
-// Reads lines 1 to 12. False when the file cannot be opened or any of the
+// Reads lines 1 to 12 and the BSTAR line. False when the file cannot be opened or any of the
 // twelve is missing or empty. `pathOnDisk` receives the name the file was
 // found under.
 bool loadDataSetLines(const std::string& fileName, DataSetLines& lines, std::string& pathOnDisk);
 
 // The number after label k (1..14): on line k when it holds the label,
-// else on the first line that does.
+// else on the first line that does; its value text cut out by the kit's one
+// rule (common::extractValueText).
 std::optional<long double> findFieldValue(const DataSetLines& lines, int label);
 // The epoch elements from their labelled lines; nothing when one is missing or no number.
 std::optional<EpochElements> readElements(const DataSetLines& lines);
@@ -77,6 +82,18 @@ long double normalize360(long double x);
 // (year minus 1900, month, day and UTC hours); returns the days from the epoch
 // to that date, negative when the attitude is older.
 long double daysFromEpoch(long double epoch, const AttitudeInput& input);
+
+// An answer that lies outside the range its meaning gives it (the program
+// computes with it all the same).
+struct AnswerOutOfRange {
+    std::string_view answer;  // "ALAT", "Tag", ...
+    std::string range;        // "-90 bis 90"
+};
+// Given the answers; returns those outside their ranges, in the order asked:
+// ALON -180 to 360 and ALAT -90 to 90 (degrees, as the tracker takes an
+// attitude), the day within its month (by the calendar of the year typed),
+// the month 1 to 12, UTC from 0 to under 24 hours.
+std::vector<AnswerOutOfRange> answersOutOfRange(const AttitudeInput& input);
 
 enum class TransformStatus {
     Ok,
@@ -107,7 +124,8 @@ LoadedFile takeLoadedFile(const std::string& pathOnDisk);
 
 enum class RewriteStatus { Ok, CannotRead, CannotWrite, ChangedSinceLoaded };
 
-// Lines 1 to 10 as read, then ALON, ALAT, AA and DA with three decimals;
+// Lines 1 to 10 as read, the BSTAR line when the file had one, then ALON,
+// ALAT, AA and DA with three decimals;
 // the file is replaced as a whole or left as it was. It is left as it was,
 // too, when it is no longer the file `loaded` describes: writing the lines
 // loaded would undo what changed it.

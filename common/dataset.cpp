@@ -15,6 +15,10 @@ std::string padLabel(std::string_view label) {
     return text;
 }
 
+bool isBstarLine(std::string_view line) {
+    return line.substr(0, bstarLabel.size()) == bstarLabel;
+}
+
 namespace {
 
 bool isContinuationByte(char c) {

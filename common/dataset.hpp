@@ -21,6 +21,17 @@ inline constexpr std::array<std::string_view, 14> dataSetLabels = {
 
 inline constexpr std::size_t labelWidth = 18;
 
+// The drag term B* of the element set (1/earth radii), a decimal number with
+// exponent: the line right after line 10 when the converter writes it. It is
+// no line of the table above, so that the attitude lines keep their numbers
+// 11 to 14; a reader that does not know it passes it over as a numeric line
+// with another label.
+inline constexpr std::string_view bstarLabel = "BSTAR:";
+
+// True when a raw line (as read, blanks in front included) is a B* line: it
+// begins with the label.
+bool isBstarLine(std::string_view line);
+
 // The label followed by blanks up to 18 characters; a longer text unchanged.
 std::string padLabel(std::string_view label);
 

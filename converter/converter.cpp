@@ -83,14 +83,15 @@ void convertFile(SourceReader& source, Converter& conv) {
     }
 }
 
-void convertElementSet(const LineWindow& window, Converter& conv) {
+namespace {
+
+// Builds, shows and writes the set of `window`, whose values are `values`.
+void convertSet(const LineWindow& window, const SetValues& values, bool warnOfBstar,
+                Converter& conv) {
     const std::string& name = window.lines[0];
     const std::string& line1 = window.lines[1];
     const std::string& line2 = window.lines[2];
-    if (!isElementSet(line1, line2))
-        return;
     ++conv.setsFound;
-    SetValues values = setValues(window);
     if (!selects(conv.selection, name, values.catalogueLine1))
         return;
 
@@ -107,13 +108,22 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
                   ")");
     }
 
+    if (!values.bstar && warnOfBstar) {
+        conv.warn("Warnung: B* (Spalten 54 bis 61) keine Zahl in Zeile " +
+                  std::to_string(conv.lineNumber - 1) + " von " + conv.sourceName + " (" +
+                  shownName + "); ohne BSTAR-Zeile");
+    }
+
     for (std::size_t k = 0; k < values.dataSetValues.size(); ++k)
         conv.output.lines[k] = common::padLabel(common::dataSetLabels[k]) + values.dataSetValues[k];
 
+    // The console shows the ten lines of the elements, as it always has.
     for (const auto& l : conv.output.lines) {
         if (!l.empty())
             conv.out.line(l);
     }
+    if (values.bstar)
+        conv.output.bstar = common::padLabel(common::bstarLabel) + *values.bstar;
     std::string fileName = common::dataSetFileName(name);
     if (!writeDataSet(fileName, conv))
         return;
@@ -133,6 +143,14 @@ void convertElementSet(const LineWindow& window, Converter& conv) {
         }
         it->second = now;
     }
+}
+
+}  // namespace
+
+void convertElementSet(const LineWindow& window, Converter& conv) {
+    if (!isElementSet(window.lines[1], window.lines[2]))
+        return;
+    convertSet(window, setValues(window), true, conv);
 }
 
 namespace {
@@ -167,8 +185,21 @@ bool convertOmm(OmmForm form, std::string_view content, Converter& conv, std::st
                       ", nicht umgewandelt");
             continue;
         }
+        if (twin.bstarUnusable) {
+            auto name = fields.find("OBJECT_NAME");
+            std::string which = "Warnung: Satz " + std::to_string(number);
+            if (name != fields.end())
+                which += " (" + name->second + ")";
+            conv.warn(which + " in " + conv.sourceName +
+                      std::string(": BSTAR ungültig, ohne BSTAR-Zeile umgewandelt"_cp437));
+        }
         conv.lineNumber = 3;  // the twin's own lines, for any warning about them
-        convertElementSet(*twin.window, conv);
+        const LineWindow& lines = *twin.window;
+        if (!isElementSet(lines.lines[1], lines.lines[2]))
+            continue;
+        SetValues values = setValues(*twin.window);
+        values.bstar = twin.bstar;  // as the OMM gives it, not cut to the columns' five digits
+        convertSet(*twin.window, values, false, conv);
     }
     return true;
 }
@@ -220,12 +251,21 @@ void readOldDataSet(const std::string& fileName, Converter& conv) {
         conv.output.line(1) = *first;
     for (int skipped = 0; skipped < 9 && old.readLine(); ++skipped) {
     }
-    for (int number = 11; number <= 14; ++number) {
+    // The four lines after line 10, a BSTAR line among them passed over (the
+    // old set's drag term goes with the old elements).
+    constexpr int bstarLinesPassedOver = 4;
+    int passedOver = 0;
+    for (int number = 11; number <= 14;) {
         auto line = old.readLine();
         if (!line)
             break;
+        if (common::isBstarLine(*line) && passedOver < bstarLinesPassedOver) {
+            ++passedOver;
+            continue;
+        }
         int index = labelIndex(*line);
         conv.output.line(number) = (index == 13 || index == 14) ? *line : std::string();
+        ++number;
     }
     auto& out = conv.output;
     if (!out.line(11).empty() && !out.line(12).empty()) {
@@ -257,11 +297,16 @@ bool writeDataSet(const std::string& fileName, Converter& conv) {
     readOldDataSet(fileName, conv);
 
     std::string content;
-    for (const auto& l : conv.output.lines) {
+    auto add = [&](const std::string& l) {
         if (l.empty())
-            continue;
+            return;
         content += l;
         content += "\r\n";
+    };
+    for (int number = 1; number <= 14; ++number) {
+        add(conv.output.line(number));
+        if (number == 10)
+            add(conv.output.bstar);
     }
     // The directory listing kept in the index already says which file, in
     // whatever letter case, is replaced: no search of the directory per set.
@@ -318,6 +363,16 @@ int runBahnkonv(int argc, const char* const* argv, platform::ConsoleOut& out) {
         return out.flush() ? 0 : 1;
     }
     std::string sourceName = argv[1];
+    // An empty name (an unset shell variable) would otherwise choose every
+    // set, or vanish beside the others: nothing is converted.
+    if (int blank = firstBlankArgument(argc, argv, 2)) {
+        platform::ConsoleOut err(2);
+        err.line("Fehler: Argument " + std::to_string(blank) + " (\"" +
+                 platform::printable(argv[blank]) +
+                 "\") nennt keinen Satelliten; nichts umgewandelt");
+        err.flush();
+        return 1;
+    }
     SourceReader source;
     if (!source.open(sourceName)) {
         fileMessage(out, sourceName, " nicht gefunden");

@@ -21,12 +21,15 @@ namespace converter {
 
 inline constexpr std::string_view version = "1.3";
 
-// Lines 1 to 14 of a data set file; an empty line is absent and not written.
+// Lines 1 to 14 of a data set file, and the BSTAR line written between lines
+// 10 and 11; an empty line is absent and not written.
 struct OutputLines {
     std::array<std::string, 14> lines;
+    std::string bstar;
     std::string& line(int number) { return lines[static_cast<std::size_t>(number - 1)]; }
     void clear() {
         for (auto& l : lines) l.clear();
+        bstar.clear();
     }
 };
 
@@ -68,7 +71,8 @@ struct Converter {
 void convertFile(SourceReader& source, Converter& conv);
 // Builds, shows and writes the set when the window holds one.
 void convertElementSet(const LineWindow& window, Converter& conv);
-// Takes over the first line and the AA and DA lines of an existing file.
+// Takes over the first line and the AA and DA lines of an existing file
+// (a BSTAR line there is passed over: the new set brings its own).
 void readOldDataSet(const std::string& fileName, Converter& conv);
 // False when the file was not written.
 bool writeDataSet(const std::string& fileName, Converter& conv);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "astro/astro.hpp"
+#include "common/dataset.hpp"
 #include "platform/textfile.hpp"
 
 namespace converter {
@@ -344,6 +345,61 @@ std::string withChecksum(std::string line) {
 
 }  // namespace
 
+std::optional<std::string> bstarFromDecimal(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string digits;
+    long pointAt = 0;  // digits in front of the point
+    std::size_t mantissaStart = i;
+    for (; i < text.size() && isDigit(text[i]); ++i) digits.push_back(text[i]);
+    pointAt = static_cast<long>(digits.size());
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && isDigit(text[i]); ++i) digits.push_back(text[i]);
+    }
+    if (digits.empty() || i == mantissaStart)
+        return std::nullopt;
+    long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negativeExponent = text[i++] == '-';
+        std::size_t exponentStart = i;
+        for (; i < text.size() && isDigit(text[i]); ++i) {
+            if (i - exponentStart >= 6)
+                return std::nullopt;  // far beyond any number the reader takes
+            exponent = exponent * 10 + (text[i] - '0');
+        }
+        if (i == exponentStart)
+            return std::nullopt;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (i != text.size())
+        return std::nullopt;
+
+    // 0.DDDDD times ten to the power `exponent`: leading zeros move the point.
+    std::size_t firstSignificant = digits.find_first_not_of('0');
+    std::string result;
+    if (firstSignificant == std::string::npos) {
+        result = "0.00000E+0";
+    } else {
+        exponent += pointAt - static_cast<long>(firstSignificant);
+        std::string significant = digits.substr(firstSignificant);
+        if (significant.size() < 5)
+            significant.append(5 - significant.size(), '0');
+        result = std::string(negative ? "-" : "") + "0." + significant + "E" +
+                 (exponent < 0 ? "-" : "+") + std::to_string(exponent < 0 ? -exponent : exponent);
+    }
+    constexpr std::size_t longestValue = 40;  // the line stays within what every reader keeps
+    if (result.size() > longestValue || !common::parseNumber(result).ok())
+        return std::nullopt;
+    return result;
+}
+
 OmmForm detectOmmForm(std::string_view head) {
     head = withoutByteOrderMark(head);
     std::size_t first = head.find_first_not_of(" \t\r\n");
@@ -452,6 +508,11 @@ OmmTwin twoLineTwin(const OmmFields& fields) {
                                    eText.substr(2) + " " + *angles[2] + " " + *angles[3] + " " +
                                    *nText + revText);
     twin.window = std::move(window);
+    auto bstar = fields.find("BSTAR");
+    if (bstar != fields.end()) {
+        twin.bstar = bstarFromDecimal(bstar->second);
+        twin.bstarUnusable = !twin.bstar;
+    }
     return twin;
 }
 

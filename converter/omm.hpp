@@ -48,9 +48,23 @@ struct OmmTwin {
     std::optional<LineWindow> window;  // name line, line 1, line 2
     std::string field;                 // otherwise the field that is missing or unusable
     bool missing = false;              // absent or empty, rather than unusable
+    // The BSTAR line's value (bstarFromDecimal); none when the set has no
+    // BSTAR or an unusable one, which `bstarUnusable` tells apart.
+    std::optional<std::string> bstar;
+    bool bstarUnusable = false;
 };
 
-// The two-line set with each value in its columns' own precision: the epoch
+// An OMM value of B* (1/earth radii), decimal text such as "0.00028098",
+// "2.8098e-4" or "-1.1606E-05", as the data set's decimal number with
+// exponent in the form the two-line columns give: "0.28098E-3", the
+// significant digits as given behind "0." (at least five, as the columns
+// have, zeros added), the exponent with its sign ("E+0" for zero). None when
+// the text is no decimal number, the data set reader could not read the
+// result, or it would be longer than 40 characters.
+std::optional<std::string> bstarFromDecimal(std::string_view text);
+
+// The two-line set with each value in its columns' own precision (B* is
+// carried beside it in full, and its columns stay zero): the epoch
 // as YYDDD.DDDDDDDD, angles with four decimals, seven digits of
 // eccentricity, eight decimals of mean motion, MEAN_MOTION_DOT as columns 34
 // to 43 hold it, REV_AT_EPOCH in five columns. The checksums are right.

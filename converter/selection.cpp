@@ -8,26 +8,15 @@ namespace converter {
 
 namespace {
 
-bool allDigits(std::string_view text) {
-    if (text.empty())
-        return false;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-std::string_view withoutLeadingZeros(std::string_view digits) {
-    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
-    return digits;
-}
-
+// The number and its Alpha-5 form are one catalogue number, both ways:
+// "100000" finds "A0000", "112345" finds "B2345", "7530" finds "07530".
 bool sameCatalogueNumber(std::string_view wanted, std::string_view catalogue) {
     if (catalogue.empty())
         return false;
-    if (allDigits(wanted) && allDigits(catalogue))
-        return withoutLeadingZeros(wanted) == withoutLeadingZeros(catalogue);
+    auto wantedNumber = catalogueNumber(wanted);
+    auto setNumber = catalogueNumber(catalogue);
+    if (wantedNumber && setNumber)
+        return *wantedNumber == *setNumber;
     return platform::equalsIgnoringCase(wanted, catalogue);
 }
 
@@ -41,6 +30,14 @@ SetSelection selectionFrom(int argc, const char* const* argv, int first) {
             selection.wanted.push_back({text, false});
     }
     return selection;
+}
+
+int firstBlankArgument(int argc, const char* const* argv, int first) {
+    for (int i = first; i < argc; ++i) {
+        if (trimmed(argv[i], " \t").empty())
+            return i;
+    }
+    return 0;
 }
 
 bool selects(SetSelection& selection, std::string_view nameLine, std::string_view catalogue) {

@@ -30,6 +30,48 @@ bool isAlpha5Number(std::string_view number) {
 
 }  // namespace
 
+std::optional<long> catalogueNumber(std::string_view text) {
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    std::string_view digitsPart = text;
+    long tenThousands = 0;
+    if (!isDigit(text[0])) {
+        char letter =
+            text[0] >= 'a' && text[0] <= 'z' ? static_cast<char>(text[0] - 'a' + 'A') : text[0];
+        if (text.size() != 5 || !isAlpha5Letter(letter))
+            return std::nullopt;
+        // A..H are 10..17; I is left out, J..N are 18..22; O too, P..Z are 23..33.
+        tenThousands = 10 + (letter - 'A') - (letter > 'I' ? 1 : 0) - (letter > 'O' ? 1 : 0);
+        digitsPart = text.substr(1);
+    }
+    long value = 0;
+    for (char c : digitsPart) {
+        if (!isDigit(c))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return tenThousands * 10000 + value;
+}
+
+std::optional<std::string> bstarFromColumns(std::string_view line1) {
+    std::string field = columns(line1, 54, 61);
+    if (field.size() != 8)
+        return std::nullopt;
+    char sign = field[0];
+    std::string mantissa = blanksToZeros(field.substr(1, 5));
+    char exponentSign = field[6] == ' ' ? '+' : field[6];
+    char exponent = field[7];
+    if ((sign != ' ' && sign != '+' && sign != '-') ||
+        (exponentSign != '+' && exponentSign != '-') || !isDigit(exponent)) {
+        return std::nullopt;
+    }
+    for (char c : mantissa) {
+        if (!isDigit(c))
+            return std::nullopt;
+    }
+    return std::string(sign == '-' ? "-" : "") + "0." + mantissa + "E" + exponentSign + exponent;
+}
+
 std::string_view trimmed(std::string_view text, std::string_view blanks) {
     std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos)
@@ -105,6 +147,7 @@ SetValues setValues(const LineWindow& window) {
         sign + removeBlanks(columns(line1, 35, 44)),
         removeBlanks(columns(line2, 64, 68)),
     };
+    values.bstar = bstarFromColumns(line1);
     return values;
 }
 

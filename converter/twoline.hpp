@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,18 @@ bool isElementSet(std::string_view line1, std::string_view line2);
 // minus sign 1, everything else 0.
 int checksum(std::string_view line);
 
+// The catalogue number that columns 3 to 7 (or a user) write: digits, or the
+// Alpha-5 form of 100000 to 339999, a letter for the ten-thousands (A is 10,
+// ..., Z is 33, without I and O; either letter case) and four digits. None
+// for any other text.
+std::optional<long> catalogueNumber(std::string_view text);
+
+// B* from columns 54 to 61 of line 1 (a sign, five digits after an assumed
+// point, the exponent's sign and digit: " 28098-4") as a decimal number with
+// exponent ("0.28098E-4"), the digits as they stand and blanks among them
+// read as zeros. None when the columns hold no such number.
+std::optional<std::string> bstarFromColumns(std::string_view line1);
+
 // A set's values, each taken from its columns.
 struct SetValues {
     std::string catalogueLine1;  // columns 3 to 7 of line 1 as they stand
@@ -41,6 +54,8 @@ struct SetValues {
     // the eccentricity and the mean motion's derivative as decimal numbers
     // ("0." in front, the sign of column 34 kept), the revolution number.
     std::array<std::string, 10> dataSetValues;
+    // The BSTAR line's value; none when the set gives none that can be read.
+    std::optional<std::string> bstar;
 };
 // Given the name line, line 1 and line 2 of a set.
 SetValues setValues(const LineWindow& window);

@@ -98,10 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string written = fuzzsupport::readFile(path);
     std::string expectedHead;
     for (int i = 1; i <= 10; ++i) expectedHead += lines.line(i) + "\r\n";
+    // The file's BSTAR line, as it was, before the four new lines.
+    if (!lines.bstar.empty()) {
+        FUZZ_CHECK(common::isBstarLine(lines.bstar));
+        expectedHead += lines.bstar + "\r\n";
+    }
     FUZZ_CHECK(written.compare(0, expectedHead.size(), expectedHead) == 0);
     std::size_t count = 0;
     for (std::size_t at = 0; (at = written.find("\r\n", at)) != std::string::npos; at += 2) ++count;
-    FUZZ_CHECK(count == 14 && written.compare(written.size() - 2, 2, "\r\n") == 0);
+    FUZZ_CHECK(count == (lines.bstar.empty() ? 14u : 15u) &&
+               written.compare(written.size() - 2, 2, "\r\n") == 0);
     FUZZ_CHECK(!fuzzsupport::printsNonNumber(written.substr(expectedHead.size())));
     FUZZ_CHECK(entryCount(dir) == 1);
     return 0;

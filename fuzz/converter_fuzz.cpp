@@ -101,12 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             content.find("X: 1") != std::string::npos) {
             continue;  // the older file, not replaced
         }
-        // Whole lines ending in CR LF, at most 14 of them.
+        // Whole lines ending in CR LF, at most 15 of them (with BSTAR).
         FUZZ_CHECK(content.size() >= 2 && content.compare(content.size() - 2, 2, "\r\n") == 0);
         std::size_t count = 0;
         for (std::size_t at = 0; (at = content.find("\r\n", at)) != std::string::npos; at += 2)
             ++count;
-        FUZZ_CHECK(count >= 10 && count <= 14);
+        FUZZ_CHECK(count >= 10 && count <= 15);
         tracker::ElementSet set;
         FUZZ_CHECK(tracker::loadDataSetFile(outDir + "/" + name, 1, set) !=
                    tracker::DataSetResult::NotOpened);

@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(within(set.meanMotion, 0, 50) && set.meanMotion > 0);
     FUZZ_CHECK(std::isfinite(set.decayRate) && set.decayRate <= 1);
     FUZZ_CHECK(set.epochRev >= 0);
+    FUZZ_CHECK(!set.bstarPerEarthRadius || std::isfinite(*set.bstarPerEarthRadius));
     FUZZ_CHECK(!set.attitude || (std::isfinite(set.attitude->rightAscensionDeg) &&
                                  std::isfinite(set.attitude->declinationDeg)));
 

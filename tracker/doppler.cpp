@@ -39,16 +39,51 @@ RadioTuning radioTuning(const TransponderPlan& plan, long double rangeRateKmPerS
     return tuning;
 }
 
-TransponderPlan followDial(const TransponderPlan& plan, long double receivedHz,
+bool correctsDownlink(DopplerSide side) {
+    return side == DopplerSide::Both || side == DopplerSide::Downlink;
+}
+
+bool correctsUplink(DopplerSide side) {
+    return side == DopplerSide::Both || side == DopplerSide::Uplink;
+}
+
+RadioTuning groundFrequencies(const TransponderPlan& plan, const FrequencyOffsets& offsets,
+                              DopplerSide side, long double rangeRateKmPerS) {
+    RadioTuning tuning;
+    tuning.rangeRateKmPerS = rangeRateKmPerS;
+    if (plan.downlinkHz) {
+        const long double hz = correctsDownlink(side)
+                                   ? downlinkHeardHz(*plan.downlinkHz, rangeRateKmPerS)
+                                   : *plan.downlinkHz;
+        tuning.receiveHz = astro::roundHalfEven(hz + static_cast<long double>(offsets.downlinkHz));
+    }
+    if (plan.uplinkHz) {
+        const long double hz = correctsUplink(side)
+                                   ? uplinkToTransmitHz(*plan.uplinkHz, rangeRateKmPerS)
+                                   : *plan.uplinkHz;
+        tuning.transmitHz = astro::roundHalfEven(hz + static_cast<long double>(offsets.uplinkHz));
+    }
+    return tuning;
+}
+
+TransponderPlan followDial(const TransponderPlan& plan, const FrequencyOffsets& offsets,
+                           DopplerSide side, long double receivedHz,
                            long double lastRangeRateKmPerS) {
     if (!plan.downlinkHz)
         return plan;
     TransponderPlan moved = plan;
-    moved.downlinkHz = downlinkAtSatelliteHz(receivedHz, lastRangeRateKmPerS);
+    const long double heardHz = receivedHz - static_cast<long double>(offsets.downlinkHz);
+    moved.downlinkHz =
+        correctsDownlink(side) ? downlinkAtSatelliteHz(heardHz, lastRangeRateKmPerS) : heardHz;
     const long double turnedHz = *moved.downlinkHz - *plan.downlinkHz;
     if (plan.uplinkHz)
         moved.uplinkHz = *plan.uplinkHz + (plan.inverting ? -turnedHz : turnedHz);
     return moved;
+}
+
+TransponderPlan followDial(const TransponderPlan& plan, long double receivedHz,
+                           long double lastRangeRateKmPerS) {
+    return followDial(plan, {}, DopplerSide::Both, receivedHz, lastRangeRateKmPerS);
 }
 
 LargestShift largestDownlinkShift(const ElementSet& set, const Station& station, UtcSecond from,

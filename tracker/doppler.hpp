@@ -12,6 +12,7 @@
 // so that transmitting and receiving are exact inverses of each other.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "tracker/types.hpp"
@@ -46,6 +47,33 @@ struct TransponderPlan {
     bool inverting = false;
 };
 
+// Which side of the radio follows the Doppler shift; the other stays on its
+// frequency at the satellite (plus its offset). FM operators keep the
+// downlink on its channel and correct the uplink only, or the reverse.
+enum class DopplerSide {
+    Both,      // DOPPLER: BEIDE, the default
+    Uplink,    // DOPPLER: UPLINK
+    Downlink,  // DOPPLER: DOWNLINK
+    Off,       // DOPPLER: AUS
+};
+
+// Given a side rule; returns whether it corrects the downlink, the uplink.
+bool correctsDownlink(DopplerSide side);
+bool correctsUplink(DopplerSide side);
+
+// What the operator found a transponder and a radio to be off by: whole Hz
+// at the ground, added to what the radio is tuned to after the Doppler
+// correction (positive: higher).
+struct FrequencyOffsets {
+    std::int64_t downlinkHz = 0;  // added to the receive frequency
+    std::int64_t uplinkHz = 0;    // added to the transmit frequency
+    bool operator==(const FrequencyOffsets&) const = default;
+};
+
+// The largest offset either way, Hz: a radio or a transponder a megahertz
+// off is no calibration but a wrong frequency (the program's own bound).
+inline constexpr std::int64_t maxOffsetHz = 1000000;
+
 // What the radio is set to for one range rate: receive and transmit, Hz.
 struct RadioTuning {
     std::optional<long double> receiveHz;
@@ -56,6 +84,28 @@ struct RadioTuning {
 // Given the frequencies at the satellite and the range rate (km/s); returns
 // the frequencies to receive and transmit on the ground, Hz.
 RadioTuning radioTuning(const TransponderPlan& plan, long double rangeRateKmPerS);
+
+// Given the frequencies at the satellite, the offsets (Hz at the ground), the
+// side rule and the range rate (km/s, positive receding); returns what the
+// radio is set to, in whole Hz (nearest, an exact half to even): each side
+// that the rule corrects as radioTuning gives it, the other at its frequency
+// at the satellite, then its offset added. A side the plan lacks stays
+// empty, so a receive-only block gives no transmit frequency.
+RadioTuning groundFrequencies(const TransponderPlan& plan, const FrequencyOffsets& offsets,
+                              DopplerSide side, long double rangeRateKmPerS);
+
+// The operator's dial, for a radio tuned by groundFrequencies. Given the
+// plan, the offsets and the side rule it was tuned with, the receive
+// frequency the radio reports now (Hz) and the range rate of that tuning
+// (km/s); returns the plan with the downlink the operator now listens to at
+// the satellite (the downlink offset taken off, then the Doppler factor when
+// the rule corrects the downlink) and the uplink moved by the same amount
+// (the opposite way on an inverting transponder). groundFrequencies of the
+// result gives the uplink to transmit. A plan without a downlink is
+// returned unchanged.
+TransponderPlan followDial(const TransponderPlan& plan, const FrequencyOffsets& offsets,
+                           DopplerSide side, long double receivedHz,
+                           long double lastRangeRateKmPerS);
 
 // The operator's dial. Given the frequencies at the satellite, the receive
 // frequency the radio reports now (Hz, turned there by the operator) and the

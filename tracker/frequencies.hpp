@@ -7,10 +7,14 @@
 //     UPLINK:   432.1500
 //     MODUS:    USB           ; FM USB LSB CW AM PKTFM PKTUSB PKTLSB
 //     INVERS:   JA            ; JA for an inverting linear transponder
+//     DOWNLINK-VERSATZ: +350  ; Hz at the ground, added after the Doppler
+//     UPLINK-VERSATZ:   -120
+//     DOPPLER:  BEIDE         ; BEIDE UPLINK DOWNLINK AUS: which side follows
 //
 // Lines as every text file of the kit (CR LF or LF, CP437 or UTF-8). A line
 // that cannot be read passes its whole block over, with one German line to
-// the warning sink; nothing is guessed.
+// the warning sink; nothing is guessed. The offsets are what the operator
+// finds during a pass; writeOffsets keeps them in the file for the next one.
 #pragma once
 
 #include <cstdint>
@@ -34,12 +38,14 @@ std::string_view radioModeName(RadioMode mode);
 
 // One satellite's block.
 struct SatelliteFrequencies {
-    std::string satelliteName;               // as written, CP437 (UTF-8 turned into CP437)
-    std::optional<std::int64_t> downlinkHz;  // at the satellite, above 0
-    std::optional<std::int64_t> uplinkHz;    // at the satellite, above 0
-    std::optional<RadioMode> mode;           // none: the radio's mode is left alone
-    bool inverting = false;                  // INVERS: JA
-    int lineNumber = 0;                      // where the block starts, from 1
+    std::string satelliteName;                // as written, CP437 (UTF-8 turned into CP437)
+    std::optional<std::int64_t> downlinkHz;   // at the satellite, above 0
+    std::optional<std::int64_t> uplinkHz;     // at the satellite, above 0
+    std::optional<RadioMode> mode;            // none: the radio's mode is left alone
+    bool inverting = false;                   // INVERS: JA
+    FrequencyOffsets offsets;                 // DOWNLINK-VERSATZ, UPLINK-VERSATZ; 0 unless given
+    DopplerSide doppler = DopplerSide::Both;  // DOPPLER
+    int lineNumber = 0;                       // where the block starts, from 1
 };
 
 struct FrequencyFile {
@@ -60,5 +66,25 @@ const SatelliteFrequencies* findFrequencies(const FrequencyFile& file, std::stri
 
 // The block's frequencies at the satellite, Hz, for the Doppler arithmetic.
 TransponderPlan transponderPlan(const SatelliteFrequencies& block);
+
+// What writeOffsets did.
+struct OffsetsWritten {
+    bool written = false;  // the file holds the offsets now (perhaps it did already)
+    std::string reason;    // when not: why, in German (CP437), for one line
+};
+
+// Given the path of the frequency file (found without regard to letter case),
+// a block as readFrequencyFile gave it and the offsets to keep (Hz, within
+// maxOffsetHz); writes the offsets into that block and returns whether it
+// did. The block is the one that starts on the block's line and names its
+// satellite, or, in a file edited since, the first block that names it. Only
+// the block's DOWNLINK-VERSATZ and UPLINK-VERSATZ lines change (their value
+// only, key, blanks and comment as they were); an offset the block lacks is
+// added behind its last entry, with that line's line end, unless it is 0.
+// Every other byte stays as it was. The file is replaced as a whole, so on
+// any failure the old file stays untouched; an offset already in the file
+// leaves it unwritten.
+OffsetsWritten writeOffsets(const std::string& path, const SatelliteFrequencies& block,
+                            const FrequencyOffsets& offsets);
 
 }  // namespace tracker

@@ -24,11 +24,11 @@ using namespace platform::literals;
 
 namespace {
 
-// A data set needs at most 14 lines: 10 of elements and ALON, ALAT, AA, DA.
-// Such lines are well under 100 characters; a file that holds no line end
-// in its first 64 KiB is no data set, and neither it nor lines beyond the
-// 14th are read (a folder may hold a huge file named *.SAT).
-constexpr int maxDataSetLines = 14;
+// A data set needs at most 15 lines: 10 of elements, BSTAR, and ALON, ALAT,
+// AA, DA. Such lines are well under 100 characters; a file that holds no line
+// end in its first 64 KiB is no data set, and neither it nor lines beyond the
+// 15th are read (a folder may hold a huge file named *.SAT).
+constexpr int maxDataSetLines = 15;
 constexpr std::size_t maxDataSetBytes = 65536;
 
 // A value that passes parseNumber, or none.
@@ -227,16 +227,18 @@ bool readElementLines(DataSetFile& file, ElementSet& set) {
     return true;
 }
 
-// The optional lines 11 to 14, degrees; 0 where a line is not given.
+// The optional lines after line 10, degrees; 0 where a line is not given.
+// And B* (1/earth radii), none where not given.
 struct AttitudeLines {
     long double alonDeg = 0;
     long double alatDeg = 0;
     long double aaDeg = 0;
     long double daDeg = 0;
+    std::optional<long double> bstar;
 };
 
-// Given the file after line 10; reads the lines up to the 14th by their labels
-// (ALON, ALAT, AA, DA; a line with another label is read and passed over). None
+// Given the file after line 10; reads the lines up to the 15th by their labels
+// (ALON, ALAT, AA, DA, BSTAR; a line with another label is read and passed over). None
 // when a line is no number, with the reason in the file.
 std::optional<AttitudeLines> readAttitudeLines(DataSetFile& file) {
     AttitudeLines lines;
@@ -260,6 +262,8 @@ std::optional<AttitudeLines> readAttitudeLines(DataSetFile& file) {
             lines.aaDeg = *value;
         } else if (head == "DA:") {
             lines.daDeg = *value;
+        } else if (common::isBstarLine(*line)) {
+            lines.bstar = *value;
         }
     }
     return lines;
@@ -325,6 +329,7 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
     else if (note && !file.reader.atEnd())
         *note = "hat mehr als " + std::to_string(maxDataSetLines) + " Zeilen";
     set.attitude = attitudeOf(*attitude, set);
+    set.bstarPerEarthRadius = attitude->bstar;
     if (head)
         *head = file.head;
     return DataSetResult::Loaded;

@@ -5,6 +5,7 @@
 
 #include "astro/astro.hpp"
 #include "tracker/calendar.hpp"
+#include "tracker/sgp4model.hpp"
 
 namespace tracker {
 
@@ -169,6 +170,28 @@ void keepFinite(Observation& obs) {
     obs.radiusEr = astro::finiteOr(obs.radiusEr, 1);
 }
 
+// Given the observation with the kit's phase and orbit number, the set, the
+// station and the moment (day number); fills the look angles, sub-point,
+// height, radius and range from SGP4 (tracker/sgp4model.hpp), or the error.
+void placeWithSgp4(Observation& obs, const ElementSet& set, const Station& station,
+                   long double dayNumber) {
+    const Sgp4View view = viewWithSgp4(set, station, dayNumber);
+    if (view.error) {
+        obs.modelError = view.error;
+        return;
+    }
+    const sgp4::LookAngles& look = view.sighting.look;
+    obs.lineOfSight = {look.azimuthDeg, look.elevationDeg};
+    obs.azimuthDeg = astro::roundHalfEvenTo(obs.lineOfSight.azimuthDeg, 1);
+    obs.elevationDeg = astro::roundHalfEvenTo(obs.lineOfSight.elevationDeg, 1);
+    obs.subLongitudeDeg = astro::roundHalfEvenTo(view.sighting.subPoint.longitudeEastDeg, 2);
+    obs.subLatitudeDeg = astro::roundHalfEvenTo(view.sighting.subPoint.latitudeDeg, 2);
+    // In the kit's unit of distance, for the sun's rules (eclipse, illumination).
+    obs.radiusEr = view.radiusKm / earthRadiusKm;
+    obs.heightKm = astro::toInt32(astro::roundHalfEvenTo(view.sighting.subPoint.heightKm, 0));
+    obs.rangeKm = astro::toInt32(astro::roundHalfEvenTo(look.rangeKm, 0));
+}
+
 }  // namespace
 
 Observation computePosition(const ElementSet& set, const Station& station,
@@ -180,6 +203,14 @@ Observation computePosition(const ElementSet& set, const Station& station,
     const astro::SineCosine inclSc = astro::fsincos(set.inclinationDeg * degToRad);
     const DriftedOrbit orbit = driftedOrbit(set, inclSc, sinceDays);
     const long double meanAnomaly = orbit.meanMotion * twoPiApprox * sinceDays;
+    if (station.orbitModel == OrbitModel::Sgp4) {
+        // The phase and the orbit number stay the kit's bookkeeping, whichever
+        // model places the satellite.
+        setPhaseAndOrbit(obs, meanAnomaly / twoPiApprox, set.epochRev);
+        placeWithSgp4(obs, set, station, dayNumberNow);
+        keepFinite(obs);
+        return obs;
+    }
     const astro::Polar anomaly = trueAnomaly(meanAnomaly, set.eccentricity);
     const EquatorialPlace place = inEquatorialFrame(orbit.semiMajorAxisEr * anomaly.radius,
                                                     anomaly.angleDeg + orbit.argPerigeeDeg, inclSc);

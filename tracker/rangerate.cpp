@@ -2,6 +2,7 @@
 
 #include "astro/astro.hpp"
 #include "tracker/orbit.hpp"
+#include "tracker/sgp4model.hpp"
 
 namespace tracker {
 
@@ -18,6 +19,20 @@ long double unroundedRangeKm(const ElementSet& set, const Station& station, long
 
 RangeAndRate computeRangeRate(const ElementSet& set, const Station& station,
                               long double dayNumberNow) {
+    if (station.orbitModel == OrbitModel::Sgp4) {
+        // SGP4 gives the velocity itself: the rate is its part along the line
+        // of sight, relative to the rotating Earth, with no differencing.
+        const Sgp4View view = viewWithSgp4(set, station, dayNumberNow);
+        if (view.error) {
+            RangeAndRate none;
+            none.modelError = view.error;
+            return none;
+        }
+        RangeAndRate seen;
+        seen.rangeKm = view.sighting.look.rangeKm;
+        seen.rangeRateKmPerS = view.sighting.look.rangeRateKmPerS;
+        return seen;
+    }
     // Five points over the span: -2h, -h, +h, +2h with h a quarter of it.
     const long double h = rangeRateHalfStepS / 2 / secondsPerDay;
     const long double farBefore = unroundedRangeKm(set, station, dayNumberNow - 2 * h);

@@ -2,6 +2,8 @@
 // the radio's frequencies (tracker/doppler.hpp).
 #pragma once
 
+#include <optional>
+
 #include "tracker/types.hpp"
 
 namespace tracker {
@@ -10,6 +12,9 @@ namespace tracker {
 struct RangeAndRate {
     long double rangeKm = 0;  // from the station, as computePosition's rangeKm before rounding
     long double rangeRateKmPerS = 0;  // positive while the satellite moves away
+    // Why the station's model gives none at this moment (SGP4 only); both
+    // values are 0 then.
+    std::optional<sgp4::Sgp4Error> modelError;
 };
 
 // Half the span of the difference, seconds. The five-point difference over

@@ -9,6 +9,7 @@
 #include "tracker/attitude.hpp"
 #include "tracker/info.hpp"
 #include "tracker/orbit.hpp"
+#include "tracker/sgp4model.hpp"
 #include "tracker/sun.hpp"
 
 namespace tracker {
@@ -102,20 +103,27 @@ void printReportLines(const ElementSet& set, const Observation& obs, const UtcDa
     out.line();
 }
 
-void printReportAt(const SatelliteTable& table, int slot, const Station& station,
+bool printReportAt(const SatelliteTable& table, int slot, const Station& station,
                    const ClockReading& clock, platform::ConsoleOut& out, const Diagnostics& warn) {
     const ElementSet& set = table.slots[static_cast<std::size_t>(slot)];
     const UtcMoment moment = utcMoment(clock, station.timeZoneHours);
     warnIfStale(set, moment.dayNumber, warn);
     const Observation obs = computePosition(set, station, moment.dayNumber);
+    if (obs.modelError) {
+        if (warn)
+            warn("Keine Position von " + printable(set.name) + ": " +
+                 std::string(sgp4ErrorText(*obs.modelError)) + ".");
+        return false;
+    }
     const Sunlight sunlight = computeSunlight(set, station, moment, obs);
     const UtcDate utc = utcCalendarDate(clock, station.timeZoneHours);
     printReportLines(set, obs, utc, clock.minute, sunlight, out);
+    return true;
 }
 
-void printReport(const SatelliteTable& table, int slot, const Station& station,
+bool printReport(const SatelliteTable& table, int slot, const Station& station,
                  platform::ConsoleOut& out, const Diagnostics& warn) {
-    printReportAt(table, slot, station, readClock(), out, warn);
+    return printReportAt(table, slot, station, readClock(), out, warn);
 }
 
 }  // namespace tracker

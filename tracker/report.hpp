@@ -42,13 +42,16 @@ inline constexpr long double staleElementsDays = 14;
 void warnIfStale(const ElementSet& set, long double dayNumberNow, const Diagnostics& warn);
 
 // The report for `slot` (1..slotCount) at the moment of `clock`; `warn` hears
-// when the elements are stale for that moment.
-void printReportAt(const SatelliteTable& table, int slot, const Station& station,
+// when the elements are stale for that moment. False, with nothing printed
+// and one line to `warn` naming the set and the reason, when the station's
+// model gives no position then (SGP4: a decayed set, say).
+bool printReportAt(const SatelliteTable& table, int slot, const Station& station,
                    const ClockReading& clock, platform::ConsoleOut& out,
                    const Diagnostics& warn = {});
 
-// The report for `slot` at the present moment (the clock is read once).
-void printReport(const SatelliteTable& table, int slot, const Station& station,
+// The report for `slot` at the present moment (the clock is read once), as
+// printReportAt.
+bool printReport(const SatelliteTable& table, int slot, const Station& station,
                  platform::ConsoleOut& out, const Diagnostics& warn = {});
 
 }  // namespace tracker

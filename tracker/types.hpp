@@ -8,7 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "sgp4/sgp4.hpp"
+
 namespace tracker {
+
+// Which orbit model computes the positions (the station file's BAHNMODELL).
+enum class OrbitModel {
+    Zelkora,  // the kit's own model, as it always computed
+    Sgp4,     // SGP4 and SDP4, the model two-line element sets are fitted for
+};
 
 struct Station {
     long double longitudeDeg = 10.0L;  // east positive
@@ -17,6 +25,11 @@ struct Station {
     // Wider than the 16 bits the station file's values need, so that no value
     // read from the file ever wraps around.
     int timeZoneHours = -1;
+    // The model every position is computed with, and for SGP4 the station's
+    // height above the WGS-84 ellipsoid (the kit's own model puts the station
+    // on its sphere, at height 0).
+    OrbitModel orbitModel = OrbitModel::Zelkora;
+    long double heightM = 0;
 };
 
 // The spin axis's direction in the equatorial frame, degrees: the right
@@ -39,6 +52,8 @@ struct ElementSet {
     long double decayRate = 0;   // revolutions per day per day
     std::int32_t epochRev = 0;
     std::optional<SpinAxis> attitude;  // none when the set gives no spin axis
+    // The drag term B* of the BSTAR line, 1/earth radii; none when the file has none.
+    std::optional<long double> bstarPerEarthRadius;
 };
 
 // Given a set; true when it gives a spin axis.
@@ -100,6 +115,10 @@ struct Observation {
     std::int32_t heightKm = 0;        // above the equatorial radius, rounded
     std::int32_t rangeKm = 0;         // from the station, rounded
     LineOfSight lineOfSight;          // unrounded, for the squint
+    // Why the station's model gives no position at this moment (SGP4 only: a
+    // decayed set, say). When set, every field above but velkaDay, phaseMa and
+    // orbitNumber is 0 and means nothing.
+    std::optional<sgp4::Sgp4Error> modelError;
 };
 
 }  // namespace tracker

@@ -31,11 +31,12 @@ int main(int argc, char** argv) {
 
     platform::ConsoleOut out;
     int slot = selectedSlot(argc, argv);
+    bool reported = true;
     if (slot == 0 || slot > table.slotCount) {
         tracker::printInfo(table, out);
     } else {
-        tracker::printReport(table, slot, station, out, warn);
+        reported = tracker::printReport(table, slot, station, out, warn);
     }
     err.flush();
-    return out.flush() ? 0 : 1;
+    return out.flush() && reported ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -44,11 +45,11 @@ attitude::DataSetLines linesOf(std::initializer_list<const char*> texts) {
 }
 
 TEST(FindFieldValue, TakesTheOwnLineFirstAndSearchesAllTwelveOtherwise) {
-    // Lines 3 and 4 swapped; line 8 without a blank after its colon.
+    // Lines 3 and 4 swapped.
     auto lines = linesOf({"SATELLITE:        AO-13", "EPOCH TIME:       91053.11379",
                           "RA OF NODE:       120.5", "INCLINATION:      57.25",
                           "ECCENTRICITY:     0.6", "ARG OF PERIGEE:   200", "MEAN ANOMALY:     3",
-                          "MEAN MOTION:2.097", "DECAY RATE:       0", "EPOCH REV:        1",
+                          "MEAN MOTION:      2.097", "DECAY RATE:       0", "EPOCH REV:        1",
                           "ALON:             180", "ALAT:             0"});
     auto el = attitude::readElements(lines);
     ASSERT_TRUE(el.has_value());
@@ -57,19 +58,44 @@ TEST(FindFieldValue, TakesTheOwnLineFirstAndSearchesAllTwelveOtherwise) {
     EXPECT_EQ(el->raanDeg, 120.5L);
     EXPECT_EQ(el->eccentricity, 0.6L);
     EXPECT_EQ(el->argPerigeeDeg, 200);
-    // The character behind the colon is always dropped: ".097" is left.
-    EXPECT_NEAR(static_cast<double>(el->meanMotion), 0.097, 1e-15);
+    EXPECT_EQ(el->meanMotion, 2.097L);
+    EXPECT_FALSE(attitude::findFieldValue(lines, 13).has_value());  // no AA line at all
+}
+
+// The value is cut out of its line as the tracker and the rotor utility do:
+// only a blank or a tab behind the colon goes with the label.
+TEST(FindFieldValue, CutsTheValueByTheKitsOneRule) {
+    struct Case {
+        const char* line;  // line 2
+        std::optional<long double> epoch;
+    } cases[] = {
+        {"EPOCH TIME:       85037.07679380", 85037.07679380L},
+        {"EPOCH TIME:85037.07679380", 85037.07679380L},  // no blank: the 8 stays
+        {"EPOCH TIME:\t85037.5", 85037.5L},
+        {"EPOCH TIME: 85037.5 ", 85037.5L},  // a lone trailing blank goes
+        {"EPOCH TIME: 85037.5  ", std::nullopt},
+        {"EPOCH TIME: 85037 .5", std::nullopt},
+        {"EPOCH TIME:", std::nullopt},
+        {"EPOCH TIME: x85037.5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto lines = linesOf({"SATELLITE:        AO-13", c.line, "INCLINATION:      57.25"});
+        auto value = attitude::findFieldValue(lines, 2);
+        ASSERT_EQ(value.has_value(), c.epoch.has_value()) << c.line;
+        if (value) {
+            EXPECT_EQ(*value, *c.epoch) << c.line;
+        }
+    }
 }
 
 TEST(FindFieldValue, RejectsWhatIsNoNumber) {
     auto lines = linesOf({"SATELLITE:        AO-13", "EPOCH TIME:       91053.11379",
-                          "INCLINATION:      57.25 ", "RA OF NODE:       120.5",
+                          "INCLINATION:      57.25  ", "RA OF NODE:       120.5",
                           "ECCENTRICITY:     0.6", "ARG OF PERIGEE:   200", "MEAN ANOMALY:     3",
                           "MEAN MOTION:      2.097", "DECAY RATE:       0", "EPOCH REV:        1",
                           "ALON:             180", "ALAT:             0"});
-    EXPECT_FALSE(attitude::findFieldValue(lines, 3).has_value());  // a trailing blank
+    EXPECT_FALSE(attitude::findFieldValue(lines, 3).has_value());  // two trailing blanks
     EXPECT_TRUE(attitude::findFieldValue(lines, 4).has_value());
-    EXPECT_FALSE(attitude::findFieldValue(lines, 13).has_value());  // no AA line at all
     EXPECT_FALSE(attitude::readElements(lines).has_value());
 }
 

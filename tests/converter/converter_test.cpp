@@ -224,4 +224,121 @@ TEST(TwoLineTwin, RefusesValuesItsColumnsCannotHold) {
     EXPECT_EQ(twin.field, "MEAN_ANOMALY");
 }
 
+TEST(CatalogueNumber, DigitsOrTheAlpha5Form) {
+    struct Case {
+        const char* text;
+        long number;  // -1: none
+    } cases[] = {
+        {"00005", 5},
+        {"25544", 25544},
+        {"7530", 7530},
+        {"A0000", 100000},
+        {"a0000", 100000},
+        {"H9999", 179999},
+        {"J0000", 180000},
+        {"N1234", 221234},
+        {"P0000", 230000},
+        {"Z9999", 339999},
+        {"I0000", -1},
+        {"O0000", -1},
+        {"A000", -1},
+        {"AB000", -1},
+        {"A00000", -1},
+        {"12a45", -1},
+        {"", -1},
+        {" 7530", -1},
+        {"123456789", 123456789},
+    };
+    for (const auto& c : cases) {
+        auto number = converter::catalogueNumber(c.text);
+        EXPECT_EQ(number.value_or(-1), c.number) << c.text;
+    }
+}
+
+// Line 1 of the ISS set with other text in columns 54 to 61.
+std::string issLine1With(const char* bstarColumns) {
+    std::string line = "1 25544U 98067A   18020.89808844  .00002078  00000-0  38550-4 0  9992";
+    return line.replace(53, 8, bstarColumns);
+}
+
+TEST(BstarFromColumns, ASignFiveDigitsAndTheExponent) {
+    struct Case {
+        const char* columns;  // 54 to 61
+        const char* text;     // null: none
+    } cases[] = {
+        {" 28098-4", "0.28098E-4"}, {" 38550-4", "0.38550E-4"}, {"-11606-4", "-0.11606E-4"},
+        {"+12345-1", "0.12345E-1"}, {" 00000-0", "0.00000E-0"}, {" 00000+0", "0.00000E+0"},
+        {" 50000+1", "0.50000E+1"}, {" 1234 -4", "0.12340E-4"}, {"  1234-4", "0.01234E-4"},
+        {" 12345 4", "0.12345E+4"}, {" 1a345-4", nullptr},      {"*12345-4", nullptr},
+        {" 12345-x", nullptr},      {" 12345- ", nullptr},      {" 12345*4", nullptr},
+        {"        ", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto text = converter::bstarFromColumns(issLine1With(c.columns));
+        EXPECT_EQ(text.value_or("none"), c.text ? c.text : "none") << c.columns;
+    }
+    // A line 1 that ends before column 61 gives none.
+    EXPECT_FALSE(converter::bstarFromColumns(issLine1With(" 38550-4").substr(0, 60)));
+    EXPECT_EQ(converter::setValues({{"ISS", issLine1With(" 38550-4"), "2 25544"}}).bstar,
+              "0.38550E-4");
+}
+
+TEST(BstarFromDecimal, TheDigitsAsTheOmmGivesThem) {
+    struct Case {
+        const char* text;
+        const char* bstar;  // null: none
+    } cases[] = {
+        {"0.00028098", "0.28098E-3"},
+        {"2.8098e-4", "0.28098E-3"},
+        {"2.8098E-04", "0.28098E-3"},
+        {"-.22483E-4", "-0.22483E-4"},
+        {"+.22483E-4", "0.22483E-4"},
+        {"0.0007853599999999999", "0.7853599999999999E-3"},
+        {"0.000385500", "0.385500E-3"},  // the zeros given count
+        {"1e-5", "0.10000E-4"},
+        {"12.5", "0.12500E+2"},
+        {"0.5", "0.50000E+0"},
+        {"100", "0.10000E+3"},
+        {"0", "0.00000E+0"},
+        {"-0.0", "0.00000E+0"},
+        {"0e7", "0.00000E+0"},
+        {"1.", "0.10000E+1"},
+        {"1e38", "0.10000E+39"},
+        {"1.8e38", nullptr},  // beyond what the data set reader takes
+        {"1e1000000", nullptr},
+        {"", nullptr},
+        {".", nullptr},
+        {"-", nullptr},
+        {"1e", nullptr},
+        {"1e+", nullptr},
+        {"0.1.2", nullptr},
+        {"nan", nullptr},
+        {"inf", nullptr},
+        {"1,5", nullptr},
+        {"0x1p-4", nullptr},
+        {" 0.1", nullptr},
+        {"0.1234567890123456789012345678901234567", nullptr},  // a line longer than 40
+    };
+    for (const auto& c : cases) {
+        auto text = converter::bstarFromDecimal(c.text);
+        EXPECT_EQ(text.value_or("none"), c.bstar ? c.bstar : "none") << c.text;
+    }
+}
+
+TEST(TwoLineTwin, CarriesTheOmmsBstarBesideItsColumns) {
+    auto fields = vanguard();
+    EXPECT_FALSE(converter::twoLineTwin(fields).bstar);
+    EXPECT_FALSE(converter::twoLineTwin(fields).bstarUnusable);
+    fields["BSTAR"] = "-.22483E-4";
+    auto twin = converter::twoLineTwin(fields);
+    ASSERT_TRUE(twin.window);
+    EXPECT_EQ(twin.bstar, "-0.22483E-4");
+    EXPECT_EQ(converter::columns(twin.window->lines[1], 54, 61), " 00000-0");
+    fields["BSTAR"] = "x";
+    twin = converter::twoLineTwin(fields);
+    EXPECT_TRUE(twin.window);  // converted without it
+    EXPECT_FALSE(twin.bstar);
+    EXPECT_TRUE(twin.bstarUnusable);
+}
+
 }  // namespace

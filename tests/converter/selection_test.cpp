@@ -39,6 +39,18 @@ TEST(SetSelection, NamesAndCatalogueNumbers) {
         {"a0042", "SOMESAT", "A0042", true},
         {"A0042", "SOMESAT", "B0042", false},
         {"0", "NAMELESS", "     ", false},
+        // From 100000 on the number and its Alpha-5 form are one: A is 10,
+        // B 11, ... H 17, J 18 (no I), ... N 22, P 23 (no O), ... Z 33.
+        {"100000", "SOMESAT", "A0000", true},
+        {"112345", "OMM SET", "B2345", true},
+        {"b2345", "OMM SET", "B2345", true},
+        {"12345", "OMM SET", "B2345", false},
+        {"180042", "SOMESAT", "J0042", true},
+        {"230042", "SOMESAT", "P0042", true},
+        {"339999", "SOMESAT", "Z9999", true},
+        {"I0042", "SOMESAT", "J0042", false},
+        {"0100000", "SOMESAT", "A0000", true},
+        {"1000000", "SOMESAT", "A0000", false},
     };
     for (const auto& c : cases) {
         auto selection = listed({c.wanted});
@@ -61,6 +73,21 @@ TEST(SetSelection, NoNamesChooseEverySetAndEveryMatchIsMarked) {
     EXPECT_TRUE(two.wanted[0].found);
     EXPECT_TRUE(two.wanted[1].found);
     EXPECT_FALSE(two.wanted[2].found);
+}
+
+TEST(SetSelection, FindsAnEmptyOrBlankName) {
+    struct Case {
+        std::vector<const char*> args;  // after the program and the source
+        int blank;                      // its index in argv, 0 for none
+    } cases[] = {
+        {{}, 0}, {{"AO-7", "25544"}, 0}, {{""}, 2}, {{"AO-7", "  "}, 3}, {{"AO-7", "\t", ""}, 3},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"bahnkonv", "b.tle"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(converter::firstBlankArgument(static_cast<int>(argv.size()), argv.data(), 2),
+                  c.blank);
+    }
 }
 
 }  // namespace

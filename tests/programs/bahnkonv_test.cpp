@@ -69,6 +69,16 @@ const std::vector<std::string> uo11Lines = {
     "DECAY RATE:       0.00000070", "EPOCH REV:        ",
 };
 
+// The file's lines: the ten shown on the console, then the BSTAR line of
+// columns 54 to 61 of line 1 (read by hand: a sign, five digits behind an
+// assumed point, the exponent).
+std::vector<std::string> withBstar(std::vector<std::string> shown, const std::string& value) {
+    shown.push_back("BSTAR:            " + value);
+    return shown;
+}
+const std::vector<std::string> oscar13File = withBstar(oscar13Lines, "0.10000E-3");  // " 10000-3"
+const std::vector<std::string> uo11File = withBstar(uo11Lines, "0.14796E-4");        // " 14796-4"
+
 std::string consoleFor(const std::vector<std::string>& lines, const std::string& file) {
     return join(lines, "\n") + "\nFile " + file + " erzeugt\n";
 }
@@ -161,8 +171,8 @@ TEST(Bahnkonv, CutsTheColumnsAndWritesCrLfLines) {
     auto r = bahnkonv(dir, {"b.tle"});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.out, consoleFor(oscar13Lines, "OSCAR13.SAT") + consoleFor(uo11Lines, "UOSAT2.SAT"));
-    EXPECT_EQ(dir.read("OSCAR13.SAT"), join(oscar13Lines, crlf));
-    EXPECT_EQ(dir.read("UOSAT2.SAT"), join(uo11Lines, crlf));
+    EXPECT_EQ(dir.read("OSCAR13.SAT"), join(oscar13File, crlf));
+    EXPECT_EQ(dir.read("UOSAT2.SAT"), join(uo11File, crlf));
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"OSCAR13.SAT", "UOSAT2.SAT", "b.tle"}));
 }
 
@@ -222,10 +232,12 @@ TEST(Bahnkonv, KeepsTheFirstLineAndTheAaAndDaLinesOfTheOldFile) {
     const std::string oldHead =
         "SATELLITE:        AO-13 (alt)\r\n" +
         join(std::vector<std::string>(oscar13Lines.begin() + 1, oscar13Lines.end()), crlf);
+    // Lines 2 to 10 of the new set and its own BSTAR line.
     const std::string newTail =
-        join(std::vector<std::string>(oscar13Lines.begin() + 1, oscar13Lines.end()), crlf);
+        join(std::vector<std::string>(oscar13File.begin() + 1, oscar13File.end()), crlf);
     const std::string aa = "AA:               12.500", da = "DA:               -3.250";
     const std::string alon = "ALON:             180.000", alat = "ALAT:             0.000";
+    const std::string oldBstar = "BSTAR:            0.99999E-1";
     struct Case {
         std::vector<std::string> oldTail;  // the old file's lines after line 10
         std::vector<std::string> kept;     // what the new file has after line 10
@@ -240,6 +252,12 @@ TEST(Bahnkonv, KeepsTheFirstLineAndTheAaAndDaLinesOfTheOldFile) {
         {{alon, alat, aa}, {aa}, "a lone AA line stays where it was"},
         {{da, alat, alon, alon, aa}, {}, "DA without AA beside it, line 15 never read"},
         {{"# comment", da, aa, alon}, {aa}, "DA on line 12 dropped, AA on line 13 stays"},
+        {{oldBstar, alon, alat, aa, da}, {aa, da}, "written by lagekor behind a BSTAR line"},
+        {{oldBstar, aa, da}, {aa, da}, "converted before with its BSTAR line"},
+        {{alon, alat, oldBstar, aa, da}, {aa, da}, "a BSTAR line among the four passed over"},
+        {{oldBstar, alon, alat, aa, da, aa},
+         {aa, da},
+         "the fifth line after the BSTAR line unread"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -266,7 +284,7 @@ TEST(Bahnkonv, ReplacesTheOldFileInAnyLetterCaseAndMendsAnEmptyNameLine) {
     // One file remains, under its old name and with its permissions.
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"b.tle", "oscar13.sat"}));
     EXPECT_EQ(dir.read("oscar13.sat"),
-              join(oscar13Lines, crlf) + "AA:               1\r\nDA:               2\r\n");
+              join(oscar13File, crlf) + "AA:               1\r\nDA:               2\r\n");
     struct stat st;
     ASSERT_EQ(::stat(dir.file("oscar13.sat").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -284,7 +302,7 @@ TEST(Bahnkonv, ASetConvertedTwiceFindsTheFileOfItsFirstTurn) {
     second[0] = "SATELLITE:        OS.CAR13";
     EXPECT_EQ(r.out, consoleFor(oscar13Lines, "OSCAR13.SAT") + consoleFor(second, "OSCAR13.SAT"));
     second[0] = oscar13Lines[0];  // the file keeps the name line of the first turn
-    EXPECT_EQ(dir.read("OSCAR13.SAT"), join(second, crlf));
+    EXPECT_EQ(dir.read("OSCAR13.SAT"), join(withBstar(second, "0.10000E-3"), crlf));
 }
 
 TEST(Bahnkonv, WritesNoHiddenFileForANameWithoutLetters) {
@@ -362,7 +380,8 @@ TEST(Bahnkonv, ConvertsARealBulletinThatTheTrackerLoads) {
                     "INCLINATION:      51.6424", "RA OF NODE:       32.9776",
                     "ECCENTRICITY:     0.0003646", "ARG OF PERIGEE:   28.7227",
                     "MEAN ANOMALY:     39.5332", "MEAN MOTION:      15.54190080",
-                    "DECAY RATE:       0.00002078", "EPOCH REV:        9561"},
+                    "DECAY RATE:       0.00002078", "EPOCH REV:        9561",
+                    "BSTAR:            0.38550E-4"},
                    crlf));
     for (const auto& name : names) {
         EXPECT_NE(r.out.find("SATELLITE:        " + name + "\n"), std::string::npos) << name;
@@ -516,7 +535,7 @@ TEST(Bahnkonv, AConsoleThatCannotBeWrittenEndsWithStatus1) {
     options.stdoutPath = "/dev/full";
     auto r = runProgram(programPath("bahnkonv"), dir.path(), options);
     EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(dir.read("ISSARYA).SAT"), join(issLines, crlf));  // the file itself is whole
+    EXPECT_EQ(dir.read("ISSARYA).SAT"), join(withBstar(issLines, "0.38550E-4"), crlf));  // whole
 }
 
 TEST(Bahnkonv, ConvertsAlpha5SetsThatTheTrackerLoads) {
@@ -651,8 +670,37 @@ TEST(BahnkonvOmm, ConvertsTheSampleFilesOfPythonSgp4) {
         EXPECT_EQ(r.err, "") << sample;
         // "VANGUARD 1": ten characters, the fourth deleted twice, the blank dropped.
         EXPECT_EQ(r.out, consoleFor(vanguardLines, "VANARD1.SAT")) << sample;
-        EXPECT_EQ(dir.read("VANARD1.SAT"), join(vanguardLines, crlf)) << sample;
+        // BSTAR -0.22483e-4 in both sample files.
+        EXPECT_EQ(dir.read("VANARD1.SAT"), join(withBstar(vanguardLines, "-0.22483E-4"), crlf))
+            << sample;
         expectValuesAsSgp4ReadsThem(dir.path(), sample, r.out);
+    }
+}
+
+// The OMM files made by python3-sgp4 give B* as a binary double prints it
+// (0.0007853599999999999 for the columns' 78536-3), and bahnkonv keeps
+// those digits: each file is the two-line set's file but for them, and its
+// B* is the same number within the double's precision.
+void expectSameFilesUpToBstarDigits(const std::map<std::string, std::string>& got,
+                                    const std::map<std::string, std::string>& expected,
+                                    const std::string& form) {
+    ASSERT_EQ(got.size(), expected.size()) << form;
+    const std::string label = "\r\nBSTAR:            ";
+    auto split = [&](const std::string& file, double& bstar) {
+        auto at = file.find(label);
+        if (at == std::string::npos)
+            return file;
+        auto end = file.find("\r\n", at + label.size());
+        bstar =
+            std::strtod(file.substr(at + label.size(), end - at - label.size()).c_str(), nullptr);
+        return file.substr(0, at) + file.substr(end);
+    };
+    for (const auto& [name, bytes] : expected) {
+        auto it = got.find(name);
+        ASSERT_NE(it, got.end()) << form << " " << name;
+        double want = -1, have = -2;
+        EXPECT_EQ(split(it->second, have), split(bytes, want)) << form << " " << name;
+        EXPECT_NEAR(have, want, std::fabs(want) * 1e-15) << form << " " << name;
     }
 }
 
@@ -679,7 +727,7 @@ TEST(BahnkonvOmm, TwinsOfARealBulletinGiveTheFilesOfTheirTwoLineSets) {
         EXPECT_EQ(r.out, expected.out) << form;
         // The same warnings too: names that give one file name, nothing else.
         EXPECT_EQ(r.err, expected.err) << form;
-        EXPECT_TRUE(dataSetFiles(dir) == files) << form;
+        expectSameFilesUpToBstarDigits(dataSetFiles(dir), files, form);
         expectValuesAsSgp4ReadsThem(made.path(), form, r.out);
     }
 }
@@ -770,6 +818,7 @@ TEST(BahnkonvOmm, ReadsEachFormAsItsOwnRulesHaveIt) {
         std::string file;                // the data set file it must give
         std::vector<std::string> lines;  // and its lines
         const char* what;
+        const char* bstar = nullptr;  // the BSTAR line's value, if any
     } cases[] = {
         {"b.json", "[" + vanguardJson + "]", "VANARD1.SAT", vanguardLines, "a JSON list"},
         {"b.json", "\xEF\xBB\xBF  " + vanguardJson, "VANARD1.SAT", vanguardLines,
@@ -801,7 +850,7 @@ TEST(BahnkonvOmm, ReadsEachFormAsItsOwnRulesHaveIt) {
          "VAN\"Jr\".SAT", quoted, "XML with an entity, a unit and a day-of-year epoch"},
         // Text that only looks like OMM is read as a bulletin.
         {"b.json", "{ weekly elements }\n" + join(issSet, "\n"), "ISSARYA).SAT", issLines,
-         "a bulletin that begins with a brace"},
+         "a bulletin that begins with a brace", "0.38550E-4"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -811,7 +860,8 @@ TEST(BahnkonvOmm, ReadsEachFormAsItsOwnRulesHaveIt) {
         EXPECT_EQ(r.err, "") << c.what;
         EXPECT_EQ(r.out, consoleFor(c.lines, c.file)) << c.what;
         ASSERT_TRUE(dir.exists(c.file)) << c.what << "\n" << r.out;
-        EXPECT_EQ(dir.read(c.file), join(c.lines, crlf)) << c.what;
+        EXPECT_EQ(dir.read(c.file), join(c.bstar ? withBstar(c.lines, c.bstar) : c.lines, crlf))
+            << c.what;
     }
 }
 
@@ -966,6 +1016,143 @@ TEST(BahnkonvNames, ANameNotInTheSourceIsSaid) {
         auto byNumber = bahnkonv(dir, {"b.tle", number});
         EXPECT_EQ(byNumber.exitStatus, 0) << number;
         EXPECT_EQ(byNumber.out, consoleFor(oscar13Lines, "OSCAR13.SAT")) << number;
+    }
+}
+
+// An empty or blank name (an unset shell variable) names no set: nothing is
+// converted, not every set, and the name is not dropped beside the others.
+TEST(BahnkonvNames, AnEmptyOrBlankNameConvertsNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"b.tle", ""}, "Fehler: Argument 2 (\"\") nennt keinen Satelliten; nichts umgewandelt\n"},
+        {{"b.tle", "OSCAR 13", "  "},
+         "Fehler: Argument 3 (\"  \") nennt keinen Satelliten; nichts umgewandelt\n"},
+        {{"b.tle", "", "OSCAR 13"},
+         "Fehler: Argument 2 (\"\") nennt keinen Satelliten; nichts umgewandelt\n"},
+        {{"b.tle", "19216", "\t"},
+         "Fehler: Argument 3 (\"?\") nennt keinen Satelliten; nichts umgewandelt\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("b.tle", join(oscar13Set, crlf) + join(uo11Set, crlf));
+        auto r = bahnkonv(dir, c.args);
+        EXPECT_EQ(r.exitStatus, 1) << c.err;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(dataSetFiles(dir).empty()) << c.err;
+    }
+}
+
+// From 100000 on a catalogue number has the Alpha-5 form in two-line sets
+// (A is 10, B 11, ...): either form finds the set, from a bulletin and from
+// an OMM's NORAD_CAT_ID alike.
+TEST(BahnkonvNames, ACatalogueNumberAndItsAlpha5FormFindTheSameSet) {
+    std::vector<std::string> alpha = oscar13Set;
+    alpha[1].replace(2, 5, "A0000");
+    alpha[2].replace(2, 5, "A0000");
+    const std::string omm =
+        R"([{"OBJECT_NAME": "VANGUARD 1", "EPOCH": "2020-10-13T04:52:48.472320",
+             "MEAN_MOTION": 10.84869164, "ECCENTRICITY": 0.1845686, "INCLINATION": 34.2443,
+             "RA_OF_ASC_NODE": 225.5254, "ARG_OF_PERICENTER": 162.2516,
+             "MEAN_ANOMALY": 205.2356, "NORAD_CAT_ID": 112345, "REV_AT_EPOCH": 21814,
+             "MEAN_MOTION_DOT": -1.6e-7, "BSTAR": -2.2483e-05}])";
+    struct Case {
+        std::string source, content, wanted, file;
+    } cases[] = {
+        {"b.tle", join(alpha, crlf), "100000", "OSCAR13.SAT"},
+        {"b.tle", join(alpha, crlf), "A0000", "OSCAR13.SAT"},
+        {"b.tle", join(alpha, crlf), "a0000", "OSCAR13.SAT"},
+        {"b.json", omm, "112345", "VANARD1.SAT"},
+        {"b.json", omm, "B2345", "VANARD1.SAT"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write(c.source, c.content);
+        auto r = bahnkonv(dir, {c.source, c.wanted});
+        EXPECT_EQ(r.exitStatus, 0) << c.wanted << "\n" << r.err;
+        EXPECT_TRUE(dir.exists(c.file)) << c.wanted;
+        // Another number of the same last four digits finds nothing.
+        TempDir other;
+        other.write(c.source, c.content);
+        auto none = bahnkonv(other, {c.source, c.source == "b.tle" ? "10000" : "12345"});
+        EXPECT_EQ(none.exitStatus, 1) << c.wanted;
+        EXPECT_TRUE(dataSetFiles(other).empty()) << c.wanted;
+    }
+    TempDir dir;
+    dir.write("b.json", omm);
+    ASSERT_EQ(bahnkonv(dir, {"b.json"}).exitStatus, 0);
+    // The OMM's BSTAR with its own digits.
+    EXPECT_EQ(dir.read("VANARD1.SAT"), join(withBstar(vanguardLines, "-0.22483E-4"), crlf));
+}
+
+// Columns 54 to 61 that hold no number give no BSTAR line (a file the
+// tracker would reject) and a warning; the set is converted all the same.
+TEST(Bahnkonv, WritesNoBstarLineForColumnsThatHoldNoNumber) {
+    struct Case {
+        const char* columns;  // 54 to 61 of line 1
+        const char* bstar;    // null: no line
+    } cases[] = {
+        {"-11606-4", "-0.11606E-4"},
+        {" 00000+0", "0.00000E+0"},
+        {" 1O000-3", nullptr},
+        {" 10000-?", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> set = oscar13Set;
+        set[1].replace(53, 8, c.columns);
+        TempDir dir;
+        dir.write("b.tle", join(set, crlf));
+        auto r = bahnkonv(dir, {"b.tle"});
+        EXPECT_EQ(r.exitStatus, 0) << c.columns;
+        EXPECT_EQ(r.out, consoleFor(oscar13Lines, "OSCAR13.SAT")) << c.columns;
+        const std::string warning =
+            "Warnung: B* (Spalten 54 bis 61) keine Zahl in Zeile 2 von b.tle (OSCAR 13); ohne "
+            "BSTAR-Zeile\n";
+        const bool warned = r.err.find(warning) != std::string::npos;
+        EXPECT_EQ(warned, c.bstar == nullptr) << c.columns << "\n" << r.err;
+        EXPECT_EQ(dir.read("OSCAR13.SAT"),
+                  join(c.bstar ? withBstar(oscar13Lines, c.bstar) : oscar13Lines, crlf))
+            << c.columns;
+    }
+}
+
+// An OMM's BSTAR that is no number: the set is converted without the line.
+TEST(BahnkonvOmm, AnUnusableBstarGivesNoLineAndAWarning) {
+    const std::string header =
+        "OBJECT_NAME,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,"
+        "MEAN_ANOMALY,NORAD_CAT_ID,REV_AT_EPOCH,MEAN_MOTION_DOT,BSTAR\r\n";
+    auto row = [](const char* bstar) {
+        return std::string(
+                   "VANGUARD 1,2020-10-13T04:52:48.472320,10.84869164,.1845686,34.2443,"
+                   "225.5254,162.2516,205.2356,5,21814,-1.6E-7,") +
+               bstar + "\r\n";
+    };
+    struct Case {
+        const char* bstar;
+        const char* line;  // null: none
+        std::string err;
+    } cases[] = {
+        {"-2.2483E-5", "-0.22483E-4", ""},
+        {"", nullptr, ""},  // an empty field is no field
+        {"0.2E-3x", nullptr,
+         std::string("Warnung: Satz 1 (VANGUARD 1) in b.csv: BSTAR ungültig, ohne BSTAR-Zeile "
+                     "umgewandelt\n"_cp437)},
+        {"1e39", nullptr,
+         std::string("Warnung: Satz 1 (VANGUARD 1) in b.csv: BSTAR ungültig, ohne BSTAR-Zeile "
+                     "umgewandelt\n"_cp437)},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("b.csv", header + row(c.bstar));
+        auto r = bahnkonv(dir, {"b.csv"});
+        EXPECT_EQ(r.exitStatus, 0) << c.bstar;
+        EXPECT_EQ(r.err, c.err) << c.bstar;
+        EXPECT_EQ(r.out, consoleFor(vanguardLines, "VANARD1.SAT")) << c.bstar;
+        EXPECT_EQ(dir.read("VANARD1.SAT"),
+                  join(c.line ? withBstar(vanguardLines, c.line) : vanguardLines, crlf))
+            << c.bstar;
     }
 }
 

@@ -159,18 +159,23 @@ TEST(Lagekor, ReportsALoadErrorAndLeavesTheFileAlone) {
     noMotion[7] = "MEAN MOTION 2.05";
     std::vector<std::string> trailingBlank = head;
     trailingBlank[2] += " ";
+    std::vector<std::string> twoTrailingBlanks = head;
+    twoTrailingBlanks[2] += "  ";
     struct Case {
         const char* file;  // nullptr: no file at all
         std::string text;
+        bool loads;
         const char* what;
     } cases[] = {
-        {nullptr, "", "no file"},
-        {"ao13.SAT", join(head), "ten lines as the converter writes them"},
-        {"ao13.SAT", join(head) + "\r\nALAT:             0\r\n", "an empty eleventh line"},
-        {"ao13.SAT", join(noMotion) + "ALON: 0\r\nALAT: 0\r\n", "no MEAN MOTION: label"},
-        {"ao13.SAT", join(trailingBlank) + "ALON: 0\r\nALAT: 0\r\n",
-         "a blank after the inclination"},
-        {"ao13.SAT", join(head) + "ALON:   x\r\nEPOCH TIME:       nine\r\n",
+        {nullptr, "", false, "no file"},
+        {"ao13.SAT", join(head), false, "ten lines as the converter writes them"},
+        {"ao13.SAT", join(head) + "\r\nALAT:             0\r\n", false, "an empty eleventh line"},
+        {"ao13.SAT", join(noMotion) + "ALON: 0\r\nALAT: 0\r\n", false, "no MEAN MOTION: label"},
+        {"ao13.SAT", join(twoTrailingBlanks) + "ALON: 0\r\nALAT: 0\r\n", false,
+         "two blanks after the inclination"},
+        {"ao13.SAT", join(trailingBlank) + "ALON: 0\r\nALAT: 0\r\n", true,
+         "one blank after the inclination, as the tracker reads it"},
+        {"ao13.SAT", join(head) + "ALON:   x\r\nEPOCH TIME:       nine\r\n", true,
          "lines 11 and 12 are read but not needed"},
     };
     for (const auto& c : cases) {
@@ -178,10 +183,9 @@ TEST(Lagekor, ReportsALoadErrorAndLeavesTheFileAlone) {
         if (c.file != nullptr)
             dir.write(c.file, c.text);
         auto r = lagekor(dir, {"ao13.sat"}, atEpoch);
-        bool loads = std::string(c.what).rfind("lines 11", 0) == 0;
         // A file that does not load is a failure.
-        EXPECT_EQ(r.exitStatus, loads ? 0 : 1) << c.what;
-        if (loads) {
+        EXPECT_EQ(r.exitStatus, c.loads ? 0 : 1) << c.what;
+        if (c.loads) {
             EXPECT_EQ(r.out, banner + prompts +
                                  "\nALON=0.000000000\nALAT=0.000000000\nAA=280.000000000\n"
                                  "DA=0.000000000\n\nFile ao13.SAT bearbeitet.\n")
@@ -192,6 +196,83 @@ TEST(Lagekor, ReportsALoadErrorAndLeavesTheFileAlone) {
         if (c.file != nullptr) {
             EXPECT_EQ(dir.read(c.file), c.text) << c.what;
         }
+    }
+}
+
+// The converter's BSTAR line stays, right after line 10, wherever it stood
+// within the lines the tracker reads.
+TEST(Lagekor, KeepsTheBstarLineAfterLineTen) {
+    const std::string bstar = "BSTAR:            -0.11606E-4\r\n";
+    const std::string alonAlat = "ALON:             10.000\r\nALAT:             5.000\r\n";
+    const std::string aaDa = "AA:               1.000\r\nDA:               2.000\r\n";
+    struct Case {
+        std::string tail;  // after line 10
+        bool kept;
+        const char* what;
+    } cases[] = {
+        {bstar + alonAlat, true, "bahnkonv's eleven lines and two by hand"},
+        {bstar + aaDa, true, "bahnkonv's update of a file with AA and DA"},
+        {alonAlat + bstar, true, "line 13"},
+        {alonAlat + aaDa + bstar, true, "line 15, the last the tracker reads"},
+        {alonAlat + aaDa + "X: 1\r\n" + bstar, false, "line 16, beyond it"},
+        {alonAlat, false, "none"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("ao13.SAT", join(head) + c.tail);
+        auto r = lagekor(dir, {"ao13"}, atEpoch);
+        EXPECT_EQ(r.exitStatus, 0) << c.what;
+        EXPECT_EQ(r.out, banner + prompts + atEpochResults + "\nFile ao13.SAT bearbeitet.\n")
+            << c.what;
+        std::string expected = atEpochFile;
+        if (c.kept)
+            expected.insert(join(head).size(), bstar);
+        EXPECT_EQ(dir.read("ao13.SAT"), expected) << c.what;
+        // A second run keeps it again.
+        r = lagekor(dir, {"ao13"}, atEpoch);
+        EXPECT_EQ(dir.read("ao13.SAT"), expected) << c.what;
+    }
+}
+
+// Answers beyond their range are computed with as the program always has
+// (30 February is 2 March), and standard error says which one.
+TEST(Lagekor, SaysWhichAnswerLiesOutsideItsRange) {
+    auto warning = [](const std::string& answer, const std::string& range) {
+        return "Warnung: " + answer + std::string(" außerhalb des Bereichs "_cp437) + range +
+               "; es wird damit gerechnet\n";
+    };
+    struct Case {
+        std::string answers;
+        std::string sameAs;  // answers within range that give the same result; empty: none
+        std::string err;
+    } cases[] = {
+        {"0\n0\n30\n2\n91\n12\n", "0\n0\n2\n3\n91\n12\n", warning("Tag 30", "1 bis 28 im Monat 2")},
+        {"0\n0\n29\n2\n92\n12\n", "", ""},  // a leap year
+        {"0\n0\n22\n2\n91\n25\n", "0\n0\n23\n2\n91\n1\n", warning("UTC 25", "0 bis unter 24")},
+        {"0\n0\n22\n2\n91\n24\n", "0\n0\n23\n2\n91\n0\n", warning("UTC 24", "0 bis unter 24")},
+        {"0\n0\n22\n2\n91\n-0.5\n", "0\n0\n21\n2\n91\n23.5\n",
+         warning("UTC -0.5", "0 bis unter 24")},
+        {"0\n95\n22\n2\n91\n12\n", "", warning("ALAT 95", "-90 bis 90")},
+        {"400\n0\n22\n2\n91\n12\n", "40\n0\n22\n2\n91\n12\n", warning("ALON 400", "-180 bis 360")},
+        {"0\n0\n22\n13\n91\n12\n", "", warning("Monat 13", "1 bis 12")},
+        {"0\n0\n0\n0\n91\n12\n", "", warning("Tag 0", "1 bis 31") + warning("Monat 0", "1 bis 12")},
+        {"-90\n90\n31\n12\n91\n23.99\n", "", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("ao13.SAT", twelveLines);
+        auto r = lagekor(dir, {"ao13"}, c.answers);
+        EXPECT_EQ(r.exitStatus, 0) << c.answers;
+        EXPECT_EQ(r.err, c.err) << c.answers;
+        EXPECT_NE(r.out.find("\nFile ao13.SAT bearbeitet.\n"), std::string::npos) << c.answers;
+        if (c.sameAs.empty())
+            continue;
+        TempDir other;
+        other.write("ao13.SAT", twelveLines);
+        auto same = lagekor(other, {"ao13"}, c.sameAs);
+        EXPECT_EQ(same.err, "") << c.sameAs;
+        EXPECT_EQ(r.out, same.out) << c.answers;
+        EXPECT_EQ(dir.read("ao13.SAT"), other.read("ao13.SAT")) << c.answers;
     }
 }
 

@@ -477,12 +477,12 @@ TEST(ZelkompWarnings, DataSetFilesPassedOverSayWhy) {
     }
 }
 
-// A file with more than the 14 lines a data set can use loads from its first
-// 14; the rest is not read, and that is said.
+// A file with more than the 15 lines a data set can use loads from its first
+// 15; the rest is not read, and that is said.
 TEST(ZelkompWarnings, AFileReadOnlyInPartSaysSo) {
     TempDir dir;
     dir.write("SAT.DAT", "LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n");
-    dir.write("LONG.SAT", fixture("test57.sat") +
+    dir.write("LONG.SAT", fixture("test57.sat") + "BSTAR:            0.28098E-4\r\n" +
                               "AA:               150\r\nDA:               40\r\n"
                               "ALON:             180\r\nALAT:             0\r\n"
                               "# Lage vom Mai\r\n");
@@ -490,7 +490,7 @@ TEST(ZelkompWarnings, AFileReadOnlyInPartSaysSo) {
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.out, listing({"TEST-57"}));
     EXPECT_EQ(platform::cp437ToUtf8(r.err),
-              "Datei LONG.SAT hat mehr als 14 Zeilen; der Rest wird nicht gelesen\n");
+              "Datei LONG.SAT hat mehr als 15 Zeilen; der Rest wird nicht gelesen\n");
 }
 
 // Names that are no regular file: passed over at once, each with its reason

@@ -82,6 +82,116 @@ TEST(Doppler, TheDialMovesTheDownlinkAtTheSatelliteAndTheUplinkWithIt) {
     EXPECT_FALSE(downOnly.uplinkHz.has_value());
 }
 
+// The pair the radio is set to, from the hand calculation above (approaching
+// at 5 km/s, 145.9 MHz down, 435 MHz up): the downlink heard 145902433.350
+// Hz, the uplink sent 434992745.102 Hz. With a downlink offset of +350 Hz and
+// an uplink offset of -120 Hz, added after the Doppler and then rounded to
+// whole Hz: 145902783.350 -> 145902783 and 434992625.102 -> 434992625. A side
+// the rule leaves alone is its frequency plus its offset: 145900350 and
+// 434999880.
+TEST(Doppler, GroundFrequenciesForEachSideRuleWithOffsets) {
+    using tracker::DopplerSide;
+    struct Case {
+        DopplerSide side;
+        long double receiveHz;
+        long double transmitHz;
+    };
+    const tracker::FrequencyOffsets offsets{350, -120};
+    const TransponderPlan plan{145900000.0L, 435000000.0L, false};
+    for (const Case& c : {Case{DopplerSide::Both, 145902783, 434992625},
+                          Case{DopplerSide::Uplink, 145900350, 434992625},
+                          Case{DopplerSide::Downlink, 145902783, 434999880},
+                          Case{DopplerSide::Off, 145900350, 434999880}}) {
+        SCOPED_TRACE(static_cast<int>(c.side));
+        tracker::RadioTuning tuning = tracker::groundFrequencies(plan, offsets, c.side, -5);
+        ASSERT_TRUE(tuning.receiveHz && tuning.transmitHz);
+        EXPECT_EQ(*tuning.receiveHz, c.receiveHz);
+        EXPECT_EQ(*tuning.transmitHz, c.transmitHz);
+        EXPECT_EQ(tuning.rangeRateKmPerS, -5);
+        // The same on an inverting transponder: the sense matters to the dial only.
+        TransponderPlan inverting = plan;
+        inverting.inverting = true;
+        EXPECT_EQ(*tracker::groundFrequencies(inverting, offsets, c.side, -5).transmitHz,
+                  c.transmitHz);
+
+        // A receive-only block sends nothing, whatever the rule.
+        tracker::RadioTuning receiveOnly =
+            tracker::groundFrequencies({145900000.0L, std::nullopt, false}, offsets, c.side, -5);
+        EXPECT_EQ(receiveOnly.receiveHz, c.receiveHz);
+        EXPECT_FALSE(receiveOnly.transmitHz.has_value());
+    }
+    // Without offsets and with both sides corrected: radioTuning, rounded.
+    tracker::RadioTuning plain = tracker::groundFrequencies(plan, {}, DopplerSide::Both, -5);
+    EXPECT_EQ(*plain.receiveHz, 145902433);
+    EXPECT_EQ(*plain.transmitHz, 434992745);
+    // An exact half goes to the even Hz (a plan the dial moved holds fractions).
+    tracker::RadioTuning halves =
+        tracker::groundFrequencies({145900000.5L, 435000001.5L, false}, {}, DopplerSide::Off, 0);
+    EXPECT_EQ(*halves.receiveHz, 145900000);
+    EXPECT_EQ(*halves.transmitHz, 435000002);
+}
+
+// The dial with offsets and a side rule. The radio was tuned with the
+// satellite receding at 3 km/s, k = 1 - 3 / c = 1 - 1.000692286e-5, for
+// 145.950 MHz down and 432.150 MHz up at the satellite, offsets +350 Hz down
+// and -120 Hz up; the operator turns the receiver to 145.949350 MHz.
+// Taken off its offset that is 145949000 Hz heard, so at the satellite:
+//   corrected downlink (BEIDE, DOWNLINK): 145949000 / k = 145950460.515 Hz
+//     (the hand calculation above), 460.515 Hz above the old downlink;
+//   uncorrected (UPLINK, AUS): 145949000 Hz, 1000 Hz below it.
+// The uplink at the satellite moves as much (inverting: the other way):
+//   432150460.515 / 432149539.485 Hz, or 432149000 / 432151000 Hz.
+// Transmitted, with -120 Hz, on a corrected uplink (x / k = x (1 + 1.000692286e-5
+// + 1.0014e-10)):
+//   BEIDE: 432150460.515 + 4324.4963 + 0.0433 - 120 = 432154665.055 -> 432154665,
+//          inverting 432149539.485 + 4324.4871 + 0.0433 - 120 = 432153744.015 -> 432153744;
+//   UPLINK: 432149000 + 4324.4817 + 0.0433 - 120 = 432153204.525 -> 432153205,
+//          inverting 432151000 + 4324.5017 + 0.0433 - 120 = 432155204.545 -> 432155205;
+// and on an uncorrected one only the offset:
+//   DOWNLINK: 432150340.515 -> 432150341, inverting 432149419.485 -> 432149419;
+//   AUS: 432148880, inverting 432150880.
+TEST(Doppler, TheDialWithOffsetsAndASideRuleMovesTheUplinkAlong) {
+    using tracker::DopplerSide;
+    struct Case {
+        DopplerSide side;
+        bool inverting;
+        long double downlinkHz;  // at the satellite, after the turn
+        long double transmitHz;  // then sent, whole Hz
+    };
+    const tracker::FrequencyOffsets offsets{350, -120};
+    const std::vector<Case> cases = {
+        {DopplerSide::Both, false, 145950460.515L, 432154665},
+        {DopplerSide::Both, true, 145950460.515L, 432153744},
+        {DopplerSide::Uplink, false, 145949000, 432153205},
+        {DopplerSide::Uplink, true, 145949000, 432155205},
+        {DopplerSide::Downlink, false, 145950460.515L, 432150341},
+        {DopplerSide::Downlink, true, 145950460.515L, 432149419},
+        {DopplerSide::Off, false, 145949000, 432148880},
+        {DopplerSide::Off, true, 145949000, 432150880},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.side)) + (c.inverting ? " inverting" : ""));
+        const TransponderPlan plan{145950000.0L, 432150000.0L, c.inverting};
+        TransponderPlan moved = tracker::followDial(plan, offsets, c.side, 145949350, 3);
+        ASSERT_TRUE(moved.downlinkHz && moved.uplinkHz);
+        EXPECT_NEAR(*moved.downlinkHz, c.downlinkHz, 1e-3L);
+        EXPECT_EQ(moved.inverting, c.inverting);
+        tracker::RadioTuning tuning = tracker::groundFrequencies(moved, offsets, c.side, 3);
+        // The receiver stays where the operator put it; the uplink follows.
+        EXPECT_EQ(*tuning.receiveHz, 145949350);
+        EXPECT_EQ(*tuning.transmitHz, c.transmitHz);
+    }
+    // A receive-only plan moves its downlink alone; an uplink-only one not at all.
+    TransponderPlan downOnly = tracker::followDial({145950000.0L, std::nullopt, false}, offsets,
+                                                   DopplerSide::Off, 145949350, 3);
+    EXPECT_NEAR(*downOnly.downlinkHz, 145949000, 1e-6L);
+    EXPECT_FALSE(downOnly.uplinkHz.has_value());
+    TransponderPlan upOnly = tracker::followDial({std::nullopt, 435000000.0L, false}, offsets,
+                                                 DopplerSide::Both, 145949350, 3);
+    EXPECT_FALSE(upOnly.downlinkHz.has_value());
+    EXPECT_EQ(*upOnly.uplinkHz, 435000000.0L);
+}
+
 // The largest downlink shift of a low pass of SO-50 (a set from a real
 // bulletin) against the shift at the largest range rate that the model in
 // plain floats gives on a 20-second grid over the pass

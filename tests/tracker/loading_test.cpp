@@ -261,40 +261,71 @@ TEST(DataSetFile, AttitudeSettling) {
     }
 }
 
-// Lines after line 10 are read up to line 14 only, and no more than 64 KiB
-// of a file: a loaded file with more behind it says so in its note.
+// Lines after line 10 are read up to line 15 only (BSTAR and the four
+// attitude lines), and no more than 64 KiB of a file: a loaded file with more
+// behind it says so in its note.
 TEST(DataSetFile, ReadingStopsAfterTheLinesItNeeds) {
     const std::string attitude[] = {"ALON:             180", "ALAT:             0",
                                     "AA:               150", "DA:               40"};
+    const std::string bstar = "BSTAR:            0.28098E-4";
     struct Case {
         const char* what;
         std::vector<std::string> extra;  // after line 10
         DataSetResult result;
         long double aa;  // 0: no attitude
         std::string note;
+        std::optional<long double> bstar;
     };
     const std::vector<Case> cases = {
-        {"14 lines", {attitude, attitude + 4}, DataSetResult::Loaded, 150, ""},
-        {"a comment after line 14 is not read",
-         {attitude[0], attitude[1], attitude[2], attitude[3], "# Lage vom Mai"},
+        {"14 lines without BSTAR", {attitude, attitude + 4}, DataSetResult::Loaded, 150, "", {}},
+        {"15 lines: BSTAR and the four",
+         {bstar, attitude[0], attitude[1], attitude[2], attitude[3]},
          DataSetResult::Loaded,
          150,
-         "hat mehr als 14 Zeilen"},
-        {"an AA line after line 14 counts no more",
-         {attitude[0], attitude[1], attitude[2], attitude[3], "AA:               10"},
+         "",
+         0.28098E-4L},
+        {"a comment after line 15 is not read",
+         {bstar, attitude[0], attitude[1], attitude[2], attitude[3], "# Lage vom Mai"},
          DataSetResult::Loaded,
          150,
-         "hat mehr als 14 Zeilen"},
-        {"an empty line 14 still rejects",
-         {attitude[0], attitude[1], attitude[2], ""},
+         "hat mehr als 15 Zeilen",
+         0.28098E-4L},
+        {"an AA line after line 15 counts no more",
+         {bstar, attitude[0], attitude[1], attitude[2], attitude[3], "AA:               10"},
+         DataSetResult::Loaded,
+         150,
+         "hat mehr als 15 Zeilen",
+         0.28098E-4L},
+        {"an empty line 15 still rejects",
+         {bstar, attitude[0], attitude[1], attitude[2], ""},
          DataSetResult::Rejected,
          0,
-         ""},
-        {"an AA line that is line 14 counts",
-         {attitude[0], attitude[1], "DA:               40", "AA:               7"},
+         "",
+         {}},
+        {"an AA line that is line 15 counts, BSTAR anywhere after line 10",
+         {attitude[0], attitude[1], "DA:               40", bstar, "AA:               7"},
          DataSetResult::Loaded,
          7,
-         ""},
+         "",
+         0.28098E-4L},
+        {"the last BSTAR line counts; a negative one without a blank after the colon",
+         {bstar, "BSTAR:-0.11606E-3"},
+         DataSetResult::Loaded,
+         0,
+         "",
+         -0.11606E-3L},
+        {"a BSTAR line that is no number rejects",
+         {"BSTAR:            28098-4"},
+         DataSetResult::Rejected,
+         0,
+         "",
+         {}},
+        {"other beginnings are passed over",
+         {" BSTAR:            1", "BSTARX:           2"},
+         DataSetResult::Loaded,
+         0,
+         "",
+         {}},
     };
     for (const auto& c : cases) {
         auto lines = baseLines();
@@ -307,6 +338,7 @@ TEST(DataSetFile, ReadingStopsAfterTheLinesItNeeds) {
             << c.what << ": " << reason;
         if (c.result == DataSetResult::Loaded) {
             EXPECT_EQ(set.attitude ? set.attitude->rightAscensionDeg : 0, c.aa) << c.what;
+            EXPECT_EQ(set.bstarPerEarthRadius, c.bstar) << c.what;
         }
         EXPECT_EQ(note, c.note) << c.what;
     }

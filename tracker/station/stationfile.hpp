@@ -30,12 +30,6 @@ inline constexpr std::string_view stationFileName = "SAT.DAT";
 // The station file in the folder `dir` ("." for the current one).
 std::string stationFilePath(const std::string& dir);
 
-// Which orbit model computes the positions (BAHNMODELL).
-enum class OrbitModel {
-    Zelkora,  // the kit's own model
-    Sgp4,     // SGP4 and SDP4
-};
-
 // What a key is read for; a program says the notes of the uses it has.
 enum class KeyUse {
     Position,        // the first three lines, by position

@@ -1,0 +1,96 @@
+#include "tracker/sgp4model.hpp"
+
+#include <cmath>
+
+#include "astro/astro.hpp"
+#include "platform/cp437.hpp"
+#include "tracker/calendar.hpp"
+
+namespace tracker {
+
+namespace {
+
+using namespace platform::literals;
+
+// rad per degree, exact: the kit's own degToRad is a hair short of it, and
+// SGP4 reproduces its published results only with the exact value
+constexpr long double radPerDeg = astro::pi / 180;
+
+// min; minutes of a day
+constexpr long double minutesPerDay = 1440;
+
+sgp4::GeodeticPlace stationPlace(const Station& station) {
+    return {static_cast<double>(station.longitudeDeg), static_cast<double>(station.latitudeDeg),
+            static_cast<double>(station.heightM)};
+}
+
+}  // namespace
+
+sgp4::Sgp4Elements sgp4ElementsOf(const ElementSet& set) {
+    sgp4::Sgp4Elements elements;
+    const long double epochJd = epochDayNumber(set) + julianDateOfDayNumberZero;
+    const long double epochDay = std::floor(epochJd);
+    elements.epochJd = static_cast<double>(epochDay);
+    elements.epochJdFraction = static_cast<double>(epochJd - epochDay);
+    elements.bstarPerEarthRadius = static_cast<double>(set.bstarPerEarthRadius.value_or(0));
+    elements.inclinationRad = static_cast<double>(set.inclinationDeg * radPerDeg);
+    elements.raanRad = static_cast<double>(set.raanDeg * radPerDeg);
+    elements.eccentricity = static_cast<double>(set.eccentricity);
+    elements.argPerigeeRad = static_cast<double>(set.argPerigeeDeg * radPerDeg);
+    elements.meanAnomalyRad = static_cast<double>(set.meanAnomalyDeg * radPerDeg);
+    elements.meanMotionRadPerMin =
+        static_cast<double>(set.meanMotion * 2 * astro::pi / minutesPerDay);
+    return elements;
+}
+
+Sgp4View viewWithSgp4(const sgp4::Sgp4State& state, const Station& station,
+                      long double dayNumber) {
+    Sgp4View view;
+    const long double epochJd =
+        static_cast<long double>(state.elements.epochJd) + state.elements.epochJdFraction;
+    const long double julianDate = dayNumber + julianDateOfDayNumberZero;
+    const sgp4::Sgp4Result result =
+        sgp4::propagate(state, static_cast<double>((julianDate - epochJd) * minutesPerDay));
+    if (result.error != sgp4::Sgp4Error::none) {
+        view.error = result.error;
+        return view;
+    }
+    view.sighting = sgp4::sightFromTeme(result.positionKm, result.velocityKmPerS,
+                                        static_cast<double>(julianDate), stationPlace(station));
+    view.radiusKm = std::hypot(result.positionKm[0], result.positionKm[1], result.positionKm[2]);
+    return view;
+}
+
+Sgp4View viewWithSgp4(const ElementSet& set, const Station& station, long double dayNumber) {
+    const auto state = sgp4::initialise(sgp4ElementsOf(set));
+    if (const auto* error = std::get_if<sgp4::Sgp4Error>(&state)) {
+        Sgp4View view;
+        view.error = *error;
+        return view;
+    }
+    return viewWithSgp4(std::get<sgp4::Sgp4State>(state), station, dayNumber);
+}
+
+std::string_view sgp4ErrorText(sgp4::Sgp4Error error) {
+    switch (error) {
+    case sgp4::Sgp4Error::none:
+        return "kein Fehler";
+    case sgp4::Sgp4Error::eccentricityOutOfRange:
+        return "die Exzentrizität liegt außerhalb von 0 bis 1"_cp437;
+    case sgp4::Sgp4Error::meanMotionNotPositive:
+        return "die mittlere Bewegung ist nicht positiv";
+    case sgp4::Sgp4Error::perturbedEccentricityOutOfRange:
+        return "die gestörte Exzentrizität liegt außerhalb von 0 bis 1"_cp437;
+    case sgp4::Sgp4Error::semiLatusRectumNegative:
+        return "das Perigäum liegt unter der Erdoberfläche"_cp437;
+    case sgp4::Sgp4Error::decayed:
+        return "die Bahn ist zerfallen";
+    case sgp4::Sgp4Error::invalidInput:
+        return "die Bahnelemente oder der Zeitpunkt sind ungültig"_cp437;
+    case sgp4::Sgp4Error::notFinite:
+        return "die Rechnung ergibt keine endlichen Werte";
+    }
+    return "unbekannter Fehler";
+}
+
+}  // namespace tracker

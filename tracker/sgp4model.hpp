@@ -1,0 +1,47 @@
+// The station's second orbit model: a data set propagated with SGP4 and SDP4
+// (sgp4/) and seen from the station the way the field's trackers see it. The
+// choice between the models is made in computePosition and computeRangeRate
+// (tracker/orbit.hpp, tracker/rangerate.hpp), from the station's orbitModel;
+// nothing else asks which model it has.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "sgp4/look_angles.hpp"
+#include "sgp4/sgp4.hpp"
+#include "tracker/types.hpp"
+
+namespace tracker {
+
+// days; the Julian date of day number 0 (31 December 1899 0:00 UTC)
+inline constexpr long double julianDateOfDayNumberZero = 2415019.5L;
+
+// Given a set as loading keeps it (epoch YYDDD.ddd, degrees, revolutions per
+// day, B* in 1/earth radii or none, taken as 0); returns the model's elements:
+// the epoch as a Julian date split into its day and its fraction, angles in
+// radians, the mean motion in radians per minute.
+sgp4::Sgp4Elements sgp4ElementsOf(const ElementSet& set);
+
+// What the station sees of the set at one moment through SGP4, or why not.
+struct Sgp4View {
+    std::optional<sgp4::Sgp4Error> error;  // none: the fields below hold
+    sgp4::Sighting sighting;               // look angles (range rate included), sub-point
+    double radiusKm = 0;                   // from the Earth's centre
+};
+
+// Given a set, the station (degrees, heightM) and the moment as a day number
+// (days, UTC, taken for UT1); returns what the station sees then, or the
+// model's error (decayed included).
+Sgp4View viewWithSgp4(const ElementSet& set, const Station& station, long double dayNumber);
+
+// The same for a state already initialised from the set (sgp4ElementsOf),
+// for a caller that asks the same set for many moments.
+Sgp4View viewWithSgp4(const sgp4::Sgp4State& state, const Station& station, long double dayNumber);
+
+// Given a model error; returns its reason in German, for one line of a
+// diagnostic ("die Bahn ist zerfallen").
+std::string_view sgp4ErrorText(sgp4::Sgp4Error error);
+
+}  // namespace tracker
