@@ -188,6 +188,9 @@ struct Reach {
     std::optional<long double> farDeg;   // 90..180
 };
 
+// Given the satellite's direction `s` (degrees), the tolerance (degrees of
+// arc) and the highest rotor elevation the plan may use (degrees); returned:
+// how far from the satellite's azimuth the rotor may stand on either side.
 Reach reachFor(const Sky& s, long double toleranceDeg, long double capDeg) {
     Reach reach;
     const long double ce = cosDeg(s.elevationDeg);
@@ -220,6 +223,10 @@ Reach reachFor(const Sky& s, long double toleranceDeg, long double capDeg) {
     return reach;
 }
 
+// Given the satellite's direction `s` (degrees), the rotor's travel, the
+// tolerance (degrees of arc) and the elevation cap (degrees); returned: the
+// rotor azimuths of the travel (degrees, rotor coordinates, sorted, merged)
+// from which the rotor points within the tolerance of the satellite.
 IntervalSet allowedSet(const Sky& s, const RotorTravel& travel, long double toleranceDeg,
                        long double capDeg) {
     const Reach reach = reachFor(s, toleranceDeg, capDeg);
