@@ -24,6 +24,10 @@ inline constexpr long double halfPi = 1.5707963267948966192L;
 inline constexpr long double pi = 3.14159265358979323846264338327950288L;
 // s; the length of a day on the day-number scale, which counts no leap seconds
 inline constexpr long double secondsPerDay = 86400;
+// s; an hour of the clock, as a whole number for the clock's arithmetic
+inline constexpr long secondsPerHour = 3600;
+// arcseconds in a degree
+inline constexpr long double arcsecondsPerDegree = 3600;
 // deg; Greenwich mean sidereal angle at day number 0 (30 Dec 1899 0:00 UT), IAU 1982 (see below)
 inline constexpr long double siderealOffsetDeg = 98.2138L;
 // deg per day of sidereal rotation; the program's own value, kept for identical output

@@ -104,6 +104,24 @@ std::string extractValueText(std::string_view line) {
     return text;
 }
 
+std::optional<std::string_view> textBehindColon(std::string_view line) {
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    return line.substr(colon + 1);
+}
+
+std::string_view withoutOuterBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string satelliteNameOnLine(std::string_view firstLine) {
+    return extractValueText(firstLine).substr(0, maxSatelliteNameLength);
+}
+
 std::optional<std::string_view> settingKey(std::string_view line) {
     auto colon = line.find(':');
     if (colon == std::string_view::npos)

@@ -48,6 +48,19 @@ std::string dataSetFileName(std::string_view satelliteName);
 // blanks go, and a trailing blank when it is the only blank left.
 std::string extractValueText(std::string_view line);
 
+// Everything behind the first colon of `line`, as it stands: the reading for
+// values that are text (names, frequencies), where no character behind the
+// colon may be lost. Nothing for a line without a colon.
+std::optional<std::string_view> textBehindColon(std::string_view line);
+
+// `text` without the blanks and tabs at both ends.
+std::string_view withoutOuterBlanks(std::string_view text);
+
+// A data set's satellite name as the kit holds it: the value of line 1, cut
+// to its first 30 characters. Empty when the line gives none.
+inline constexpr std::size_t maxSatelliteNameLength = 30;
+std::string satelliteNameOnLine(std::string_view firstLine);
+
 // The key of a setting line "KEY: value" of the station file: all text in
 // front of the first colon, as it stands (no blanks trimmed, letter case
 // kept, since keys are compared exactly). Nothing for a line without a colon:

@@ -31,4 +31,14 @@ std::string formatFixed(long double x, int decimals) {
     return text;
 }
 
+std::string formatShort(long double x, int decimals) {
+    std::string text = formatFixed(x, decimals);
+    if (text.find('.') == std::string::npos)
+        return text;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
 }  // namespace common

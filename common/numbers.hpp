@@ -18,4 +18,8 @@ using astro::roundHalfEven;
 // that is not finite prints as zero.
 std::string formatFixed(long double x, int decimals);
 
+// The shortest of formatFixed's texts with at most `decimals` decimals that
+// shows the same value: trailing zeros and a bare point dropped ("2.5", "6").
+std::string formatShort(long double x, int decimals);
+
 }  // namespace common

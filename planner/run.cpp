@@ -83,7 +83,10 @@ int runZelplan(int argc, const char* const* argv) {
     const tracker::Diagnostics warn = [&err](std::string_view line) { err.line(line); };
     tracker::Station station;
     tracker::SatelliteTable table;
-    tracker::loadTracking(station, table, ".", warn);
+    // The station file, read once for the station, the slots and the rotor's stops.
+    const tracker::StationFile stationFile =
+        tracker::readStationFile(tracker::stationFilePath("."));
+    tracker::loadTracking(stationFile, station, table, ".", warn);
     std::vector<int> slots = request.slots;
     if (slots.empty())
         for (int slot = 1; slot <= table.slotCount; ++slot) slots.push_back(slot);
@@ -106,9 +109,12 @@ int runZelplan(int argc, const char* const* argv) {
         tracker::warnIfStale(table.slots[static_cast<std::size_t>(slot)],
                              utcMomentOf(span.startSecond).dayNumber, warn);
 
-    // The rotor's stops as velka takes them from the station file; a station
-    // file whose rotor keys cannot be read leaves the stop column empty.
-    const tracker::RotorTravelResult travel = tracker::readRotorTravel("SAT.DAT");
+    // The rotor's stops as velka takes them from the station file: a bad key
+    // is said and keeps its default; a range the rotor cannot do leaves the
+    // stop column empty.
+    tracker::sayNotes(stationFile, {tracker::KeyUse::RotorStop, tracker::KeyUse::RotorPlan}, warn);
+    const tracker::RotorTravelResult travel =
+        tracker::rotorTravelFromKeys(tracker::rotorPlanKeys(stationFile));
     if (!travel.travel)
         warn("zelplan: " + travel.error + " - ohne Anschlag");
     // The frequency file only for the forms that carry the Doppler column, so

@@ -146,7 +146,7 @@ bool TextReader::atEnd() {
 
 std::optional<std::string> TextReader::readLine() {
     bool lineEnded = false;
-    return takeTextLine([this] { return peek(); }, [this] { ++pos_; }, lineEnded);
+    return takeTextLine([this] { return peek(); }, [this] { ++pos_; }, lineEnded, &cut_);
 }
 
 std::optional<std::string> readFileBytes(const std::string& path, std::size_t limit) {

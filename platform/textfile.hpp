@@ -19,10 +19,14 @@ inline constexpr std::size_t maxLineLength = 255;
 // of the data (-1 at its end), `skip()` moves past it. Returns the line
 // without its end, cut to maxLineLength characters, or nothing when the data
 // had ended; `lineEnded` says whether a line end (not the end of the data)
-// closed it.
+// closed it; `cut`, when given, whether characters beyond the limit were
+// dropped.
 template <class Peek, class Skip>
-std::optional<std::string> takeTextLine(Peek&& peek, Skip&& skip, bool& lineEnded) {
+std::optional<std::string> takeTextLine(Peek&& peek, Skip&& skip, bool& lineEnded,
+                                        bool* cut = nullptr) {
     lineEnded = false;
+    if (cut)
+        *cut = false;
     if (peek() < 0)
         return std::nullopt;
     std::string line;
@@ -39,6 +43,8 @@ std::optional<std::string> takeTextLine(Peek&& peek, Skip&& skip, bool& lineEnde
         }
         if (line.size() < maxLineLength)
             line.push_back(static_cast<char>(c));
+        else if (cut)
+            *cut = true;
     }
     return line;
 }
@@ -96,6 +102,9 @@ class TextReader {
     bool atEnd();
     // The next line without its line end; empty optional at the end of the data.
     std::optional<std::string> readLine();
+    // True when the line read last was longer than maxLineLength, so that
+    // readLine() gave only its beginning.
+    bool lastLineCut() const { return cut_; }
     // True when the reading ended on a read error rather than at the end of the data.
     bool hadError() const { return error_; }
     void close();
@@ -114,6 +123,7 @@ class TextReader {
     bool ended_ = false;
     bool error_ = false;
     bool limited_ = false;
+    bool cut_ = false;
 };
 
 // The first `limit` bytes of a regular file, found without regard to letter

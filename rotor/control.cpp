@@ -34,9 +34,10 @@ constexpr std::string_view noTerminalText =
 
 // The satellite table for following `slot`, loaded as the tracker loads it;
 // false, with the loaded satellites listed, when the slot holds none.
-bool loadForFollowing(int slot, tracker::Station& station, tracker::SatelliteTable& table,
-                      platform::ConsoleOut& out, const tracker::Diagnostics& warn) {
-    tracker::loadTracking(station, table, ".", warn);
+bool loadForFollowing(int slot, const tracker::StationFile& file, tracker::Station& station,
+                      tracker::SatelliteTable& table, platform::ConsoleOut& out,
+                      const tracker::Diagnostics& warn) {
+    tracker::loadTracking(file, station, table, ".", warn);
     if (slot <= table.slotCount) {
         const tracker::ClockReading clock = tracker::readClock();
         tracker::warnIfStale(table.slots[static_cast<std::size_t>(slot)],
@@ -197,18 +198,21 @@ int runRotorUtility(int slot) {
         warnings.emplace_back(line);
     };
 
-    RotorSettings settings;
-    if (!readStationFile(settings, stationFileName, warn)) {
+    // The station file, read once for the rotor, the tracker and the plan.
+    const tracker::StationFile file = tracker::readStationFile(stationFileName);
+    RotorSettings settings = rotorSettingsOf(file);
+    if (file.state != tracker::StationFileState::Read) {
         out.line("SAT.DAT nicht gefunden.");
         out.flush();
         platform::waitForKeyAroundFullScreen();
         return 1;
     }
+    sayRotorNotes(file, warn);
     if (!settings.interfaceEnabled && !settings.hamlibRotor)
         return abortWith(out, "Das VELKA-Rotorinterface ist nicht aktiviert.");
     tracker::Station station;
     tracker::SatelliteTable table;
-    if (slot != 0 && !loadForFollowing(slot, station, table, out, warn))
+    if (slot != 0 && !loadForFollowing(slot, file, station, table, out, warn))
         return 1;
     // Without a terminal there is nothing to steer with: stop before the port is touched.
     if (!platform::terminalUsable()) {
@@ -216,11 +220,8 @@ int runRotorUtility(int slot) {
         return 1;
     }
     Task task{slot, &table, &station, {}, nullptr, &warnings};
-    const tracker::StationRotorKeysResult rotorKeys =
-        tracker::readStationRotorKeys(stationFileName);
-    if (!rotorKeys.error.empty())
-        warn(rotorKeys.error);  // the key keeps its default
-    task.rotorKeys = rotorKeys.keys;
+    tracker::sayNotes(file, {tracker::KeyUse::RotorPlan}, warn);  // a bad key keeps its default
+    task.rotorKeys = tracker::rotorPlanKeys(file);
     // The radio before the rotor: a rig that cannot be opened ends the start
     // before the rotor moves.
     HamlibRig rig;

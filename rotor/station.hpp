@@ -1,5 +1,7 @@
-// The station file SAT.DAT as the rotor utility reads it: every line by its
-// key, for the calibration of the rotor interface IF-100/PC.
+// The station file SAT.DAT as the rotor utility takes it: every line by its
+// key, for the calibration of the rotor interface IF-100/PC and the Hamlib
+// devices. The file itself is read once, by the tracker's station reader
+// (tracker/station/stationfile.hpp); this is the rotor's view of it.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <string_view>
 
 #include "tracker/diagnostics.hpp"
+#include "tracker/station/stationfile.hpp"
 
 namespace rotor {
 
@@ -34,24 +37,27 @@ struct RotorSettings {
 
     // The radio, tuned through Hamlib while following: "RIG" (Hamlib's model
     // number), "RIGPORT" (device or host:port), "RIGBAUD" (serial speed);
-    // kept as written, as the rotor's (rotor/rig_station.cpp).
+    // kept as written, as the rotor's.
     bool hamlibRig = false;  // a "RIG" line was seen
     std::string rigModelText;
     std::string rigPort;
     std::string rigBaudText;
 };
 
-// Takes the value of a "RIG", "RIGPORT" or "RIGBAUD" line into `settings`.
-void readRigKey(RotorSettings& settings, std::string_view key, const std::string& value);
+// The rotor's settings from the station file as read. With the keyword line
+// or a "ROTOR" line, rotor keys that do not occur take their defaults.
+RotorSettings rotorSettingsOf(const tracker::StationFile& file);
 
-// Fills `settings` from the station file `path` (found without regard to
-// letter case). With the keyword line or a "ROTOR" line, rotor keys that do
-// not occur take their defaults. False when the file cannot be opened;
-// `settings` is then as at the start of the reading (interface off).
-// A value that is no number, or that lies outside what its key can hold
-// (RECHTS, LINKS, OBEN, UNTEN 0 to 255, LPT 1 to 4, ANSCHLAG -32768 to
-// 32767), is taken as the reading computes it, and `warn` hears one line
-// naming the line, the key and the value in force.
+// The station file's notes on the keys `rotorSettingsOf` takes: a value that
+// is no number, or that lies outside what its key can hold (RECHTS, LINKS,
+// OBEN, UNTEN 0 to 255, LPT 1 to 4, ANSCHLAG -32768 to 32767), is taken as
+// the reading computes it, with one line naming the line, the key and the
+// value in force.
+void sayRotorNotes(const tracker::StationFile& file, const tracker::Diagnostics& warn);
+
+// Both for the station file `path` (found without regard to letter case).
+// False when the file cannot be opened; `settings` is then as at the start
+// of the reading (interface off).
 bool readStationFile(RotorSettings& settings, const std::string& path = stationFileName,
                      const tracker::Diagnostics& warn = {});
 

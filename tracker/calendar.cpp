@@ -130,12 +130,13 @@ UtcDate utcCalendarDate(const ClockReading& clock, int timeZoneHours) {
 
 UtcTime utcTimeAfter(const ClockReading& clock, int timeZoneHours, long secondsAhead) {
     constexpr auto wholeSecondsPerDay = static_cast<std::int64_t>(astro::secondsPerDay);
-    const std::int64_t seconds = (static_cast<std::int64_t>(clock.hour) + timeZoneHours) * 3600 +
-                                 clock.minute * 60 + clock.second + secondsAhead;
+    const std::int64_t seconds =
+        (static_cast<std::int64_t>(clock.hour) + timeZoneHours) * astro::secondsPerHour +
+        clock.minute * 60 + clock.second + secondsAhead;
     const std::int64_t shift = floorDiv(seconds, wholeSecondsPerDay);
     const std::int64_t inDay = seconds - shift * wholeSecondsPerDay;
     UtcTime u;
-    u.hour = static_cast<int>(inDay / 3600);
+    u.hour = static_cast<int>(inDay / astro::secondsPerHour);
     u.minute = static_cast<int>(inDay / 60 % 60);
     u.second = static_cast<int>(inDay % 60);
     u.year = clock.year;

@@ -1,5 +1,6 @@
 #include "tracker/clockcheck.hpp"
 
+#include "astro/astro.hpp"
 #include "platform/clock.hpp"
 
 namespace tracker {
@@ -19,9 +20,9 @@ std::string zoneText(long hours) {
 
 std::string utcOffsetText(long utcOffsetSeconds) {
     const long magnitude = utcOffsetSeconds < 0 ? -utcOffsetSeconds : utcOffsetSeconds;
-    std::string text =
-        std::string("UTC") + (utcOffsetSeconds < 0 ? "-" : "+") + std::to_string(magnitude / 3600);
-    const long minutes = magnitude % 3600 / 60;
+    std::string text = std::string("UTC") + (utcOffsetSeconds < 0 ? "-" : "+") +
+                       std::to_string(magnitude / astro::secondsPerHour);
+    const long minutes = magnitude % astro::secondsPerHour / 60;
     const long seconds = magnitude % 60;
     if (minutes != 0 || seconds != 0)
         text += ":" + twoDigits(minutes);
@@ -32,13 +33,13 @@ std::string utcOffsetText(long utcOffsetSeconds) {
 
 std::optional<std::string> clockZoneMismatch(int timeZoneHours, long utcOffsetSeconds) {
     // ZEITZONE is what the local clock needs added to give UTC: minus the offset.
-    if (static_cast<long>(timeZoneHours) * -3600 == utcOffsetSeconds)
+    if (-static_cast<long>(timeZoneHours) * astro::secondsPerHour == utcOffsetSeconds)
         return std::nullopt;
     std::string line = "ZEITZONE " + zoneText(timeZoneHours) +
                        ", die Uhr dieses Rechners geht nach " + utcOffsetText(utcOffsetSeconds) +
                        ": ";
-    const bool wholeHours = utcOffsetSeconds % 3600 == 0;
-    const long fittingZone = -utcOffsetSeconds / 3600;
+    const bool wholeHours = utcOffsetSeconds % astro::secondsPerHour == 0;
+    const long fittingZone = -utcOffsetSeconds / astro::secondsPerHour;
     if (wholeHours)
         line += "ZEITZONE " + zoneText(fittingZone) + " eintragen oder ";
     // Under TZ=UTC the clock is UTC itself, which fits ZEITZONE 0 all year;

@@ -1,21 +1,12 @@
-// Where the tracker tells what it assumed: one German line per call, CP437,
-// meant for standard error. Standard output never carries these lines.
+// The kit's diagnostics sink (common/diagnostics.hpp) under the names the
+// tracker's library and the programs on it use.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <string_view>
-
-#include "platform/cp437.hpp"
+#include "common/diagnostics.hpp"
 
 namespace tracker {
 
-// Takes one line without its line end. An empty sink (the default everywhere)
-// says nothing, so a caller that passes none gets no output at all.
-using Diagnostics = std::function<void(std::string_view line)>;
-
-// A text taken from a file or a file name, for a diagnostic line (control
-// characters as "?"): the platform's one.
-using platform::printable;
+using common::Diagnostics;
+using common::printable;
 
 }  // namespace tracker

@@ -5,15 +5,12 @@
 #include "common/dataset.hpp"
 #include "platform/dirsearch.hpp"
 #include "platform/names.hpp"
-#include "platform/textfile.hpp"
 #include "tracker/diagnostics.hpp"
 #include "tracker/loading.hpp"
 
 namespace tracker {
 
 namespace {
-
-constexpr std::size_t maxNameLength = 30;
 
 std::string padded(std::string text, std::size_t width) {
     if (text.size() < width)
@@ -29,15 +26,13 @@ std::vector<DataSetFileEntry> listDataSetFiles(const std::string& dir) {
     while (auto path = search.next()) {
         DataSetFileEntry entry;
         entry.fileName = path->substr(path->rfind('/') + 1);
-        platform::TextReader reader;
-        if (reader.open(*path)) {
-            if (auto first = reader.readLine())
-                entry.satelliteName = common::extractValueText(*first).substr(0, maxNameLength);
-            if (auto second = reader.readLine())
-                entry.epochText = common::extractValueText(*second);
-        }
+        // One reading gives the name, the epoch as written and whether it loads.
         ElementSet set;
-        entry.loads = loadDataSetFile(*path, 1, set, &entry.reason) == DataSetResult::Loaded;
+        DataSetHead head;
+        entry.loads =
+            loadDataSetFile(*path, 1, set, &entry.reason, nullptr, &head) == DataSetResult::Loaded;
+        entry.satelliteName = head.satelliteName;
+        entry.epochText = head.epochText;
         entries.push_back(std::move(entry));
     }
     std::sort(entries.begin(), entries.end(),

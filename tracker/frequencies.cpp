@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "common/dataset.hpp"
+#include "common/diagnostics.hpp"
 #include "common/satname.hpp"
 #include "platform/cp437.hpp"
 #include "platform/fdio.hpp"
@@ -36,26 +38,6 @@ constexpr std::size_t maxWholeDigits = 6;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalsUpper(std::string_view text, std::string_view upperWord) {
-    if (text.size() != upperWord.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (upper(text[i]) != upperWord[i])
-            return false;
-    }
-    return true;
 }
 
 // "145.9500" as whole Hz: digits, then a point and one to six digits, or none.
@@ -123,12 +105,6 @@ std::string nameAsCp437(std::string_view text) {
     return multiByte ? out : std::string(text);
 }
 
-std::string quoted(std::string_view text) {
-    constexpr std::size_t shown = 40;
-    std::string q = "\"" + printable(text.substr(0, shown)) + "\"";
-    return text.size() > shown ? q + "..." : q;
-}
-
 enum Key {
     Satellit,
     Downlink,
@@ -154,7 +130,7 @@ constexpr std::array<std::pair<DopplerSide, std::string_view>, 4> dopplerNames =
 // The key of an entry's name, or KeyCount for none.
 int keyOf(std::string_view name) {
     for (int k = 0; k < KeyCount; ++k) {
-        if (equalsUpper(name, keyNames[static_cast<std::size_t>(k)]))
+        if (platform::equalsIgnoringCase(name, keyNames[static_cast<std::size_t>(k)]))
             return k;
     }
     return KeyCount;
@@ -173,10 +149,10 @@ struct LineParts {
 
 LineParts splitLine(std::string_view text) {
     LineParts parts;
-    if (trimmed(text).empty())
+    if (common::withoutOuterBlanks(text).empty())
         return parts;  // an empty line (or one of blanks) ends a block
     parts.content = text.substr(0, text.find(';'));
-    if (trimmed(parts.content).empty()) {
+    if (common::withoutOuterBlanks(parts.content).empty()) {
         parts.kind = LineParts::CommentOnly;
         return parts;
     }
@@ -184,7 +160,7 @@ LineParts splitLine(std::string_view text) {
     parts.colon = parts.content.find(':');
     if (parts.colon == std::string_view::npos)
         return parts;
-    parts.name = trimmed(parts.content.substr(0, parts.colon));
+    parts.name = common::withoutOuterBlanks(parts.content.substr(0, parts.colon));
     std::size_t begin = parts.colon + 1;
     std::size_t end = parts.content.size();
     while (begin < end && isBlank(parts.content[begin])) ++begin;
@@ -265,7 +241,9 @@ class Reader {
         }
         if (!done.block.downlinkHz && !done.block.uplinkHz) {
             fail(done.block.lineNumber,
-                 "Block " + quoted(done.block.satelliteName) + " ohne DOWNLINK und UPLINK", false);
+                 "Block " + common::quotedShort(done.block.satelliteName) +
+                     " ohne DOWNLINK und UPLINK",
+                 false);
             return;
         }
         blocks_.push_back(std::move(done.block));
@@ -285,10 +263,11 @@ class Reader {
     // Why the entry cannot be read, or nothing when it was taken.
     std::optional<std::string> readEntry(std::string_view text, const LineParts& parts) {
         if (parts.colon == std::string_view::npos)
-            return "keine Angabe der Form NAME: Wert: " + quoted(trimmed(parts.content));
+            return "keine Angabe der Form NAME: Wert: " +
+                   common::quotedShort(common::withoutOuterBlanks(parts.content));
         const int key = keyOf(parts.name);
         if (key == KeyCount)
-            return "unbekannte Angabe " + quoted(parts.name) +
+            return "unbekannte Angabe " + common::quotedShort(parts.name) +
                    " (bekannt: SATELLIT, DOWNLINK, UPLINK, MODUS, INVERS, DOWNLINK-VERSATZ, "
                    "UPLINK-VERSATZ, DOPPLER)";
         const std::string keyName(keyNames[static_cast<std::size_t>(key)]);
@@ -312,7 +291,7 @@ class Reader {
                 std::optional<std::int64_t> hz = megahertzToHz(value);
                 if (!hz)
                     return keyName + " ist keine Frequenz in MHz (mit Punkt, bis zu sechs " +
-                           "Nachkommastellen): " + quoted(value);
+                           "Nachkommastellen): " + common::quotedShort(value);
                 if (*hz <= 0)
                     return keyName + std::string(" muß über 0 MHz liegen"_cp437);
                 (key == Downlink ? block.downlinkHz : block.uplinkHz) = *hz;
@@ -320,39 +299,42 @@ class Reader {
             }
             case Modus:
                 for (const auto& [mode, modeName] : modeNames) {
-                    if (equalsUpper(value, modeName)) {
+                    if (platform::equalsIgnoringCase(value, modeName)) {
                         block.mode = mode;
                         return std::nullopt;
                     }
                 }
-                return "MODUS " + quoted(value) +
+                return "MODUS " + common::quotedShort(value) +
                        " unbekannt (bekannt: FM, USB, LSB, CW, AM, PKTFM, PKTUSB, PKTLSB)";
             case Invers:
-                if (equalsUpper(value, "JA") || equalsUpper(value, "NEIN")) {
-                    block.inverting = equalsUpper(value, "JA");
+                if (platform::equalsIgnoringCase(value, "JA") ||
+                    platform::equalsIgnoringCase(value, "NEIN")) {
+                    block.inverting = platform::equalsIgnoringCase(value, "JA");
                     return std::nullopt;
                 }
-                return "INVERS ist weder JA noch NEIN: " + quoted(value);
+                return "INVERS ist weder JA noch NEIN: " + common::quotedShort(value);
             case DownlinkVersatz:
             case UplinkVersatz: {
                 std::optional<std::int64_t> hz = offsetHz(value);
                 if (!hz)
-                    return keyName +
-                           " ist keine ganze Zahl von Hz (etwa +350 oder -120): " + quoted(value);
+                    return keyName + " ist keine ganze Zahl von Hz (etwa +350 oder -120): " +
+                           common::quotedShort(value);
                 if (*hz < -maxOffsetHz || *hz > maxOffsetHz)
                     return keyName + " liegt nicht zwischen -" + std::to_string(maxOffsetHz) +
-                           " und +" + std::to_string(maxOffsetHz) + " Hz: " + quoted(value);
+                           " und +" + std::to_string(maxOffsetHz) +
+                           " Hz: " + common::quotedShort(value);
                 (key == DownlinkVersatz ? block.offsets.downlinkHz : block.offsets.uplinkHz) = *hz;
                 return std::nullopt;
             }
             case Doppler:
                 for (const auto& [side, sideName] : dopplerNames) {
-                    if (equalsUpper(value, sideName)) {
+                    if (platform::equalsIgnoringCase(value, sideName)) {
                         block.doppler = side;
                         return std::nullopt;
                     }
                 }
-                return "DOPPLER ist weder BEIDE, UPLINK, DOWNLINK noch AUS: " + quoted(value);
+                return "DOPPLER ist weder BEIDE, UPLINK, DOWNLINK noch AUS: " +
+                       common::quotedShort(value);
         }
         return std::nullopt;
     }
@@ -532,7 +514,8 @@ OffsetsWritten writeOffsets(const std::string& path, const SatelliteFrequencies&
             break;
     }
     if (target == nullptr)
-        return refused("kein Block " + quoted(block.satelliteName) + " mehr in " + printable(path));
+        return refused("kein Block " + common::quotedShort(block.satelliteName) + " mehr in " +
+                       printable(path));
 
     // Each side: the line that holds its offset, if any.
     struct Side {
@@ -551,7 +534,8 @@ OffsetsWritten writeOffsets(const std::string& path, const SatelliteFrequencies&
                 continue;
             const std::string keyName(keyNames[side.key]);
             if (side.line)
-                return refused(keyName + " steht zweimal im Block " + quoted(block.satelliteName));
+                return refused(keyName + " steht zweimal im Block " +
+                               common::quotedShort(block.satelliteName));
             if (lines[i].contentEnd - lines[i].begin > platform::maxLineLength)
                 return refused("Zeile " + std::to_string(i + 1) + " mit " + keyName +
                                std::string(" ist länger als 255 Zeichen"_cp437));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/dataset.hpp"
+#include "common/diagnostics.hpp"
 #include "common/numbers.hpp"
 #include "common/satname.hpp"
 #include "platform/cp437.hpp"
@@ -15,6 +16,7 @@
 #include "platform/names.hpp"
 #include "tracker/attitude.hpp"
 #include "tracker/clockcheck.hpp"
+#include "tracker/station/stationfile.hpp"
 
 namespace tracker {
 
@@ -22,18 +24,12 @@ using namespace platform::literals;
 
 namespace {
 
-constexpr std::size_t maxNameLength = 30;
-
 // A data set needs at most 15 lines: 10 of elements, BSTAR, and ALON, ALAT,
 // AA, DA. Such lines are well under 100 characters; a file that holds no line
 // end in its first 64 KiB is no data set, and neither it nor lines beyond the
 // 15th are read (a folder may hold a huge file named *.SAT).
 constexpr int maxDataSetLines = 15;
 constexpr std::size_t maxDataSetBytes = 65536;
-
-std::string inDir(const std::string& dir, const std::string& name) {
-    return dir == "." ? name : dir + "/" + name;
-}
 
 // A value that passes parseNumber, or none.
 std::optional<long double> numberOnLine(const std::string& line) {
@@ -60,13 +56,6 @@ bool outside(long double x, const ValueRange& range) {
     const bool below = range.lowBound == Bound::In ? x < range.low : x <= range.low;
     const bool above = range.highBound == Bound::In ? x > range.high : x >= range.high;
     return below || above;
-}
-
-// A text from a file, quoted and cut, for a message.
-std::string quoted(std::string_view text) {
-    constexpr std::size_t shown = 40;
-    std::string q = "\"" + printable(text.substr(0, shown)) + "\"";
-    return text.size() > shown ? q + "..." : q;
 }
 
 // "Zeile 5 (ECCENTRICITY:)": a line by number, with its label for lines 1 to 10.
@@ -116,7 +105,7 @@ void rejectOutOfRange(DataSetFile& file, std::string_view range) {
         return;
     file.rejected = true;
     file.reason = lineName(file.lineNumber) + std::string(" außerhalb des Bereichs: "_cp437) +
-                  quoted(file.valueText) + " (erlaubt: " + std::string(range) + ")";
+                  common::quotedShort(file.valueText) + " (erlaubt: " + std::string(range) + ")";
 }
 
 // The end of the message for the files or names that find no slot left.
@@ -128,48 +117,6 @@ std::string tableFullText() {
 void say(const Diagnostics& warn, const std::string& line) {
     if (warn)
         warn(line);
-}
-
-std::string stationInForce(const Station& s) {
-    return std::string("Länge "_cp437) + common::formatFixed(s.longitudeDeg, 1) + ", Breite " +
-           common::formatFixed(s.latitudeDeg, 1) + ", Zeitzone " + std::to_string(s.timeZoneHours);
-}
-
-// The tracker reads the station file by position, whatever its keys say; a
-// line whose key is not the one its position means, or whose value makes no
-// sense there, is said on the way. The values are used all the same.
-struct StationLine {
-    std::string_view key;
-    std::string_view name;  // CP437
-    ValueRange range;
-};
-
-// Longitude east positive, latitude north positive; the time zone is the
-// hours from the local clock to UTC, -14 (UTC+14) to 12 (UTC-12) on Earth.
-const StationLine stationLines[] = {
-    {"LAENGE", "Länge"_cp437, {-180, Bound::In, 180, Bound::In, "-180 bis 180"}},
-    {"BREITE", "Breite", {-90, Bound::In, 90, Bound::In, "-90 bis 90"}},
-    {"ZEITZONE", "Zeitzone", {-14, Bound::In, 12, Bound::In, "-14 bis 12"}},
-};
-
-void checkStationLine(std::vector<std::string>& notes, int number, const std::string& line,
-                      long double value) {
-    const StationLine& expected = stationLines[number - 1];
-    const std::string where =
-        "SAT.DAT Zeile " + std::to_string(number) + " (" + std::string(expected.name) + ")";
-    auto colon = line.find(':');
-    if (colon == std::string::npos) {
-        notes.push_back(where + std::string(" hat keinen Schlüssel (erwartet: "_cp437) +
-                        std::string(expected.key) + "); der Wert gilt trotzdem.");
-    } else if (std::string_view(line).substr(0, colon) != expected.key) {
-        notes.push_back(where + std::string(" hat den Schlüssel "_cp437) +
-                        quoted(line.substr(0, colon)) + " (erwartet: " + std::string(expected.key) +
-                        "); der Wert gilt trotzdem.");
-    }
-    if (outside(value, expected.range))
-        notes.push_back(where + std::string(" außerhalb des Bereichs: "_cp437) +
-                        quoted(common::extractValueText(line)) + " (erwartet: " +
-                        std::string(expected.range.text) + "); der Wert gilt trotzdem.");
 }
 
 }  // namespace
@@ -188,69 +135,17 @@ long double readElementValue(DataSetFile& file) {
     auto value = numberOnLine(*line);
     if (!value) {
         file.rejected = true;
-        file.reason = lineName(file.lineNumber) + " ist keine Zahl: " + quoted(file.valueText);
+        file.reason =
+            lineName(file.lineNumber) + " ist keine Zahl: " + common::quotedShort(file.valueText);
         return 0;
     }
     return *value;
 }
 
 Station loadStation(const std::string& dir, const Diagnostics& warn) {
-    const Station defaults;
-    const std::string path = inDir(dir, "SAT.DAT");
-    auto fallBack = [&](const std::string& what) {
-        say(warn, "SAT.DAT " + what + "; es gelten " + stationInForce(defaults) + ".");
-        return defaults;
-    };
-    platform::TextReader reader;
-    if (!reader.open(path))
-        return fallBack(platform::findExisting(path) ? std::string("läßt sich nicht lesen"_cp437)
-                                                     : "fehlt");
-
-    auto first = reader.readLine();
-    if (!first)
-        return fallBack(reader.hadError() ? std::string("läßt sich nicht lesen"_cp437)
-                                          : "ist leer");
-    auto longitude = numberOnLine(*first);
-    if (!longitude)
-        return fallBack(std::string("Zeile 1 (Länge) ist keine Zahl: "_cp437) +
-                        quoted(common::extractValueText(*first)));
-    if (reader.atEnd())
-        return fallBack("endet nach Zeile 1");
-
-    auto second = reader.readLine();
-    auto latitude = second ? numberOnLine(*second) : std::nullopt;
-    if (!latitude)
-        return fallBack("Zeile 2 (Breite) ist keine Zahl: " +
-                        quoted(second ? common::extractValueText(*second) : std::string()));
-
-    Station station;
-    station.longitudeDeg = *longitude;
-    station.latitudeDeg = *latitude;
-    // Said only when the file's values are used, not when the defaults are.
-    std::vector<std::string> notes;
-    checkStationLine(notes, 1, *first, *longitude);
-    checkStationLine(notes, 2, *second, *latitude);
-    auto sayNotes = [&] {
-        for (const auto& note : notes) say(warn, note);
-    };
-    auto third = reader.readLine();
-    if (!third) {
-        station.timeZoneHours = 0;
-        sayNotes();
-        say(warn, "SAT.DAT hat keine Zeile 3 (Zeitzone); es gilt Zeitzone 0.");
-        return station;
-    }
-    // Beyond the range of an int a time zone is no whole number we can hold.
-    auto zone =
-        common::parseWholeNumber(common::extractValueText(*third), std::numeric_limits<int>::min(),
-                                 std::numeric_limits<int>::max());
-    if (!zone.ok())
-        return fallBack("Zeile 3 (Zeitzone) ist keine ganze Zahl: " +
-                        quoted(common::extractValueText(*third)));
-    station.timeZoneHours = static_cast<int>(zone.value);
-    checkStationLine(notes, 3, *third, zone.value);
-    sayNotes();
-    return station;
+    const StationFile file = readStationFile(stationFilePath(dir));
+    sayNotes(file, {KeyUse::Position}, warn);
+    return file.station;
 }
 
 namespace {
@@ -280,6 +175,11 @@ constexpr ValueRange epochRevRange = {0, Bound::In, std::numeric_limits<std::int
 constexpr ValueRange attitudeLatitudeRange = {-90, Bound::In, 180, Bound::In, {}};
 constexpr ValueRange attitudeLongitudeRange = {-180, Bound::In, 360, Bound::In, {}};
 
+// The name of a set whose line 1 gives none: "A?" in slot 1, "B?" in slot 2...
+std::string standInName(int slot) {
+    return std::string(1, static_cast<char>(64 + slot)) + "?";
+}
+
 // Given a file just opened; reads line 1 into the set's name (at most 30
 // characters; "A?" for slot 1 and so on when it is empty). False when the file
 // has no line at all, with the reason in the file.
@@ -290,10 +190,10 @@ bool readNameLine(DataSetFile& file, int slot, ElementSet& set) {
         file.reason = file.reader.hadError() ? "Lesefehler in " + lineName(1) : "ist leer";
         return false;
     }
-    set.name = common::extractValueText(*nameLine).substr(0, maxNameLength);
-    if (set.name.empty()) {
-        set.name = std::string(1, static_cast<char>(64 + slot)) + "?";
-    }
+    file.head.satelliteName = common::satelliteNameOnLine(*nameLine);
+    set.name = file.head.satelliteName;
+    if (set.name.empty())
+        set.name = standInName(slot);
     return true;
 }
 
@@ -303,6 +203,8 @@ bool readNameLine(DataSetFile& file, int slot, ElementSet& set) {
 bool readElementLines(DataSetFile& file, ElementSet& set) {
     for (const ElementLine& line : elementLines) {
         set.*line.value = readElementValue(file);
+        if (file.lineNumber == 2)
+            file.head.epochText = file.valueText;
         if (outside(set.*line.value, line.range))
             rejectOutOfRange(file, line.range.text);
     }
@@ -347,8 +249,8 @@ std::optional<AttitudeLines> readAttitudeLines(DataSetFile& file) {
         ++file.lineNumber;
         auto value = numberOnLine(*line);
         if (!value) {  // an empty line or a comment
-            file.reason = lineName(file.lineNumber) +
-                          " ist keine Zahl: " + quoted(common::extractValueText(*line));
+            file.reason = lineName(file.lineNumber) + " ist keine Zahl: " +
+                          common::quotedShort(common::extractValueText(*line));
             return std::nullopt;
         }
         std::string_view head = std::string_view(*line).substr(0, 3);
@@ -401,11 +303,13 @@ std::optional<SpinAxis> attitudeOf(AttitudeLines lines, const ElementSet& set) {
 }  // namespace
 
 DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set,
-                              std::string* reason, std::string* note) {
+                              std::string* reason, std::string* note, DataSetHead* head) {
     DataSetFile file;
     auto fail = [&](DataSetResult result) {
         if (reason)
             *reason = file.reason;
+        if (head)
+            *head = file.head;
         return result;
     };
     if (!file.reader.open(path)) {
@@ -426,6 +330,8 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
         *note = "hat mehr als " + std::to_string(maxDataSetLines) + " Zeilen";
     set.attitude = attitudeOf(*attitude, set);
     set.bstarPerEarthRadius = attitude->bstar;
+    if (head)
+        *head = file.head;
     return DataSetResult::Loaded;
 }
 
@@ -500,14 +406,6 @@ void installDefaultSet(SatelliteTable& table) {
 
 namespace {
 
-// Blanks and tabs at both ends dropped.
-std::string_view withoutOuterBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool endsWithSat(std::string_view name) {
     return name.size() > 4 && platform::equalsIgnoringCase(name.substr(name.size() - 4), ".SAT");
 }
@@ -516,9 +414,13 @@ bool endsWithSat(std::string_view name) {
 struct CandidateFile {
     std::string path;
     std::string fileName;
-    std::string satelliteName;  // as the slot would hold it; empty when the file has none
-    int slot = 0;               // the slot it was loaded into, 0 while none
-    bool rejected = false;      // tried for a slot and not loadable
+    std::string satelliteName;  // line 1's, as the slot would hold it; may be empty
+    // The file read once, before any name is matched; the set loaded as for slot 1.
+    DataSetResult result = DataSetResult::NotOpened;
+    ElementSet set;
+    std::string reason;     // why it does not load
+    int slot = 0;           // the slot it was loaded into, 0 while none
+    bool rejected = false;  // tried for a slot and not loadable (and said so)
 };
 
 std::vector<CandidateFile> candidateFiles(const std::string& dir) {
@@ -528,11 +430,9 @@ std::vector<CandidateFile> candidateFiles(const std::string& dir) {
         CandidateFile file;
         file.path = *path;
         file.fileName = path->substr(path->rfind('/') + 1);
-        platform::TextReader reader;
-        if (reader.open(*path)) {
-            if (auto first = reader.readLine())
-                file.satelliteName = common::extractValueText(*first).substr(0, maxNameLength);
-        }
+        DataSetHead head;
+        file.result = loadDataSetFile(*path, 1, file.set, &file.reason, nullptr, &head);
+        file.satelliteName = head.satelliteName;
         files.push_back(std::move(file));
     }
     return files;
@@ -546,40 +446,12 @@ bool chooses(const std::string& name, const CandidateFile& file) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> readSlotList(const std::string& dir) {
-    platform::TextReader reader;
-    if (!reader.open(inDir(dir, "SAT.DAT")))
-        return std::nullopt;
-    std::optional<std::string> value;
-    while (auto line = reader.readLine()) {
-        const auto colon = line->find(':');
-        // Unlike the numbers, the names are taken whole behind the colon, so
-        // that "SLOTS:AO-7" does not lose its first letter.
-        if (colon != std::string::npos && line->compare(0, colon, "SLOTS") == 0)
-            value = line->substr(colon + 1);
-    }
-    if (!value)
-        return std::nullopt;
-    std::vector<std::string> names;
-    std::string_view rest = *value;
-    for (;;) {
-        const auto comma = rest.find(',');
-        auto name = withoutOuterBlanks(rest.substr(0, comma));
-        if (!name.empty())
-            names.emplace_back(name);
-        if (comma == std::string_view::npos)
-            break;
-        rest.remove_prefix(comma + 1);
-    }
-    return names;
-}
-
 namespace {
 
 enum class SlotOutcome { Placed, NoFile, AlreadyPlaced, NoneLoads };
 
 // The first file of `files` that `name` chooses and that loads, into the next
-// slot. A file that was rejected once is not read again for a later name.
+// slot. A file that was rejected once is not said again for a later name.
 SlotOutcome placeName(SatelliteTable& table, const std::string& name,
                       std::vector<CandidateFile>& files, const Diagnostics& warn,
                       const CandidateFile** holder) {
@@ -595,10 +467,11 @@ SlotOutcome placeName(SatelliteTable& table, const std::string& name,
         if (file.rejected)
             continue;
         const int slot = table.slotCount + 1;
-        ElementSet set;
-        std::string reason;
-        if (loadDataSetFile(file.path, slot, set, &reason) == DataSetResult::Loaded) {
-            table.slots[static_cast<std::size_t>(slot)] = set;
+        if (file.result == DataSetResult::Loaded) {
+            ElementSet& set = table.slots[static_cast<std::size_t>(slot)];
+            set = file.set;
+            if (file.satelliteName.empty())
+                set.name = standInName(slot);
             table.slotCount = slot;
             file.slot = slot;
             return SlotOutcome::Placed;
@@ -606,7 +479,7 @@ SlotOutcome placeName(SatelliteTable& table, const std::string& name,
         // A matching file that does not load leaves the name to the next match.
         file.rejected = true;
         say(warn,
-            "Datei " + printable(file.fileName) + std::string(" übergangen: "_cp437) + reason);
+            "Datei " + printable(file.fileName) + std::string(" übergangen: "_cp437) + file.reason);
     }
     return matched ? SlotOutcome::NoneLoads : SlotOutcome::NoFile;
 }
@@ -625,15 +498,15 @@ void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& n
             case SlotOutcome::Placed:
                 break;
             case SlotOutcome::NoFile:
-                say(warn, "SLOTS: keine Datei *.SAT zu " + quoted(name) + " gefunden");
+                say(warn, "SLOTS: keine Datei *.SAT zu " + common::quotedShort(name) + " gefunden");
                 break;
             case SlotOutcome::AlreadyPlaced:
-                say(warn, "SLOTS: " + quoted(name) + " ist schon Satellit " +
+                say(warn, "SLOTS: " + common::quotedShort(name) + " ist schon Satellit " +
                               std::to_string(holder->slot) + " (" + printable(holder->fileName) +
                               ")");
                 break;
             case SlotOutcome::NoneLoads:
-                say(warn, "SLOTS: " + quoted(name) +
+                say(warn, "SLOTS: " + common::quotedShort(name) +
                               std::string(" bekommt keinen Slot: keine passende Datei läßt "
                                           "sich laden"_cp437));
                 break;
@@ -642,15 +515,17 @@ void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& n
     if (next < names.size()) {
         const std::size_t beyond = names.size() - next;
         std::string others = beyond > 1 ? " und " + std::to_string(beyond - 1) + " weitere" : "";
-        say(warn, "SLOTS: " + quoted(names[next]) + others + tableFullText());
+        say(warn, "SLOTS: " + common::quotedShort(names[next]) + others + tableFullText());
     }
 }
 
-void loadTracking(Station& station, SatelliteTable& table, const std::string& dir,
-                  const Diagnostics& warn) {
-    station = loadStation(dir, warn);
+void loadTracking(const StationFile& file, Station& station, SatelliteTable& table,
+                  const std::string& dir, const Diagnostics& warn) {
+    sayNotes(file, {KeyUse::Position, KeyUse::Model}, warn);
+    station = file.station;
     warnOfClockZone(station, warn);
-    auto chosen = readSlotList(dir);
+    sayNotes(file, {KeyUse::Slots}, warn);
+    const auto& chosen = file.slotNames;
     if (chosen && chosen->empty())
         say(warn,
             "SAT.DAT: SLOTS nennt keinen Satelliten; es gilt die Reihenfolge des "
@@ -661,6 +536,11 @@ void loadTracking(Station& station, SatelliteTable& table, const std::string& di
         loadDataSets(table, dir, warn);
     if (table.slotCount == 0)
         installDefaultSet(table);
+}
+
+void loadTracking(Station& station, SatelliteTable& table, const std::string& dir,
+                  const Diagnostics& warn) {
+    loadTracking(readStationFile(stationFilePath(dir)), station, table, dir, warn);
 }
 
 }  // namespace tracker

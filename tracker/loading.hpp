@@ -10,9 +10,16 @@
 
 #include "platform/textfile.hpp"
 #include "tracker/diagnostics.hpp"
+#include "tracker/station/stationfile.hpp"
 #include "tracker/types.hpp"
 
 namespace tracker {
+
+// What lines 1 and 2 of a data set file say, whether or not the file loads.
+struct DataSetHead {
+    std::string satelliteName;  // line 1's value, at most 30 characters; may be empty
+    std::string epochText;      // line 2's value as written (YYDDD.dddddddd); may be empty
+};
 
 // One data set file while it is being read.
 struct DataSetFile {
@@ -21,6 +28,7 @@ struct DataSetFile {
     int lineNumber = 0;     // of the line read last
     std::string valueText;  // of the line read last
     std::string reason;     // why the file was rejected, German, CP437
+    DataSetHead head;       // lines 1 and 2 as far as they were read
 };
 
 // The number on the next line of `file`; a missing line or a value that is no
@@ -28,9 +36,9 @@ struct DataSetFile {
 long double readElementValue(DataSetFile& file);
 
 // Longitude, latitude and time zone from the first three lines of SAT.DAT in
-// `dir`, or the defaults (10.0, 53.5, -1); a two-line file gives time zone 0.
-// `warn` hears when the file is missing, unreadable or malformed, with the
-// values then in force.
+// `dir`, or the defaults (10.0, 53.5, -1); a two-line file gives time zone 0
+// (tracker/station/stationfile.hpp). `warn` hears when the file is missing,
+// unreadable or malformed, with the values then in force.
 Station loadStation(const std::string& dir = ".", const Diagnostics& warn = {});
 
 enum class DataSetResult { NotOpened, Rejected, Loaded };
@@ -39,9 +47,11 @@ enum class DataSetResult { NotOpened, Rejected, Loaded };
 // slot it is meant for (it picks the stand-in name for an empty name).
 // `reason`, when given, receives why a file was not loaded. Reading stops
 // after line 14 and after 64 KiB; `note`, when given, receives for a loaded
-// file with more behind that what was left unread ("hat mehr als 14 Zeilen").
+// file with more behind that what was left unread ("hat mehr als 14 Zeilen");
+// `head`, when given, lines 1 and 2 as written, for a file that opened.
 DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set,
-                              std::string* reason = nullptr, std::string* note = nullptr);
+                              std::string* reason = nullptr, std::string* note = nullptr,
+                              DataSetHead* head = nullptr);
 
 // Up to nine data set files of `dir`, in directory order; rejected files
 // leave no gap. slotCount stays 0 when none loaded. `warn` hears of every file
@@ -52,14 +62,6 @@ void loadDataSets(SatelliteTable& table, const std::string& dir = ".",
 
 // The built-in set in slot 1, slotCount 1.
 void installDefaultSet(SatelliteTable& table);
-
-// The names of the station file's SLOTS line ("SLOTS: AO-7, SO-50, ISS
-// (ZARYA), FO-29"), in the order written, each without the blanks around it;
-// empty entries are dropped. None when SAT.DAT in `dir` has no such line (the
-// key in capitals in front of the first colon, as every station file key);
-// of several SLOTS lines the last counts. The tracker reads only the first
-// three lines by position, so the line may stand anywhere after them.
-std::optional<std::vector<std::string>> readSlotList(const std::string& dir = ".");
 
 // The data sets that `names` choose, in that order, into slots 1 to 9: a name
 // ending in ".SAT" is a file name, anything else a satellite name
@@ -73,10 +75,15 @@ void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& n
                         const std::string& dir = ".", const Diagnostics& warn = {});
 
 // What the tracker starts with, for every program that tracks: the station
-// and the data sets of `dir` (the ones SLOTS chooses, or else the first nine
-// in directory order), the built-in set in slot 1 when none loaded. With a
-// sink, `warn` also hears when the station's ZEITZONE does not fit the
-// machine's clock (tracker/clockcheck.hpp).
+// that `file` (SAT.DAT of `dir`, read once) gives and the data sets of `dir`
+// (the ones its SLOTS line chooses, or else the first nine in directory
+// order), the built-in set in slot 1 when none loaded. `warn` hears the
+// file's notes on the station, the orbit model and SLOTS, and when the
+// station's ZEITZONE does not fit the machine's clock (tracker/clockcheck.hpp).
+void loadTracking(const StationFile& file, Station& station, SatelliteTable& table,
+                  const std::string& dir = ".", const Diagnostics& warn = {});
+
+// The same with SAT.DAT of `dir` read here.
 void loadTracking(Station& station, SatelliteTable& table, const std::string& dir = ".",
                   const Diagnostics& warn = {});
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string_view>
 
+#include "astro/astro.hpp"
 #include "common/dataset.hpp"
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
-#include "platform/textfile.hpp"
 
 namespace tracker {
 
@@ -15,8 +15,9 @@ using namespace platform::literals;
 
 namespace {
 
-constexpr long double pi = 3.14159265358979323846264338327950288L;
-constexpr long double radPerDeg = pi / 180;
+// rad per degree, exact to extended precision: the plan is the kit's own
+// and owes nothing to the old program's degToRad.
+constexpr long double radPerDeg = astro::pi / 180;
 
 long double sinDeg(long double x) {
     return std::sin(x * radPerDeg);
@@ -25,107 +26,7 @@ long double cosDeg(long double x) {
     return std::cos(x * radPerDeg);
 }
 
-// A number in its shortest form with at most two decimals, for messages.
-std::string shortNumber(long double x) {
-    std::string text = common::formatFixed(x, 2);
-    while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.')) {
-        bool dot = text.back() == '.';
-        text.pop_back();
-        if (dot)
-            break;
-    }
-    return text;
-}
-
-std::vector<std::string_view> blankSeparated(std::string_view text) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ') ++i;
-        std::size_t start = i;
-        while (i < text.size() && text[i] != ' ') ++i;
-        if (i > start)
-            words.push_back(text.substr(start, i - start));
-    }
-    return words;
-}
-
-std::optional<long double> numberOf(std::string_view text) {
-    auto parsed = common::parseNumber(text);
-    if (!parsed.ok() || blankSeparated(text).size() != 1)
-        return std::nullopt;
-    return parsed.value;
-}
-
-std::string quoted(std::string_view text) {
-    return "\"" + platform::printable(text) + "\"";
-}
-
 }  // namespace
-
-StationRotorKeysResult readStationRotorKeys(const std::string& path) {
-    StationRotorKeysResult result;
-    StationRotorKeys& keys = result.keys;
-    platform::TextReader reader;
-    if (!reader.open(path))
-        return result;
-    keys.fileFound = true;
-    auto failOnce = [&result](std::string text) {
-        if (result.error.empty())
-            result.error = std::move(text);
-    };
-    while (auto line = reader.readLine()) {
-        auto key = common::settingKey(*line);
-        if (!key)
-            continue;
-        const std::string value = common::extractValueText(*line);
-        if (*key == "ROTOR") {
-            keys.hamlibRotor = true;
-        } else if (*key == "ANSCHLAG") {
-            // As the rotor utility takes it: an invalid number counts as 0.
-            auto parsed = common::parseNumber(value);
-            long double number = parsed.ok() ? parsed.value : 0;
-            keys.stopAngleDeg = static_cast<std::int16_t>(common::roundedLowBits(number, 16));
-        } else if (*key == "ROTORBEREICH") {
-            auto words = blankSeparated(value);
-            std::optional<long double> numbers[3];
-            bool good = words.size() == 3;
-            for (std::size_t i = 0; good && i < 3; ++i) {
-                numbers[i] = numberOf(words[i]);
-                good = numbers[i].has_value();
-            }
-            if (!good) {
-                failOnce("ROTORBEREICH braucht drei Zahlen (AZMIN AZMAX ELMAX), nicht " +
-                         quoted(value) + ".");
-                continue;
-            }
-            keys.rangeGiven = true;
-            keys.rangeMinAzimuthDeg = *numbers[0];
-            keys.rangeMaxAzimuthDeg = *numbers[1];
-            keys.rangeMaxElevationDeg = *numbers[2];
-        } else if (*key == "ROTORTEMPO") {
-            auto number = numberOf(value);
-            if (!number || *number <= 0 || *number > 360) {
-                failOnce(
-                    std::string(
-                        "ROTORTEMPO braucht eine Zahl über 0 bis 360 (Grad je Sekunde), nicht "_cp437) +
-                    quoted(value) + ".");
-                continue;
-            }
-            keys.speedDegPerS = *number;
-        } else if (*key == "ROTORTOLERANZ") {
-            auto number = numberOf(value);
-            if (!number || *number < 0 || *number >= 90) {
-                failOnce("ROTORTOLERANZ braucht eine Zahl von 0 bis unter 90 (Grad), nicht " +
-                         quoted(value) + ".");
-                continue;
-            }
-            keys.toleranceDeg = *number;
-        }
-    }
-    reader.close();
-    return result;
-}
 
 RotorTravelResult rotorTravelFromKeys(const StationRotorKeys& keys,
                                       const std::optional<RotorTravel>& reported) {
@@ -133,9 +34,10 @@ RotorTravelResult rotorTravelFromKeys(const StationRotorKeys& keys,
     RotorTravel travel;
     travel.speedDegPerS = keys.speedDegPerS;
     travel.toleranceDeg = keys.toleranceDeg;
-    const std::string rangeText = "ROTORBEREICH " + shortNumber(keys.rangeMinAzimuthDeg) + " " +
-                                  shortNumber(keys.rangeMaxAzimuthDeg) + " " +
-                                  shortNumber(keys.rangeMaxElevationDeg);
+    const std::string rangeText = "ROTORBEREICH " +
+                                  common::formatShort(keys.rangeMinAzimuthDeg, 2) + " " +
+                                  common::formatShort(keys.rangeMaxAzimuthDeg, 2) + " " +
+                                  common::formatShort(keys.rangeMaxElevationDeg, 2);
     if (keys.rangeGiven) {
         const long double span = keys.rangeMaxAzimuthDeg - keys.rangeMinAzimuthDeg;
         if (!(span > 0) || span > 720 || !(keys.rangeMaxElevationDeg > 0) ||
@@ -168,9 +70,9 @@ RotorTravelResult rotorTravelFromKeys(const StationRotorKeys& keys,
                                   keys.rangeMaxAzimuthDeg > travel.maxAzimuthDeg + slackDeg ||
                                   keys.rangeMaxElevationDeg > travel.maxElevationDeg + slackDeg)) {
             result.error = rangeText + " kann dieser Rotor nicht: er dreht von " +
-                           shortNumber(travel.minAzimuthDeg) + " bis " +
-                           shortNumber(travel.maxAzimuthDeg) + " Grad, Elevation bis " +
-                           shortNumber(travel.maxElevationDeg) + " Grad.";
+                           common::formatShort(travel.minAzimuthDeg, 2) + " bis " +
+                           common::formatShort(travel.maxAzimuthDeg, 2) + " Grad, Elevation bis " +
+                           common::formatShort(travel.maxElevationDeg, 2) + " Grad.";
             return result;
         }
         travel.minAzimuthDeg = keys.rangeMinAzimuthDeg;
@@ -179,16 +81,6 @@ RotorTravelResult rotorTravelFromKeys(const StationRotorKeys& keys,
     }
     result.travel = travel;
     return result;
-}
-
-RotorTravelResult readRotorTravel(const std::string& path) {
-    StationRotorKeysResult keys = readStationRotorKeys(path);
-    if (!keys.error.empty()) {
-        RotorTravelResult result;
-        result.error = keys.error;
-        return result;
-    }
-    return rotorTravelFromKeys(keys.keys);
 }
 
 long double pointingErrorDeg(long double rotorAzimuthDeg, long double rotorElevationDeg,
@@ -206,10 +98,9 @@ long double pointingErrorDeg(long double rotorAzimuthDeg, long double rotorEleva
 }
 
 std::vector<long double> stopAzimuths(const RotorTravel& travel) {
+    // 0 to below 360: reduce360 gives 360 for a hair below 0.
     auto compass = [](long double x) {
-        long double c = std::fmod(x, 360.0L);
-        if (c < 0)
-            c += 360;
+        const long double c = astro::reduce360(x);
         return c >= 360 ? c - 360 : c;
     };
     std::vector<long double> stops{compass(travel.minAzimuthDeg)};
@@ -290,13 +181,16 @@ long double errorAt(const Sky& s, long double r, long double capDeg) {
 }
 
 // How far from the satellite's azimuth (|R - a|, 0..180) the rotor may
-// stand: up to `near` on the near side, from `far` on on the far side
-// (far side empty when `far` > 180, near side empty when `near` < 0).
+// stand: up to `near` on the near side, from `far` on on the far side; none
+// where no position of that side points within the tolerance.
 struct Reach {
-    long double nearDeg = -1;
-    long double farDeg = 181;
+    std::optional<long double> nearDeg;  // 0..90
+    std::optional<long double> farDeg;   // 90..180
 };
 
+// Given the satellite's direction `s` (degrees), the tolerance (degrees of
+// arc) and the highest rotor elevation the plan may use (degrees); returned:
+// how far from the satellite's azimuth the rotor may stand on either side.
 Reach reachFor(const Sky& s, long double toleranceDeg, long double capDeg) {
     Reach reach;
     const long double ce = cosDeg(s.elevationDeg);
@@ -321,19 +215,23 @@ Reach reachFor(const Sky& s, long double toleranceDeg, long double capDeg) {
     }
     // Far side: symmetric when the rotor reaches 180 - e, else clipped.
     if (capDeg >= 180 - s.elevationDeg) {
-        if (reach.nearDeg >= 0)
-            reach.farDeg = 180 - reach.nearDeg;
+        if (reach.nearDeg)
+            reach.farDeg = 180 - *reach.nearDeg;
     } else if (errorAt(s, s.azimuthDeg + 180, capDeg) <= toleranceDeg) {
         reach.farDeg = errorAt(s, s.azimuthDeg + 90, capDeg) <= toleranceDeg ? 90 : search(180, 90);
     }
     return reach;
 }
 
+// Given the satellite's direction `s` (degrees), the rotor's travel, the
+// tolerance (degrees of arc) and the elevation cap (degrees); returned: the
+// rotor azimuths of the travel (degrees, rotor coordinates, sorted, merged)
+// from which the rotor points within the tolerance of the satellite.
 IntervalSet allowedSet(const Sky& s, const RotorTravel& travel, long double toleranceDeg,
                        long double capDeg) {
     const Reach reach = reachFor(s, toleranceDeg, capDeg);
     const Interval whole{travel.minAzimuthDeg, travel.maxAzimuthDeg};
-    if (reach.nearDeg >= 90 && reach.farDeg <= 90)
+    if (reach.nearDeg && *reach.nearDeg >= 90 && reach.farDeg && *reach.farDeg <= 90)
         return {whole};
     IntervalSet pieces;
     auto addCopies = [&](long double centre, long double half) {
@@ -346,10 +244,10 @@ IntervalSet allowedSet(const Sky& s, const RotorTravel& travel, long double tole
                 pieces.push_back({low, high});
         }
     };
-    if (reach.nearDeg >= 0)
-        addCopies(s.azimuthDeg, reach.nearDeg);
-    if (reach.farDeg <= 180)
-        addCopies(s.azimuthDeg + 180, 180 - reach.farDeg);
+    if (reach.nearDeg)
+        addCopies(s.azimuthDeg, *reach.nearDeg);
+    if (reach.farDeg)
+        addCopies(s.azimuthDeg + 180, 180 - *reach.farDeg);
     std::sort(pieces.begin(), pieces.end(),
               [](const Interval& x, const Interval& y) { return x.low < y.low; });
     IntervalSet out;
@@ -426,14 +324,14 @@ long double bestPoint(const Sky& s, const Interval& window, long double capDeg,
             candidates.push_back(std::clamp(centre + 360 * j, window.low, window.high));
     }
     long double best = candidates.front();
-    long double bestError = 1e9L;
+    std::optional<long double> bestError;  // none before the first candidate
     bool bestOver = true;
     for (long double r : candidates) {
         long double error = errorAt(s, r, capDeg);
         bool over = bestElevation(s, r, capDeg) > 90;
         constexpr long double sameDeg = 1e-9L;
-        bool better = error < bestError - sameDeg;
-        if (!better && error <= bestError + sameDeg) {
+        bool better = !bestError || error < *bestError - sameDeg;
+        if (!better && error <= *bestError + sameDeg) {
             if (over != bestOver)
                 better = !over;
             else
@@ -453,54 +351,77 @@ struct PathPoint {
     bool away = false;  // in a gap: not following the satellite
 };
 
+// Where a path read backwards starts: the layer of the last second with the
+// fewest turns, following rather than away.
+struct PathEnd {
+    int turns = 0;
+    bool away = false;
+};
+
+// Given the reachable sets of a run; returned: the end of the path, or none
+// when the last second reaches nothing (the sets were never feasible).
+std::optional<PathEnd> pathEnd(const Layers& layers) {
+    const std::size_t last = layers.tracking.size() - 1;
+    for (int c = 0; c <= layers.maxTurns; ++c) {
+        for (bool g : {false, true}) {
+            const IntervalSet& set = g ? layers.gap[last][c] : layers.tracking[last][c];
+            if (!set.empty())
+                return PathEnd{c, g};
+        }
+    }
+    return std::nullopt;
+}
+
+// Given the sky at one second `s`, a reachable set there, the rotor azimuth
+// `prefer` (degrees, the point after it on the path) and, for every second
+// but the last, the window the rotor's speed allows around it (degrees in
+// the rotor's coordinates; none: the whole set). Returned: the rotor azimuth
+// of the set within the window that points nearest the satellite (while
+// away: nearest `prefer`), ties going to the one nearer `prefer`; none when
+// the window leaves nothing of the set.
+std::optional<long double> pathPoint(const Sky& s, long double capDeg, const IntervalSet& set,
+                                     long double prefer, bool away,
+                                     const std::optional<Interval>& window) {
+    constexpr long double sameScore = 1e-9L;
+    std::optional<long double> best;
+    long double bestScore = 0;
+    for (const Interval& i : set) {
+        const Interval w =
+            window ? Interval{std::max(i.low, window->low), std::min(i.high, window->high)} : i;
+        if (w.low > w.high)
+            continue;
+        const long double r =
+            away ? std::clamp(prefer, w.low, w.high) : bestPoint(s, w, capDeg, prefer);
+        const long double score = away ? std::fabs(r - prefer) : errorAt(s, r, capDeg);
+        if (!best || score < bestScore - sameScore ||
+            (score <= bestScore + sameScore && std::fabs(r - prefer) < std::fabs(*best - prefer))) {
+            best = r;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 // A path read backwards through the reachable sets: following wherever it
 // can, and within what the sets allow the point nearest the satellite.
+// Given the problem, the sets of a run at `speedDegPerS` (degrees a second);
+// returned: one rotor azimuth a second of the problem's sky, each marked
+// whether the rotor is away from the satellite there. Sets that never were
+// feasible give the travel's centre throughout, marked away.
 std::vector<PathPoint> readPath(const Problem& p, const Layers& layers, long double speedDegPerS) {
     const std::size_t n = p.sky.size();
     std::vector<PathPoint> path(n);
     const long double centre = (p.travel.minAzimuthDeg + p.travel.maxAzimuthDeg) / 2;
-    // The end: the fewest turns, following rather than away.
-    int turns = 0;
-    bool away = false;
-    bool found = false;
-    for (int c = 0; c <= layers.maxTurns && !found; ++c) {
-        for (bool g : {false, true}) {
-            const IntervalSet& set = g ? layers.gap[n - 1][c] : layers.tracking[n - 1][c];
-            if (!set.empty()) {
-                turns = c;
-                away = g;
-                found = true;
-                break;
-            }
-        }
-    }
-    auto choose = [&](std::size_t t, const IntervalSet& set, long double prefer, bool isGap,
-                      long double lowLimit, long double highLimit) -> std::optional<long double> {
-        std::optional<long double> best;
-        long double bestScore = 0;
-        for (const Interval& i : set) {
-            Interval w{std::max(i.low, lowLimit), std::min(i.high, highLimit)};
-            if (w.low > w.high)
-                continue;
-            long double r = isGap ? std::clamp(prefer, w.low, w.high)
-                                  : bestPoint(p.sky[t], w, p.capDeg, prefer);
-            long double score = isGap ? std::fabs(r - prefer) : errorAt(p.sky[t], r, p.capDeg);
-            if (!best || score < bestScore - 1e-9L ||
-                (score <= bestScore + 1e-9L && std::fabs(r - prefer) < std::fabs(*best - prefer))) {
-                best = r;
-                bestScore = score;
-            }
-        }
-        return best;
-    };
-    if (!found) {
+    const std::optional<PathEnd> end = pathEnd(layers);
+    if (!end) {
         // Only for sets that were never feasible; the callers check first.
         for (PathPoint& point : path) point = {centre, true};
         return path;
     }
-    const long double inf = 1e12L;
+    int turns = end->turns;
+    bool away = end->away;
     const IntervalSet& last = away ? layers.gap[n - 1][turns] : layers.tracking[n - 1][turns];
-    path[n - 1] = {*choose(n - 1, last, centre, away, -inf, inf), away};
+    path[n - 1] = {*pathPoint(p.sky[n - 1], p.capDeg, last, centre, away, std::nullopt), away};
     for (std::size_t t = n - 1; t-- > 0;) {
         const long double r = path[t + 1].azimuthDeg;
         const long double move = speedDegPerS * p.stepS[t + 1];
@@ -520,7 +441,8 @@ std::vector<PathPoint> readPath(const Problem& p, const Layers& layers, long dou
             if (o.turns < 0 || (o.away && o.turns < 1))
                 continue;
             const IntervalSet& set = o.away ? layers.gap[t][o.turns] : layers.tracking[t][o.turns];
-            auto point = choose(t, set, r, o.away, r - move, r + move);
+            auto point =
+                pathPoint(p.sky[t], p.capDeg, set, r, o.away, Interval{r - move, r + move});
             if (point) {
                 path[t] = {*point, o.away};
                 turns = o.turns;
@@ -660,7 +582,7 @@ PassPlan planFrom(const std::vector<TrackPoint>& track, const Candidate& c) {
 }
 
 // True when going from a0 to a1 the short way passes the compass azimuth `stop`.
-bool passes(long double a0, long double a1, long double stop) {
+bool crossesAzimuth(long double a0, long double a1, long double stop) {
     auto wrap = [](long double x) {
         long double w = std::fmod(x, 360.0L);
         if (w > 180)
@@ -809,7 +731,7 @@ bool passCrossesStop(const std::vector<TrackPoint>& track, const RotorTravel& tr
     const std::vector<long double> stops = stopAzimuths(travel);
     for (std::size_t t = 1; t < track.size(); ++t) {
         for (long double stop : stops) {
-            if (passes(track[t - 1].azimuthDeg, track[t].azimuthDeg, stop))
+            if (crossesAzimuth(track[t - 1].azimuthDeg, track[t].azimuthDeg, stop))
                 return true;
         }
     }

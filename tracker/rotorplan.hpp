@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "tracker/station/stationfile.hpp"
 #include "tracker/types.hpp"
 
 namespace tracker {
@@ -36,42 +37,10 @@ struct RotorTravel {
     long double minAzimuthDeg = 180;   // rotor azimuth at the counter-clockwise stop
     long double maxAzimuthDeg = 540;   // rotor azimuth at the clockwise stop
     long double maxElevationDeg = 90;  // 90, or up to 180 for a rotor that goes over the top
-    long double speedDegPerS = 6;      // of each axis
-    long double toleranceDeg = 5;      // how far the antenna may point off the satellite
+    long double speedDegPerS = defaultRotorSpeedDegPerS;  // of each axis
+    // How far the antenna may point off the satellite.
+    long double toleranceDeg = defaultRotorToleranceDeg;
 };
-
-inline constexpr long double defaultRotorSpeedDegPerS = 6;
-inline constexpr long double defaultRotorToleranceDeg = 5;  // about half the beam of a small Yagi
-inline constexpr long double defaultStopAngleDeg = 180;     // ANSCHLAG when the file has none
-
-// The rotor keys of the station file, read by the rotor utility's rules:
-// the key in front of the first colon compared exactly, the value cut out
-// as for every setting.
-struct StationRotorKeys {
-    bool fileFound = false;
-    bool hamlibRotor = false;  // a "ROTOR" line: a Hamlib rotor, its range its own
-    // "ANSCHLAG" as the rotor utility takes it: rounded, as a signed 16-bit
-    // number, an invalid value giving 0; 180 when the file names none.
-    long double stopAngleDeg = defaultStopAngleDeg;
-    // "ROTORBEREICH: AZMIN AZMAX ELMAX", degrees in the rotor's coordinates.
-    bool rangeGiven = false;
-    long double rangeMinAzimuthDeg = 0;
-    long double rangeMaxAzimuthDeg = 0;
-    long double rangeMaxElevationDeg = 0;
-    long double speedDegPerS = defaultRotorSpeedDegPerS;  // "ROTORTEMPO: GRAD/S"
-    long double toleranceDeg = defaultRotorToleranceDeg;  // "ROTORTOLERANZ: GRAD"
-};
-
-struct StationRotorKeysResult {
-    StationRotorKeys keys;
-    // German, CP437, one line: the first malformed rotor key; empty when all
-    // were good. A malformed key keeps its default.
-    std::string error;
-};
-
-// Reads the rotor keys of the station file `path` (found without regard to
-// letter case). A missing file gives every default and fileFound false.
-StationRotorKeysResult readStationRotorKeys(const std::string& path);
 
 struct RotorTravelResult {
     std::optional<RotorTravel> travel;
@@ -86,9 +55,6 @@ struct RotorTravelResult {
 // travel and must lie within what the rotor can do, AZMIN below AZMAX.
 RotorTravelResult rotorTravelFromKeys(const StationRotorKeys& keys,
                                       const std::optional<RotorTravel>& reported = {});
-
-// Both steps for a rotor known only by its keys; a malformed key is an error.
-RotorTravelResult readRotorTravel(const std::string& path);
 
 enum class PlanKind {
     NoTurn,    // followed within the travel, elevation at most 90

@@ -88,7 +88,8 @@ YearConstants computedYearConstants(int year) {
     c.sunMeanAnomalyDeg = astro::reduce360(357.52911L + 35999.05029L * centuries - 0.0001537L * t2);
     c.earthOrbitEccentricity = 0.016708634L - 0.000042037L * centuries - 0.0000001267L * t2;
     c.obliquityDeg = 23.0L + 26.0L / 60 +
-                     (21.448L - 46.8150L * centuries - 0.00059L * t2 + 0.001813L * t3) / 3600;
+                     (21.448L - 46.8150L * centuries - 0.00059L * t2 + 0.001813L * t3) /
+                         astro::arcsecondsPerDegree;
     c.siderealAngleDeg = astro::reduce360(100.46061837L + 36000.770053608L * centuries +
                                           0.000387933L * t2 - t3 / 38710000);
     return c;

@@ -512,6 +512,42 @@ TEST(ZelplanForms, EveryPassGetsASkyChartWithTheTrackWhereTheSatelliteIs) {
 
 namespace {
 
+// A bad rotor key in the station file is said once and keeps its default,
+// as velka takes it: the stop column is the one the file without that line gives.
+TEST(ZelplanStationFile, ABadRotorKeyIsSaidAndTheStopColumnStays) {
+    TempDir dir;
+    setUpStation(dir);
+    const std::string slots = "SLOTS: ISS.SAT\r\n";
+    const std::string head = "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: 0\r\nANSCHLAG: 180\r\n";
+    dir.write("SAT.DAT", head + slots);
+    const std::vector<std::string> args = {"--von", from, "--stunden", "24", "--csv"};
+    const RunResult plain = zelplan(dir, args);
+    ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+    ASSERT_EQ(plain.err, "");
+    // Every pass row ends in its stop column and an empty Doppler column.
+    const std::vector<std::string> rows = linesOf(plain.out);
+    ASSERT_GT(rows.size(), 2U);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_TRUE(rows[i].ends_with(",ja,\r") || rows[i].ends_with(",nein,\r")) << rows[i];
+
+    const std::vector<std::string> badLines = {"ROTORTEMPO: 0", "ROTORTOLERANZ: 99",
+                                               "ROTORBEREICH: 0 360"};
+    for (const std::string& bad : badLines) {
+        dir.write("SAT.DAT", head + bad + "\r\n" + slots);
+        const RunResult run = zelplan(dir, args);
+        ASSERT_EQ(run.exitStatus, 0) << bad;
+        EXPECT_EQ(run.out, plain.out) << bad;
+        const std::string key = bad.substr(0, bad.find(':'));
+        const std::vector<std::string> heard = linesOf(run.err);
+        ASSERT_EQ(heard.size(), 1U) << run.err;
+        EXPECT_EQ(heard[0].rfind("SAT.DAT Zeile 5: " + key + " braucht ", 0), 0U) << heard[0];
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // Columns of the CSV by name.
 enum Column {
     slotColumn = 0,

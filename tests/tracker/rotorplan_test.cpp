@@ -476,50 +476,81 @@ TEST(PlanPass, StopsPrePositionAndTheEmptyTrack) {
 // ---- The station file -----------------------------------------------------
 
 TEST(RotorTravelFromKeys, StationFileLines) {
+    const std::string outside = std::string("liegt au\xE1") + "erhalb von ";
     struct Case {
         const char* name;
         std::string file;
         bool ok;
         double minAz, maxAz, maxEl, speed, tolerance;
-        const char* error;  // start of the message
+        std::string error;  // start of the travel's message
+        std::string heard;  // what the station file's reading says, "" for nothing
     } cases[] = {
-        {"no rotor keys: the default stop", "LAENGE: 10.0\r\n", true, 180, 540, 90, 6, 5, ""},
+        {"no rotor keys: the default stop", "LAENGE: 10.0\r\n", true, 180, 540, 90, 6, 5, "", ""},
         {"ANSCHLAG as the rotor utility rounds it", "ANSCHLAG: 90.5\r\n", true, 90, 450, 90, 6, 5,
-         ""},
-        {"ANSCHLAG invalid is 0", "ANSCHLAG: abc\r\n", true, 0, 360, 90, 6, 5, ""},
-        {"ANSCHLAG negative", "ANSCHLAG: -90\r\n", true, -90, 270, 90, 6, 5, ""},
-        {"ANSCHLAG wraps at 16 bits", "ANSCHLAG: 65626\r\n", true, 90, 450, 90, 6, 5, ""},
+         "", ""},
+        {"ANSCHLAG invalid is 0", "ANSCHLAG: abc\r\n", true, 0, 360, 90, 6, 5, "",
+         "SAT.DAT Zeile 1: ANSCHLAG abc ist keine Zahl; es gilt 0."},
+        {"ANSCHLAG negative", "ANSCHLAG: -90\r\n", true, -90, 270, 90, 6, 5, "", ""},
+        // 65626 - 65536 = 90.
+        {"ANSCHLAG wraps at 16 bits", "ANSCHLAG: 65626\r\n", true, 90, 450, 90, 6, 5, "",
+         "SAT.DAT Zeile 1: ANSCHLAG 65626 " + outside + "-32768 bis 32767; es gilt 90."},
         {"the last ANSCHLAG counts", "ANSCHLAG: 10\r\nANSCHLAG: 20\r\n", true, 20, 380, 90, 6, 5,
-         ""},
-        {"a blank in front of the key", " ANSCHLAG: 10\r\n", true, 180, 540, 90, 6, 5, ""},
+         "", ""},
+        {"a blank in front of the key", " ANSCHLAG: 10\r\n", true, 180, 540, 90, 6, 5, "", ""},
         {"speed and tolerance with decimals", "ROTORTEMPO: 2.5\r\nROTORTOLERANZ: 7.5\r\n", true,
-         180, 540, 90, 2.5, 7.5, ""},
+         180, 540, 90, 2.5, 7.5, "", ""},
         {"range narrows the interface's turn", "ANSCHLAG: 180\r\nROTORBEREICH: 200 500.5 80\r\n",
-         true, 200, 500.5, 80, 6, 5, ""},
+         true, 200, 500.5, 80, 6, 5, "", ""},
         {"range beyond the interface", "ROTORBEREICH: 0 450 90\r\n", false, 0, 0, 0, 0, 0,
-         "ROTORBEREICH 0 450 90 kann dieser Rotor nicht"},
+         "ROTORBEREICH 0 450 90 kann dieser Rotor nicht", ""},
         {"interface has no elevation over 90", "ROTORBEREICH: 180 540 180\r\n", false, 0, 0, 0, 0,
-         0, "ROTORBEREICH 180 540 180 kann dieser Rotor nicht"},
+         0, "ROTORBEREICH 180 540 180 kann dieser Rotor nicht", ""},
         {"a Hamlib rotor known only by its keys", "ROTOR: 1\r\nROTORBEREICH: -180 540 180\r\n",
-         true, -180, 540, 180, 6, 5, ""},
-        {"a Hamlib rotor without range", "ROTOR: 1\r\nANSCHLAG: 0\r\n", true, 0, 360, 90, 6, 5, ""},
+         true, -180, 540, 180, 6, 5, "", ""},
+        {"a Hamlib rotor without range", "ROTOR: 1\r\nANSCHLAG: 0\r\n", true, 0, 360, 90, 6, 5, "",
+         ""},
         {"AZMIN not below AZMAX", "ROTOR: 1\r\nROTORBEREICH: 450 0 90\r\n", false, 0, 0, 0, 0, 0,
-         "ROTORBEREICH 450 0 90 ist kein Bereich"},
+         "ROTORBEREICH 450 0 90 ist kein Bereich", ""},
         {"more than two turns", "ROTOR: 1\r\nROTORBEREICH: 0 800 90\r\n", false, 0, 0, 0, 0, 0,
-         "ROTORBEREICH 0 800 90 ist kein Bereich"},
-        {"two numbers", "ROTORBEREICH: 0 450\r\n", false, 0, 0, 0, 0, 0,
-         "ROTORBEREICH braucht drei Zahlen"},
-        {"a word for a number", "ROTORBEREICH: 0 viel 90\r\n", false, 0, 0, 0, 0, 0,
-         "ROTORBEREICH braucht drei Zahlen"},
-        {"speed zero", "ROTORTEMPO: 0\r\n", false, 0, 0, 0, 0, 0, "ROTORTEMPO braucht"},
-        {"tolerance 90", "ROTORTOLERANZ: 90\r\n", false, 0, 0, 0, 0, 0, "ROTORTOLERANZ braucht"},
-        {"tolerance negative", "ROTORTOLERANZ: -1\r\n", false, 0, 0, 0, 0, 0,
-         "ROTORTOLERANZ braucht"},
+         "ROTORBEREICH 0 800 90 ist kein Bereich", ""},
+        // A bad key is said and keeps what was in force: the stop's one turn stays.
+        {"two numbers", "ANSCHLAG: 180\r\nROTORBEREICH: 0 360\r\n", true, 180, 540, 90, 6, 5, "",
+         "SAT.DAT Zeile 2: ROTORBEREICH braucht drei Zahlen (AZMIN AZMAX ELMAX), nicht \"0 360\"; "
+         "es gilt der Bereich des Rotors."},
+        {"a word for a number", "ROTORBEREICH: 0 viel 90\r\n", true, 180, 540, 90, 6, 5, "",
+         "SAT.DAT Zeile 1: ROTORBEREICH braucht drei Zahlen"},
+        {"speed zero", "ANSCHLAG: 180\r\nROTORTEMPO: 0\r\n", true, 180, 540, 90, 6, 5, "",
+         "SAT.DAT Zeile 2: ROTORTEMPO braucht eine Zahl \x81"
+         "ber 0 bis 360 (Grad je Sekunde), "
+         "nicht \"0\"; es gilt 6."},
+        {"speed with a unit", "ROTORTEMPO: 3 Grad\r\n", true, 180, 540, 90, 6, 5, "",
+         "SAT.DAT Zeile 1: ROTORTEMPO braucht"},
+        {"a bad speed after a good one", "ROTORTEMPO: 3\r\nROTORTEMPO: 400\r\n", true, 180, 540, 90,
+         3, 5, "",
+         "SAT.DAT Zeile 2: ROTORTEMPO braucht eine Zahl \x81"
+         "ber 0 bis 360 (Grad "
+         "je Sekunde), nicht \"400\"; es gilt 3."},
+        {"tolerance 90", "ROTORTOLERANZ: 90\r\n", true, 180, 540, 90, 6, 5, "",
+         "SAT.DAT Zeile 1: ROTORTOLERANZ braucht eine Zahl von 0 bis unter 90 (Grad), nicht "
+         "\"90\"; es gilt 5."},
+        {"tolerance negative", "ROTORTOLERANZ: -1\r\n", true, 180, 540, 90, 6, 5, "",
+         "SAT.DAT Zeile 1: ROTORTOLERANZ braucht"},
     };
     for (const auto& c : cases) {
         testsupport::TempDir dir;
         dir.write("SAT.DAT", c.file);
-        tracker::RotorTravelResult result = tracker::readRotorTravel(dir.file("sat.dat"));
+        const tracker::StationFile file = tracker::readStationFile(dir.file("sat.dat"));
+        std::vector<std::string> heard;
+        tracker::sayNotes(file, {tracker::KeyUse::RotorStop, tracker::KeyUse::RotorPlan},
+                          [&heard](std::string_view line) { heard.emplace_back(line); });
+        if (c.heard.empty()) {
+            EXPECT_TRUE(heard.empty()) << c.name << ": " << heard.front();
+        } else {
+            ASSERT_EQ(heard.size(), 1U) << c.name;
+            EXPECT_EQ(heard[0].rfind(c.heard, 0), 0U) << c.name << ": " << heard[0];
+        }
+        tracker::RotorTravelResult result =
+            tracker::rotorTravelFromKeys(tracker::rotorPlanKeys(file));
         ASSERT_EQ(result.travel.has_value(), c.ok) << c.name << ": " << result.error;
         if (!c.ok) {
             EXPECT_EQ(result.error.rfind(c.error, 0), 0U) << c.name << ": " << result.error;
@@ -562,9 +593,10 @@ TEST(RotorTravelFromKeys, ARangeNarrowsWhatTheRotorReports) {
 
 TEST(RotorTravelFromKeys, AMissingStationFileGivesTheDefaults) {
     testsupport::TempDir dir;
-    auto keys = tracker::readStationRotorKeys(dir.file("SAT.DAT"));
-    EXPECT_FALSE(keys.keys.fileFound);
-    auto result = tracker::readRotorTravel(dir.file("SAT.DAT"));
+    const tracker::StationFile file = tracker::readStationFile(dir.file("SAT.DAT"));
+    const tracker::StationRotorKeys keys = tracker::rotorPlanKeys(file);
+    EXPECT_FALSE(keys.fileFound);
+    auto result = tracker::rotorTravelFromKeys(keys);
     ASSERT_TRUE(result.travel);
     EXPECT_EQ(result.travel->minAzimuthDeg, 180);
     EXPECT_EQ(result.travel->maxAzimuthDeg, 540);

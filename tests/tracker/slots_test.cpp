@@ -187,25 +187,57 @@ TEST(SlotList, StationFilesWithAndWithoutSlots) {
 }
 
 TEST(SlotList, TheListAsWritten) {
+    // "SLOTS: " and 35 names of 5 characters, each with ", ", make 252
+    // characters; the line limit of 255 falls 3 characters into the next name.
+    std::string longLine = "SLOTS: ";
+    std::vector<std::string> longNames;
+    for (int i = 0; i < 41; ++i) {
+        longNames.push_back("N-" + std::to_string(100 + i));  // "N-100": 5 characters
+        longLine += longNames.back() + ", ";
+    }
+    ASSERT_EQ(longLine.size(), 7U + 41 * 7);  // 294: past the limit
+    const std::string cutLine = longLine.substr(0, 252) + "AO-73\r\n";
+    ASSERT_EQ(cutLine.substr(252, 3), "AO-");
+    std::vector<std::string> namesBeforeCut(longNames.begin(), longNames.begin() + 35);
+    const std::string cutHeard =
+        std::string("SAT.DAT Zeile 1: SLOTS ist l\x84nger als 255 Zeichen; ") +
+        "der Name \"AO-\" am Schnitt gilt nicht, was danach steht, wird "
+        "nicht gelesen.";
+    // Cut right behind a comma and its blank: no name was cut, names behind it are lost.
+    const std::string cutAtComma = longLine.substr(0, 252) + "    AO-73\r\n";
     struct Case {
         std::string content;
         std::optional<std::vector<std::string>> names;
+        std::vector<std::string> heard;
     };
     const std::vector<Case> cases = {
-        {"LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n", std::nullopt},
+        {"LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n", std::nullopt, {}},
         {"LAENGE: 10\r\nBREITE: 53.5\r\nZEITZONE: 0\r\nSLOTS: AO-7, SO-50, ISS (ZARYA), FO-29\r\n",
-         std::vector<std::string>{"AO-7", "SO-50", "ISS (ZARYA)", "FO-29"}},
-        {"SLOTS:\t AO-7 ,,\tFO-29\t\n", std::vector<std::string>{"AO-7", "FO-29"}},
-        {"SLOTS:\r\n", std::vector<std::string>{}},
-        {"SLOTS : AO-7\r\nXSLOTS: AO-7\r\n", std::nullopt},
+         std::vector<std::string>{"AO-7", "SO-50", "ISS (ZARYA)", "FO-29"},
+         {}},
+        {"SLOTS:\t AO-7 ,,\tFO-29\t\n", std::vector<std::string>{"AO-7", "FO-29"}, {}},
+        {"SLOTS:\r\n", std::vector<std::string>{}, {}},
+        {"SLOTS : AO-7\r\nXSLOTS: AO-7\r\n", std::nullopt, {}},
+        {cutLine, namesBeforeCut, {cutHeard}},
+        {cutAtComma,
+         namesBeforeCut,
+         {"SAT.DAT Zeile 1: SLOTS ist l\x84nger als 255 Zeichen; was danach steht, wird nicht "
+          "gelesen."}},
     };
     for (const auto& c : cases) {
         TempDir dir;
         dir.write("sat.dat", c.content);
-        EXPECT_EQ(tracker::readSlotList(dir.path()), c.names) << c.content;
+        const tracker::StationFile file =
+            tracker::readStationFile(tracker::stationFilePath(dir.path()));
+        EXPECT_EQ(file.slotNames, c.names) << c.content;
+        std::vector<std::string> heard;
+        tracker::sayNotes(file, {tracker::KeyUse::Slots},
+                          [&heard](std::string_view line) { heard.emplace_back(line); });
+        EXPECT_EQ(heard, c.heard) << c.content;
     }
     TempDir none;
-    EXPECT_EQ(tracker::readSlotList(none.path()), std::nullopt);
+    EXPECT_EQ(tracker::readStationFile(tracker::stationFilePath(none.path())).slotNames,
+              std::nullopt);
 }
 
 }  // namespace
