@@ -330,6 +330,7 @@ DataSetResult loadDataSetFile(const std::string& path, int slot, ElementSet& set
         *note = "hat mehr als " + std::to_string(maxDataSetLines) + " Zeilen";
     set.attitude = attitudeOf(*attitude, set);
     set.bstarPerEarthRadius = attitude->bstar;
+    set.fileName = path.substr(path.rfind('/') + 1);
     if (head)
         *head = file.head;
     return DataSetResult::Loaded;
@@ -519,6 +520,25 @@ void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& n
     }
 }
 
+namespace {
+
+// SGP4 needs the drag term; a file written before bahnkonv wrote the BSTAR
+// line still loads, and propagates without drag.
+void warnOfMissingDragTerms(const SatelliteTable& table, const Station& station,
+                            const Diagnostics& warn) {
+    if (station.orbitModel != OrbitModel::Sgp4)
+        return;
+    for (int slot = 1; slot <= table.slotCount; ++slot) {
+        const ElementSet& set = table.slots[static_cast<std::size_t>(slot)];
+        if (!set.bstarPerEarthRadius && !set.fileName.empty())
+            say(warn, "Datei " + printable(set.fileName) +
+                          " hat keine BSTAR-Zeile: SGP4 rechnet ohne Luftwiderstand (B* = 0); "
+                          "mit bahnkonv neu umwandeln.");
+    }
+}
+
+}  // namespace
+
 void loadTracking(const StationFile& file, Station& station, SatelliteTable& table,
                   const std::string& dir, const Diagnostics& warn) {
     sayNotes(file, {KeyUse::Position, KeyUse::Model}, warn);
@@ -536,6 +556,7 @@ void loadTracking(const StationFile& file, Station& station, SatelliteTable& tab
         loadDataSets(table, dir, warn);
     if (table.slotCount == 0)
         installDefaultSet(table);
+    warnOfMissingDragTerms(table, station, warn);
 }
 
 void loadTracking(Station& station, SatelliteTable& table, const std::string& dir,

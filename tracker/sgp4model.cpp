@@ -43,8 +43,7 @@ sgp4::Sgp4Elements sgp4ElementsOf(const ElementSet& set) {
     return elements;
 }
 
-Sgp4View viewWithSgp4(const sgp4::Sgp4State& state, const Station& station,
-                      long double dayNumber) {
+Sgp4View viewWithSgp4(const sgp4::Sgp4State& state, const Station& station, long double dayNumber) {
     Sgp4View view;
     const long double epochJd =
         static_cast<long double>(state.elements.epochJd) + state.elements.epochJdFraction;
@@ -73,22 +72,22 @@ Sgp4View viewWithSgp4(const ElementSet& set, const Station& station, long double
 
 std::string_view sgp4ErrorText(sgp4::Sgp4Error error) {
     switch (error) {
-    case sgp4::Sgp4Error::none:
-        return "kein Fehler";
-    case sgp4::Sgp4Error::eccentricityOutOfRange:
-        return "die Exzentrizität liegt außerhalb von 0 bis 1"_cp437;
-    case sgp4::Sgp4Error::meanMotionNotPositive:
-        return "die mittlere Bewegung ist nicht positiv";
-    case sgp4::Sgp4Error::perturbedEccentricityOutOfRange:
-        return "die gestörte Exzentrizität liegt außerhalb von 0 bis 1"_cp437;
-    case sgp4::Sgp4Error::semiLatusRectumNegative:
-        return "das Perigäum liegt unter der Erdoberfläche"_cp437;
-    case sgp4::Sgp4Error::decayed:
-        return "die Bahn ist zerfallen";
-    case sgp4::Sgp4Error::invalidInput:
-        return "die Bahnelemente oder der Zeitpunkt sind ungültig"_cp437;
-    case sgp4::Sgp4Error::notFinite:
-        return "die Rechnung ergibt keine endlichen Werte";
+        case sgp4::Sgp4Error::none:
+            return "kein Fehler";
+        case sgp4::Sgp4Error::eccentricityOutOfRange:
+            return "die Exzentrizität liegt außerhalb von 0 bis 1"_cp437;
+        case sgp4::Sgp4Error::meanMotionNotPositive:
+            return "die mittlere Bewegung ist nicht positiv";
+        case sgp4::Sgp4Error::perturbedEccentricityOutOfRange:
+            return "die gestörte Exzentrizität liegt außerhalb von 0 bis 1"_cp437;
+        case sgp4::Sgp4Error::semiLatusRectumNegative:
+            return "das Perigäum liegt unter der Erdoberfläche"_cp437;
+        case sgp4::Sgp4Error::decayed:
+            return "die Bahn ist zerfallen";
+        case sgp4::Sgp4Error::invalidInput:
+            return "die Bahnelemente oder der Zeitpunkt sind ungültig"_cp437;
+        case sgp4::Sgp4Error::notFinite:
+            return "die Rechnung ergibt keine endlichen Werte";
     }
     return "unbekannter Fehler";
 }

@@ -15,8 +15,11 @@
 
 namespace tracker {
 
-// days; the Julian date of day number 0 (31 December 1899 0:00 UTC)
-inline constexpr long double julianDateOfDayNumberZero = 2415019.5L;
+// days; the Julian date that day number 0 stands for. The day count takes
+// every fourth year from 1900 on as a leap year (1900 too, as the program
+// always counted), so from March 1900 on its day numbers run one ahead of a
+// count from 31 December 1899: day number 0 stands for JD 2415018.5 there.
+inline constexpr long double julianDateOfDayNumberZero = 2415018.5L;
 
 // Given a set as loading keeps it (epoch YYDDD.ddd, degrees, revolutions per
 // day, B* in 1/earth radii or none, taken as 0); returns the model's elements:

@@ -54,6 +54,9 @@ struct ElementSet {
     std::optional<SpinAxis> attitude;  // none when the set gives no spin axis
     // The drag term B* of the BSTAR line, 1/earth radii; none when the file has none.
     std::optional<long double> bstarPerEarthRadius;
+    // The name of the data set file the set was loaded from, as the directory
+    // holds it; empty for the built-in set.
+    std::string fileName;
 };
 
 // Given a set; true when it gives a spin axis.

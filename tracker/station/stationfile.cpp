@@ -511,6 +511,10 @@ StationFile readStationFile(const std::string& path) {
 
     std::vector<std::string> positionNotes;
     file.station = stationFromLines(lead, positionNotes);
+    // The model and the height travel with the station, so that every
+    // computation of a position finds them where it finds the station.
+    file.station.orbitModel = file.orbitModel;
+    file.station.heightM = file.heightM;
     for (std::string& text : positionNotes)
         file.notes.push_back({KeyUse::Position, std::move(text)});
     file.notes.insert(file.notes.end(), keyNotes.begin(), keyNotes.end());
