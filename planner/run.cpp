@@ -25,8 +25,6 @@ using namespace platform::literals;
 
 namespace {
 
-constexpr tracker::UtcSecond secondsPerHour = 3600;
-
 void printHelp(platform::ConsoleOut& out) {
     out.line("zelplan: die kommenden Durchgänge der geladenen Satelliten"_cp437);
     out.line();
