@@ -21,8 +21,6 @@ using namespace platform::literals;
 namespace {
 
 constexpr const char* fontFamily = "DejaVu Sans";
-constexpr tracker::UtcSecond secondsPerHour = 3600;
-constexpr tracker::UtcSecond secondsPerDay = 86400;
 
 // The rest of the palette (page and bars in the header).
 constexpr std::uint32_t gridRgb = 0x2A3954;

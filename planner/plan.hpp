@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "planner/times.hpp"
 #include "tracker/frequencies.hpp"
 #include "tracker/passes.hpp"
 #include "tracker/report.hpp"
@@ -18,7 +19,7 @@ namespace planner {
 // What the planner is asked: the span and the minimum elevation.
 struct PlanSpan {
     tracker::UtcSecond startSecond = 0;
-    tracker::UtcSecond windowSeconds = 24 * 3600;  // s, > 0
+    tracker::UtcSecond windowSeconds = 24 * secondsPerHour;  // s, > 0
     long double minElevationDeg = 0;
 };
 
