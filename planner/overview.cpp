@@ -11,7 +11,7 @@
 #include "planner/skychart.hpp"
 #include "planner/times.hpp"
 #include "platform/cp437.hpp"
-#include "tracker/orbit.hpp"
+#include "tracker/model/orbit.hpp"
 #include "tracker/report.hpp"
 
 namespace planner {

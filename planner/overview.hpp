@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "planner/plan.hpp"
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
 
 namespace planner {
 

@@ -8,8 +8,8 @@
 #include "common/numbers.hpp"
 #include "common/satname.hpp"
 #include "planner/times.hpp"
-#include "tracker/doppler.hpp"
-#include "tracker/orbit.hpp"
+#include "tracker/model/orbit.hpp"
+#include "tracker/plans/doppler.hpp"
 
 namespace planner {
 

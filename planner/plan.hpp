@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "planner/times.hpp"
-#include "tracker/frequencies.hpp"
-#include "tracker/passes.hpp"
+#include "tracker/model/types.hpp"
+#include "tracker/plans/passes.hpp"
+#include "tracker/plans/rotorplan.hpp"
 #include "tracker/report.hpp"
-#include "tracker/rotorplan.hpp"
-#include "tracker/types.hpp"
+#include "tracker/station/frequencies.hpp"
 
 namespace planner {
 

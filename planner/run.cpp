@@ -13,12 +13,12 @@
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
 #include "platform/standard_options.hpp"
-#include "tracker/calendar.hpp"
-#include "tracker/filelist.hpp"
-#include "tracker/frequencies.hpp"
-#include "tracker/loading.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/plans/rotorplan.hpp"
 #include "tracker/report.hpp"
-#include "tracker/rotorplan.hpp"
+#include "tracker/station/filelist.hpp"
+#include "tracker/station/frequencies.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace planner {
 

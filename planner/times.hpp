@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "astro/astro.hpp"
-#include "tracker/calendar.hpp"
-#include "tracker/types.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/model/types.hpp"
 
 namespace planner {
 

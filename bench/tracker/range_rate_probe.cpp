@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "tracker/loading.hpp"
-#include "tracker/rangerate.hpp"
+#include "tracker/model/rangerate.hpp"
+#include "tracker/station/loading.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

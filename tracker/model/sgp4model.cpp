@@ -1,10 +1,10 @@
-#include "tracker/sgp4model.hpp"
+#include "tracker/model/sgp4model.hpp"
 
 #include <cmath>
 
 #include "astro/astro.hpp"
 #include "platform/cp437.hpp"
-#include "tracker/calendar.hpp"
+#include "tracker/model/calendar.hpp"
 
 namespace tracker {
 
