@@ -63,7 +63,9 @@ std::vector<PlanRow> slotRows(const tracker::Station& station, const tracker::Sa
     base.slot = slot;
     base.satelliteName = set.name;
     base.hasAttitude = tracker::hasAttitude(set);
-    if (list.outcome == tracker::PassOutcome::NeverRises) {
+    // An orbit through the Earth has no passes to list (run.cpp says so).
+    if (list.outcome == tracker::PassOutcome::NeverRises ||
+        list.outcome == tracker::PassOutcome::BelowSurface) {
         base.kind = RowKind::NeverRises;
         return {base};
     }

@@ -15,6 +15,7 @@
 #include "tracker/filelist.hpp"
 #include "tracker/frequencies.hpp"
 #include "tracker/loading.hpp"
+#include "tracker/passes.hpp"
 #include "tracker/report.hpp"
 #include "tracker/rotorplan.hpp"
 
@@ -96,9 +97,11 @@ int runZelplan(int argc, const char* const* argv) {
                            : clockSecond(tracker::readClock(), station.timeZoneHours);
     span.windowSeconds = request.windowHours * secondsPerHour;
     span.minElevationDeg = request.minElevationDeg;
-    for (int slot : slots)
-        tracker::warnIfStale(table.slots[static_cast<std::size_t>(slot)],
-                             utcMomentOf(span.startSecond).dayNumber, warn);
+    for (int slot : slots) {
+        const tracker::ElementSet& set = table.slots[static_cast<std::size_t>(slot)];
+        tracker::warnIfStale(set, utcMomentOf(span.startSecond).dayNumber, warn);
+        tracker::warnIfBelowSurface(set, span.startSecond, span.windowSeconds, warn);
+    }
 
     // The rotor's stops as velka takes them from the station file; a station
     // file whose rotor keys cannot be read leaves the stop column empty.

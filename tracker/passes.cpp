@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "astro/astro.hpp"
 #include "tracker/calendar.hpp"
@@ -16,6 +17,8 @@
 // highest second of a pass lies between the samples around a sampled maximum.
 
 namespace tracker {
+
+using namespace platform::literals;
 
 namespace {
 
@@ -64,21 +67,24 @@ long double semiMajorAxisEr(long double meanMotion) {
     return semiMajorAxisPerDayEr * std::pow(meanMotion, -2.0L / 3);
 }
 
-// Given the set, the span's first and last second and the minimum elevation
-// (degrees); the bound that holds throughout the span. The mean motion changes
+// Given the set and the span's first and last second; the envelope of the
+// kit's model that holds throughout the span. The mean motion changes
 // linearly with time, so its extremes lie at the span's ends.
-MotionBound motionBound(const ElementSet& set, UtcSecond first, UtcSecond last,
-                        long double minElevationDeg) {
+OrbitEnvelope kitEnvelope(const ElementSet& set, UtcSecond first, UtcSecond last) {
     const long double e = set.eccentricity;
     if (!(e >= 0 && e < 1) || !(set.meanMotion > 0))
         return {};
+    OrbitEnvelope envelope;
     const long double perigeeDay = perigeeDayNumber(set);
     long double meanMotionLeast = 0;
     long double meanMotionMost = 0;
     long double anomalyRateMost = 0;  // rev/day, the mean anomaly's rate n + 2 ndot t
     bool firstEnd = true;
     for (UtcSecond second : {first, last}) {
-        const long double t = static_cast<long double>(second) / secondsPerDay - perigeeDay;
+        const long double day = static_cast<long double>(second) / secondsPerDay;
+        if (!(perigeeRadiusEr(set, day) >= 1))
+            envelope.belowSurface = true;
+        const long double t = day - perigeeDay;
         long double n = set.meanMotion + set.decayRate * t;
         if (!(n > 1e-6L))
             n = 1e-6L;
@@ -90,8 +96,8 @@ MotionBound motionBound(const ElementSet& set, UtcSecond first, UtcSecond last,
     }
     const long double axisLeast = semiMajorAxisEr(meanMotionMost) * (1 - boundMargin);
     const long double axisMost = semiMajorAxisEr(meanMotionLeast) * (1 + boundMargin);
-    const long double perigeeEr = axisLeast * (1 - e);
-    const long double apogeeEr = axisMost * (1 + e);
+    envelope.leastRadiusEr = axisLeast * (1 - e);
+    envelope.greatestRadiusEr = axisMost * (1 + e);
     // Along the orbit: fastest at perigee, a sqrt((1+e)/(1-e)) per radian of mean anomaly.
     const long double orbitSpeed =
         2 * pi * anomalyRateMost / secondsPerDay * axisMost * std::sqrt((1 + e) / (1 - e));
@@ -102,9 +108,24 @@ MotionBound motionBound(const ElementSet& set, UtcSecond first, UtcSecond last,
     const long double q = std::pow(axisLeast, 3.5L) * (1 - e * e) * (1 - e * e);
     const long double driftRadPerSecond =
         (nodeRateBoundDegPerDay + perigeeRateBoundDegPerDay) / q * degToRad / secondsPerDay;
-    const long double turnSpeed = (earthRotationRadPerSecond + driftRadPerSecond) * apogeeEr;
+    const long double turnSpeed =
+        (earthRotationRadPerSecond + driftRadPerSecond) * envelope.greatestRadiusEr;
+    envelope.speedErPerSecond = (orbitSpeed + decaySpeed + turnSpeed) * (1 + speedMargin);
+    envelope.valid = std::isfinite(envelope.speedErPerSecond) && envelope.speedErPerSecond > 0 &&
+                     std::isfinite(envelope.leastRadiusEr) &&
+                     std::isfinite(envelope.greatestRadiusEr);
+    return envelope;
+}
+
+// Given an envelope and the minimum elevation (degrees); the bounds on the
+// line of sight's turning that hold throughout its span.
+MotionBound motionBound(const OrbitEnvelope& envelope, long double minElevationDeg) {
+    if (!envelope.valid)
+        return {};
+    const long double perigeeEr = envelope.leastRadiusEr;
+    const long double apogeeEr = envelope.greatestRadiusEr;
     MotionBound bound;
-    bound.speedErPerSecond = (orbitSpeed + decaySpeed + turnSpeed) * (1 + speedMargin);
+    bound.speedErPerSecond = envelope.speedErPerSecond;
     bound.rangeErFloor = std::max(perigeeEr - 1, leastRangeEr);
     // Seen at elevation h from the surface, a satellite at radius r is at range
     // sqrt(r^2 - cos^2 h) - sin h, which shrinks as h grows and as r shrinks.
@@ -117,62 +138,107 @@ MotionBound motionBound(const ElementSet& set, UtcSecond first, UtcSecond last,
     // Only for an orbit above the ground throughout: the triangle needs r >= 1.
     bound.centralRateRadPerSecond = perigeeEr >= 1 ? bound.speedErPerSecond / perigeeEr : 0;
     bound.visibleCentralAngleRad = pi / 2 - h - std::asin(std::min(1.0L, std::cos(h) / apogeeEr));
-    bound.valid = std::isfinite(bound.speedErPerSecond) && bound.speedErPerSecond > 0 &&
-                  std::isfinite(bound.rangeBelowErFloor);
+    bound.valid = std::isfinite(bound.rangeBelowErFloor);
     return bound;
 }
 
+// One look at a second: from the lean look (margin the lean tolerance) or from
+// the exact one (margin 0, and its track point).
 struct Sample {
-    TrackPoint point;
+    UtcSecond second = 0;
+    long double elevationDeg = 0;
+    long double marginDeg = 0;        // how far the exact elevation may lie from elevationDeg
     long double rangeEr = 0;          // from the station
     long double centralAngleRad = 0;  // between station and satellite at the Earth's centre
+    long double eastShare = 0;        // of the unit vector towards the satellite
+    long double northShare = 0;
+    std::optional<TrackPoint> exact;  // the exact look's point, where it was taken
 };
 
 struct Search {
-    const ElementSet& set;
-    const Station& station;
+    const PassModel& model;
     long double minElevationDeg;
     MotionBound bound;
 };
 
-bool isUp(const Search& search, const Sample& sample) {
-    return sample.point.elevationDeg >= search.minElevationDeg;
-}
-
-Sample sampleAt(const Search& search, UtcSecond second) {
-    const Observation obs = computePosition(search.set, search.station,
-                                            static_cast<long double>(second) / secondsPerDay);
+Sample exactSample(const Search& search, UtcSecond second) {
+    const Sighting sight = search.model.exact(second);
     Sample sample;
-    sample.point = {second, obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg};
-    const long double h = obs.lineOfSight.elevationDeg * degToRad;
-    const long double underRoot = obs.radiusEr * obs.radiusEr - std::cos(h) * std::cos(h);
+    sample.second = second;
+    sample.elevationDeg = sight.point.elevationDeg;
+    sample.exact = sight.point;
+    const long double h = sight.point.elevationDeg * degToRad;
+    const long double underRoot = sight.radiusEr * sight.radiusEr - std::cos(h) * std::cos(h);
     sample.rangeEr = (underRoot > 0 ? std::sqrt(underRoot) : 0) - std::sin(h);
     sample.centralAngleRad =
-        pi / 2 - h - std::asin(std::min(1.0L, std::cos(h) / std::max(obs.radiusEr, 1.0L)));
+        pi / 2 - h - std::asin(std::min(1.0L, std::cos(h) / std::max(sight.radiusEr, 1.0L)));
+    const long double az = sight.point.azimuthDeg * degToRad;
+    sample.eastShare = std::cos(h) * std::sin(az);
+    sample.northShare = std::cos(h) * std::cos(az);
     return sample;
+}
+
+// The lean look at `second`, or the exact one where the lean cannot answer.
+Sample leanSample(const Search& search, UtcSecond second) {
+    const LeanLook look = search.model.lean(second);
+    if (!std::isfinite(look.elevationDeg) || !std::isfinite(look.rangeEr))
+        return exactSample(search, second);
+    Sample sample;
+    sample.second = second;
+    sample.elevationDeg = look.elevationDeg;
+    sample.marginDeg = search.model.leanToleranceDeg;
+    sample.rangeEr = look.rangeEr;
+    sample.centralAngleRad = look.centralAngleRad;
+    sample.eastShare = look.eastShare;
+    sample.northShare = look.northShare;
+    return sample;
+}
+
+// The look at `second` that tells on which side of the minimum it lies: the
+// lean one where it is clear of the minimum by more than its margin, else the exact one.
+Sample sampleAt(const Search& search, UtcSecond second) {
+    const Sample sample = leanSample(search, second);
+    if (std::fabs(sample.elevationDeg - search.minElevationDeg) <= sample.marginDeg)
+        return exactSample(search, second);
+    return sample;
+}
+
+// A sample of sampleAt: at or above the minimum.
+bool isUp(const Search& search, const Sample& sample) {
+    return sample.elevationDeg >= search.minElevationDeg;
+}
+
+// The sample with its exact point, taken now if it was lean.
+Sample exactOf(const Search& search, const Sample& sample) {
+    return sample.exact ? sample : exactSample(search, sample.second);
 }
 
 // Given a sample, a floor under the range (Earth radii) and an angle (degrees);
 // returns a time (s) within which the line of sight turns by less than the
-// angle: the range can shrink no faster than the speed, down to the floor, and
-// the turn rate is at most speed / range. An empty time where nothing is known.
+// angle. The station stands still in the Earth's frame, so the shortest way to
+// a direction that far from the present one is straight to the cone of that
+// half-angle around it: R sin(angle) away, or, where the cone's nearest point
+// lies inside the floor, the straight line to the cone at the floor (law of
+// cosines). The satellite covers no more than the speed bound in a second.
+// An empty time where nothing is known.
 std::optional<long double> secondsToTurn(const Search& search, const Sample& sample,
                                          long double floorEr, long double angleDeg) {
     const long double v = search.bound.speedErPerSecond;
-    if (!search.bound.valid || !std::isfinite(sample.point.elevationDeg) ||
+    if (!search.bound.valid || !std::isfinite(sample.elevationDeg) ||
         !std::isfinite(sample.rangeEr))
         return std::nullopt;
-    const long double angle = angleDeg * degToRad;
-    const long double range = std::max(sample.rangeEr, floorEr);
-    // Turning while the range shrinks from `range` to the floor: ln(range / floor).
-    const long double turnToFloor = std::log(range / floorEr);
-    long double seconds = 0;
-    if (angle <= turnToFloor)
-        seconds = range / v * -std::expm1(-angle);
-    else
-        seconds = (range - floorEr) / v + (angle - turnToFloor) * floorEr / v;
+    if (!(angleDeg > 0))
+        return 0;
+    const double angle = static_cast<double>(std::min<long double>(angleDeg * degToRad, pi));
+    const auto range = static_cast<double>(std::max(sample.rangeEr, floorEr));
+    const auto floor = static_cast<double>(floorEr);
+    const double cosAngle = std::cos(angle);
+    const double way = range * cosAngle >= floor
+                           ? range * std::sin(angle)
+                           : std::sqrt(std::max(0.0, range * range + floor * floor -
+                                                         2 * range * floor * cosAngle));
     // A hair less, for the rounding of the sums above.
-    return std::min(seconds * (1 - 1e-9L), longestStepSeconds);
+    return std::min(way / v * (1 - 1e-9L), longestStepSeconds);
 }
 
 // Seconds from a sample below the minimum to the next second that may reach it.
@@ -182,11 +248,12 @@ std::optional<long double> secondsToTurn(const Search& search, const Sample& sam
 UtcSecond stepBelow(const Search& search, const Sample& sample) {
     const std::optional<long double> t =
         secondsToTurn(search, sample, search.bound.rangeBelowErFloor,
-                      search.minElevationDeg - sample.point.elevationDeg);
+                      search.minElevationDeg - sample.elevationDeg - sample.marginDeg);
     if (!t)
         return unboundedStepSeconds;
     long double seconds = *t;
-    const long double wideBy = sample.centralAngleRad - search.bound.visibleCentralAngleRad;
+    const long double wideBy =
+        sample.centralAngleRad - search.bound.visibleCentralAngleRad - sample.marginDeg * degToRad;
     if (wideBy > 0 && search.bound.centralRateRadPerSecond > 0)
         seconds =
             std::max(seconds, std::min(wideBy / search.bound.centralRateRadPerSecond * (1 - 1e-9L),
@@ -198,7 +265,7 @@ UtcSecond stepBelow(const Search& search, const Sample& sample) {
 UtcSecond stepAbove(const Search& search, const Sample& sample) {
     const std::optional<long double> t =
         secondsToTurn(search, sample, search.bound.rangeErFloor,
-                      sample.point.elevationDeg - search.minElevationDeg);
+                      sample.elevationDeg - sample.marginDeg - search.minElevationDeg);
     if (!t)
         return 1;
     return static_cast<UtcSecond>(std::floor(*t)) + 1;
@@ -206,7 +273,7 @@ UtcSecond stepAbove(const Search& search, const Sample& sample) {
 
 // Where a run of seconds above the minimum ends, followed from a sample in it.
 struct RunEnd {
-    Sample last;                  // the run's last second within the limit
+    Sample last;                  // the run's last second within the limit, exact
     std::optional<Sample> after;  // the first second below beyond it; empty at the limit
 };
 
@@ -215,128 +282,206 @@ struct RunEnd {
 RunEnd followRun(const Search& search, const Sample& from, int direction, UtcSecond limit,
                  std::vector<Sample>& samples) {
     Sample current = from;
-    while (current.point.second != limit) {
-        UtcSecond next = current.point.second + direction * stepAbove(search, current);
+    while (current.second != limit) {
+        UtcSecond next = current.second + direction * stepAbove(search, current);
         if ((next - limit) * direction > 0)
             next = limit;
         const Sample sample = sampleAt(search, next);
         if (!isUp(search, sample)) {
             // Every second between current and next is above: the run ends just before next.
             const UtcSecond lastSecond = next - direction;
-            Sample last = current;
-            if (lastSecond != current.point.second) {
-                last = sampleAt(search, lastSecond);
-                samples.push_back(last);
-            }
+            const Sample last = lastSecond == current.second ? exactOf(search, current)
+                                                             : exactSample(search, lastSecond);
+            samples.push_back(last);
             return {last, sample};
         }
         samples.push_back(sample);
         current = sample;
     }
-    return {current, std::nullopt};
+    return {exactOf(search, current), std::nullopt};
 }
 
 // The first second in (from, endSecond) that reaches the minimum, from a sample below it.
 std::optional<Sample> nextRise(const Search& search, const Sample& from, UtcSecond endSecond) {
     Sample current = from;
     while (true) {
-        const UtcSecond next = current.point.second + stepBelow(search, current);
+        const UtcSecond next = current.second + stepBelow(search, current);
         if (next >= endSecond)
             return std::nullopt;
         current = sampleAt(search, next);
         if (isUp(search, current))
-            return current;
+            return exactOf(search, current);
     }
 }
 
-// The highest second within [from, to] around a maximum of e(t) there: a
-// ternary search on whole seconds, the last few seconds looked at one by one
-// so that a tie goes to the first.
-TrackPoint peakBetween(const Search& search, UtcSecond from, UtcSecond to) {
+// The elevation the search compares at a second: the lean one, or the exact
+// one where the lean look cannot answer.
+struct Height {
+    UtcSecond second = 0;
+    long double elevationDeg = 0;
+    long double marginDeg = 0;
+};
+
+Height heightAt(const Search& search, UtcSecond second) {
+    const Sample sample = leanSample(search, second);
+    return {second, sample.elevationDeg, sample.marginDeg};
+}
+
+// The highest lean second within [from, to] around a maximum of e(t) there: a
+// ternary search on whole seconds, the last few seconds looked at one by one.
+// Two looks closer than their margins keep the seconds between them, so the
+// second found is at most twice the margin below the highest.
+Height leanPeakBetween(const Search& search, UtcSecond from, UtcSecond to) {
     while (to - from > 3) {
         const UtcSecond third = (to - from) / 3;
-        const TrackPoint a = sampleAt(search, from + third).point;
-        const TrackPoint b = sampleAt(search, to - third).point;
-        if (a.elevationDeg < b.elevationDeg)
+        const Height a = heightAt(search, from + third);
+        const Height b = heightAt(search, to - third);
+        const long double near = a.marginDeg + b.marginDeg;
+        if (a.elevationDeg < b.elevationDeg - near)
             from = a.second + 1;
-        else if (a.elevationDeg > b.elevationDeg)
+        else if (a.elevationDeg > b.elevationDeg + near)
             to = b.second - 1;
         else {
             from = a.second;
             to = b.second;
         }
     }
-    TrackPoint best = sampleAt(search, from).point;
+    Height best = heightAt(search, from);
     for (UtcSecond s = from + 1; s <= to; ++s) {
-        const TrackPoint point = sampleAt(search, s).point;
-        if (point.elevationDeg > best.elevationDeg)
-            best = point;
+        const Height h = heightAt(search, s);
+        if (h.elevationDeg > best.elevationDeg)
+            best = h;
+    }
+    return best;
+}
+
+// The highest exact second within [from, to], climbed to from `start`: the
+// first of equal seconds.
+TrackPoint climbExact(const Search& search, UtcSecond start, UtcSecond from, UtcSecond to) {
+    TrackPoint best = search.model.exact(start).point;
+    // Both neighbours lower than `start` by more than the margins in the lean
+    // look: lower in the exact look too, and `start` is the top.
+    const Height here = heightAt(search, start);
+    auto clearlyLower = [&](UtcSecond s) {
+        if (s < from || s > to)
+            return true;
+        const Height h = heightAt(search, s);
+        return h.elevationDeg + h.marginDeg < here.elevationDeg - here.marginDeg;
+    };
+    if (clearlyLower(start - 1) && clearlyLower(start + 1))
+        return best;
+    bool moved = false;
+    while (best.second < to) {
+        const TrackPoint next = search.model.exact(best.second + 1).point;
+        if (!(next.elevationDeg > best.elevationDeg))
+            break;
+        best = next;
+        moved = true;
+    }
+    while (!moved && best.second > from) {
+        const TrackPoint before = search.model.exact(best.second - 1).point;
+        if (!(before.elevationDeg >= best.elevationDeg))
+            break;
+        best = before;
     }
     return best;
 }
 
 // The highest of the seconds from the first sample's to the last's (samples
 // sorted by second), the first one on a tie: every sample higher than its
-// neighbours brackets a maximum of e(t), which is searched between them.
+// neighbours brackets a maximum of e(t), searched between them in the lean
+// look; each that may be the highest is then climbed to in the exact look.
 TrackPoint highestSecond(const Search& search, const std::vector<Sample>& samples) {
-    TrackPoint best = samples.front().point;
-    auto consider = [&best](const TrackPoint& point) {
-        if (point.elevationDeg > best.elevationDeg ||
-            (point.elevationDeg == best.elevationDeg && point.second < best.second))
-            best = point;
+    struct Peak {
+        Height lean;
+        UtcSecond from = 0;
+        UtcSecond to = 0;
     };
+    std::vector<Peak> peaks;
     const std::size_t last = samples.size() - 1;
+    long double highest = -std::numeric_limits<long double>::infinity();
     for (std::size_t i = 0; i <= last; ++i) {
-        const long double e = samples[i].point.elevationDeg;
-        const bool aboveBefore = i == 0 || e >= samples[i - 1].point.elevationDeg;
-        const bool aboveAfter = i == last || e >= samples[i + 1].point.elevationDeg;
+        const long double e = samples[i].elevationDeg;
+        const long double near = samples[i].marginDeg;
+        const bool aboveBefore =
+            i == 0 || e + near + samples[i - 1].marginDeg >= samples[i - 1].elevationDeg;
+        const bool aboveAfter =
+            i == last || e + near + samples[i + 1].marginDeg >= samples[i + 1].elevationDeg;
         if (!aboveBefore || !aboveAfter)
             continue;
-        const UtcSecond from = samples[i == 0 ? 0 : i - 1].point.second;
-        const UtcSecond to = samples[i == last ? last : i + 1].point.second;
-        consider(samples[i].point);
-        consider(peakBetween(search, from, to));
+        Peak peak;
+        peak.from = samples[i == 0 ? 0 : i - 1].second;
+        peak.to = samples[i == last ? last : i + 1].second;
+        peak.lean = leanPeakBetween(search, peak.from, peak.to);
+        if (samples[i].elevationDeg > peak.lean.elevationDeg)
+            peak.lean = {samples[i].second, samples[i].elevationDeg, samples[i].marginDeg};
+        highest = std::max(highest, peak.lean.elevationDeg - peak.lean.marginDeg);
+        peaks.push_back(peak);
     }
-    return best;
+    std::optional<TrackPoint> best;
+    for (const Peak& peak : peaks) {
+        // Below the highest by more than the margins and the search's slack: never the highest.
+        if (peak.lean.elevationDeg + 3 * peak.lean.marginDeg < highest)
+            continue;
+        const TrackPoint point = climbExact(search, peak.lean.second, peak.from, peak.to);
+        if (!best || point.elevationDeg > best->elevationDeg ||
+            (point.elevationDeg == best->elevationDeg && point.second < best->second))
+            best = point;
+    }
+    return best ? *best : exactOf(search, samples.front()).exact.value();
 }
 
 std::vector<Sample> sortedUnique(std::vector<Sample> samples) {
     std::sort(samples.begin(), samples.end(),
-              [](const Sample& a, const Sample& b) { return a.point.second < b.point.second; });
-    samples.erase(std::unique(samples.begin(), samples.end(),
-                              [](const Sample& a, const Sample& b) {
-                                  return a.point.second == b.point.second;
-                              }),
-                  samples.end());
+              [](const Sample& a, const Sample& b) { return a.second < b.second; });
+    samples.erase(
+        std::unique(samples.begin(), samples.end(),
+                    [](const Sample& a, const Sample& b) { return a.second == b.second; }),
+        samples.end());
     return samples;
 }
 
-// A pass from its samples and its run's ends.
+// A pass from its samples and its run's ends (exact samples).
 Pass passFrom(const Search& search, std::vector<Sample> samples, const Sample& first,
               bool firstKnown, const Sample& last, bool lastKnown) {
     samples.push_back(first);
     samples.push_back(last);
     samples = sortedUnique(std::move(samples));
     Pass pass;
-    pass.firstSecond = first.point.second;
-    pass.lastSecond = last.point.second;
+    pass.firstSecond = first.second;
+    pass.lastSecond = last.second;
     if (firstKnown)
-        pass.aos = first.point;
+        pass.aos = first.exact;
     if (lastKnown)
-        pass.los = last.point;
+        pass.los = last.exact;
     pass.tca = highestSecond(search, samples);
     return pass;
 }
 
-// The search of findPasses; with `firstOnly` it stops after the first pass.
-PassList searchPasses(const ElementSet& set, const Station& station, UtcSecond startSecond,
-                      UtcSecond windowSeconds, long double minElevationDeg, bool firstOnly) {
+// The seconds a search over a span follows: from `earliest` to `latest`, the
+// span itself ending before `endSecond`.
+struct FollowedSpan {
+    UtcSecond endSecond = 0;
+    UtcSecond earliest = 0;
+    UtcSecond latest = 0;
+};
+
+FollowedSpan followedSpan(UtcSecond startSecond, UtcSecond windowSeconds) {
     const UtcSecond endSecond = startSecond + std::max<UtcSecond>(windowSeconds, 1);
-    const UtcSecond earliest = startSecond - passFollowSeconds;
-    const UtcSecond latest = endSecond - 1 + passFollowSeconds;
-    const Search search{set, station, minElevationDeg,
-                        motionBound(set, earliest, latest, minElevationDeg)};
+    return {endSecond, startSecond - passFollowSeconds, endSecond - 1 + passFollowSeconds};
+}
+
+// The search of findPasses; with `firstOnly` it stops after the first pass.
+PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
+                      long double minElevationDeg, bool firstOnly) {
+    const auto [endSecond, earliest, latest] = followedSpan(startSecond, windowSeconds);
+    const OrbitEnvelope envelope = model.envelope(earliest, latest);
     PassList list;
+    if (envelope.belowSurface) {
+        list.outcome = PassOutcome::BelowSurface;
+        return list;
+    }
+    const Search search{model, minElevationDeg, motionBound(envelope, minElevationDeg)};
     Sample current = sampleAt(search, startSecond);
     if (isUp(search, current)) {
         std::vector<Sample> samples;
@@ -346,7 +491,7 @@ PassList searchPasses(const ElementSet& set, const Station& station, UtcSecond s
         if (!back.after && !ahead.after) {
             // Up throughout: the highest second of the span asked for, not of the whole run.
             std::erase_if(samples, [&](const Sample& s) {
-                return s.point.second < startSecond || s.point.second >= endSecond;
+                return s.second < startSecond || s.second >= endSecond;
             });
             samples.push_back(sampleAt(search, endSecond - 1));
             Pass pass;
@@ -385,27 +530,35 @@ PassList searchPasses(const ElementSet& set, const Station& station, UtcSecond s
 // From `first` to `last`, whether the azimuth passes `stopDeg` between two
 // consecutive seconds. The line of sight must turn at least by its angle from
 // the vertical plane through the stop before the azimuth can change sides of
-// it, so the seconds up to there need no look.
+// it, so the seconds up to there need no look; the pairs that may cross are
+// judged on the exact track.
 bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long double stopDeg,
                     const RotorTravel& travel) {
-    auto side = [stopDeg](const Sample& sample) {
-        return std::sin((sample.point.azimuthDeg - stopDeg) * degToRad) < 0;
+    const long double sinStop = std::sin(stopDeg * degToRad);
+    const long double cosStop = std::cos(stopDeg * degToRad);
+    // The sine of the angle from the stop's vertical plane, signed by the side.
+    auto offPlane = [&](const Sample& sample) {
+        return sample.eastShare * cosStop - sample.northShare * sinStop;
     };
-    Sample current = sampleAt(search, first);
-    while (current.point.second < last) {
-        const long double off =
-            std::fabs(std::sin((current.point.azimuthDeg - stopDeg) * degToRad)) *
-            std::cos(current.point.elevationDeg * degToRad);
-        const std::optional<long double> t = secondsToTurn(
-            search, current, search.bound.rangeErFloor, std::asin(std::min(off, 1.0L)) / degToRad);
+    Sample current = leanSample(search, first);
+    while (current.second < last) {
+        const long double off = offPlane(current);
+        const long double offDeg =
+            std::asin(std::min(std::fabs(off), 1.0L)) / degToRad - current.marginDeg;
+        const std::optional<long double> t =
+            secondsToTurn(search, current, search.bound.rangeErFloor, offDeg);
         UtcSecond step = t ? std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(*t))) : 1;
-        const UtcSecond next = std::min(current.point.second + step, last);
-        const Sample sample = sampleAt(search, next);
-        if (side(sample) != side(current) || sample.point.second - current.point.second == 1) {
+        const UtcSecond next = std::min(current.second + step, last);
+        const Sample sample = leanSample(search, next);
+        const long double sampleOff = offPlane(sample);
+        // The azimuth passes a stop only where it changes sides of the stop's plane.
+        const bool nearPlane = std::fabs(sampleOff) <= sample.marginDeg * degToRad ||
+                               std::fabs(off) <= current.marginDeg * degToRad;
+        if ((sampleOff < 0) != (off < 0) || nearPlane) {
             // Every second before `next` is on the side of `current`: only the last pair may cross.
-            const Sample before =
-                next - 1 == current.point.second ? current : sampleAt(search, next - 1);
-            if (passCrossesStop({before.point, sample.point}, travel))
+            const TrackPoint after = search.model.exact(next).point;
+            const TrackPoint before = search.model.exact(next - 1).point;
+            if (passCrossesStop({before, after}, travel))
                 return true;
         }
         current = sample;
@@ -415,35 +568,91 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
 
 }  // namespace
 
+PassModel kitPassModel(const ElementSet& set, const Station& station) {
+    PassModel model;
+    const LeanOrbit orbit = leanOrbitOf(set, station);
+    model.lean = [orbit](UtcSecond second) {
+        return leanLookAt(orbit, static_cast<long double>(second) / secondsPerDay);
+    };
+    model.exact = [set, station](UtcSecond second) {
+        const Observation obs =
+            computePosition(set, station, static_cast<long double>(second) / secondsPerDay);
+        return Sighting{{second, obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg},
+                        obs.radiusEr};
+    };
+    model.envelope = [set](UtcSecond first, UtcSecond last) {
+        return kitEnvelope(set, first, last);
+    };
+    model.leanToleranceDeg = leanToleranceDeg;
+    return model;
+}
+
+bool warnIfBelowSurface(const ElementSet& set, UtcSecond startSecond, UtcSecond windowSeconds,
+                        const Diagnostics& warn) {
+    const FollowedSpan span = followedSpan(startSecond, windowSeconds);
+    if (!kitEnvelope(set, span.earliest, span.latest).belowSurface)
+        return false;
+    if (warn)
+        warn("Die Bahn von " + printable(set.name) +
+             std::string(" führt unter die Erdoberfläche (Perigäum unter 0 km): keine "
+                         "Durchgänge."_cp437));
+    return true;
+}
+
 TrackPoint trackPointAt(const ElementSet& set, const Station& station, UtcSecond second) {
     const Observation obs =
         computePosition(set, station, static_cast<long double>(second) / secondsPerDay);
     return {second, obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg};
 }
 
-PassList findPasses(const ElementSet& set, const Station& station, UtcSecond startSecond,
-                    UtcSecond windowSeconds, long double minElevationDeg) {
-    return searchPasses(set, station, startSecond, windowSeconds, minElevationDeg, false);
+PassList findPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
+                    long double minElevationDeg) {
+    return searchPasses(model, startSecond, windowSeconds, minElevationDeg, false);
 }
 
-std::optional<Pass> findNextPass(const ElementSet& set, const Station& station,
-                                 UtcSecond fromSecond, UtcSecond maxSeconds,
+PassList findPasses(const ElementSet& set, const Station& station, UtcSecond startSecond,
+                    UtcSecond windowSeconds, long double minElevationDeg) {
+    return findPasses(kitPassModel(set, station), startSecond, windowSeconds, minElevationDeg);
+}
+
+std::optional<Pass> findNextPass(const PassModel& model, UtcSecond fromSecond, UtcSecond maxSeconds,
                                  long double minElevationDeg) {
-    PassList list = searchPasses(set, station, fromSecond, maxSeconds, minElevationDeg, true);
+    PassList list = searchPasses(model, fromSecond, maxSeconds, minElevationDeg, true);
     if (list.outcome != PassOutcome::Passes)
         return std::nullopt;
     return list.passes.front();
 }
 
-bool runCrossesStop(const ElementSet& set, const Station& station, UtcSecond firstSecond,
-                    UtcSecond lastSecond, const RotorTravel& travel) {
+std::optional<Pass> findNextPass(const ElementSet& set, const Station& station,
+                                 UtcSecond fromSecond, UtcSecond maxSeconds,
+                                 long double minElevationDeg) {
+    return findNextPass(kitPassModel(set, station), fromSecond, maxSeconds, minElevationDeg);
+}
+
+bool runCrossesStop(const PassModel& model, UtcSecond firstSecond, UtcSecond lastSecond,
+                    const RotorTravel& travel) {
     if (lastSecond <= firstSecond)
         return false;
-    const Search search{set, station, 0, motionBound(set, firstSecond, lastSecond, 0)};
+    const Search search{model, 0, motionBound(model.envelope(firstSecond, lastSecond), 0)};
     for (long double stop : stopAzimuths(travel))
         if (crossesOneStop(search, firstSecond, lastSecond, stop, travel))
             return true;
     return false;
+}
+
+bool runCrossesStop(const ElementSet& set, const Station& station, UtcSecond firstSecond,
+                    UtcSecond lastSecond, const RotorTravel& travel) {
+    return runCrossesStop(kitPassModel(set, station), firstSecond, lastSecond, travel);
+}
+
+std::vector<TrackPoint> passTrack(const PassModel& model, const Pass& pass) {
+    std::vector<TrackPoint> track;
+    if (pass.lastSecond < pass.firstSecond)
+        return track;
+    track.reserve(static_cast<std::size_t>(pass.lastSecond - pass.firstSecond + 1));
+    for (UtcSecond s = pass.firstSecond; s <= pass.lastSecond; ++s)
+        track.push_back(model.exact(s).point);
+    return track;
 }
 
 std::vector<TrackPoint> passTrack(const ElementSet& set, const Station& station, const Pass& pass) {
