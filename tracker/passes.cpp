@@ -40,6 +40,16 @@ constexpr long double perigeeRateBoundDegPerDay = 20;
 // The speed bound is raised by this share for what the terms above leave out
 // (the rounding of the sums, the decay's second-order terms).
 constexpr long double speedMargin = 0.05L;
+// The acceleration bound is raised by this share, for the same reasons.
+constexpr long double accelerationMargin = 0.25L;
+// s; the reach of a step from the elevation's curvature (below), and the
+// longest first step after which it is tried: far from the minimum the
+// speed bound alone steps as far
+constexpr long double curvedReachSeconds = 40;
+constexpr UtcSecond curvedFromStepSeconds = 20;
+// degrees; the curvature bound is taken only where the elevation stays below
+// this: it grows without bound towards the zenith
+constexpr long double curvedHighestDeg = 80;
 // Earth radii (about 32 km); the least range the bounds assume, for sets whose
 // perigee lies inside the Earth, so that the steps stay finite
 constexpr long double leastRangeEr = 0.005L;
@@ -53,6 +63,7 @@ constexpr long double longestStepSeconds = 600000;
 struct MotionBound {
     bool valid = false;
     long double speedErPerSecond = 0;
+    long double accelerationErPerSecond2 = 0;
     long double rangeBelowErFloor = 0;  // the least range at elevations below the minimum
     long double rangeErFloor = 0;       // the least range at any elevation
     // rad/s; how fast the satellite's direction from the Earth's centre can turn
@@ -111,7 +122,31 @@ OrbitEnvelope kitEnvelope(const ElementSet& set, UtcSecond first, UtcSecond last
     const long double turnSpeed =
         (earthRotationRadPerSecond + driftRadPerSecond) * envelope.greatestRadiusEr;
     envelope.speedErPerSecond = (orbitSpeed + decaySpeed + turnSpeed) * (1 + speedMargin);
+    // The acceleration in the Earth's frame: Kepler's gravity at the perigee (mu
+    // from the one-day orbit's axis), raised for a mean anomaly that runs ahead
+    // of the mean motion under decay; Coriolis and centrifugal terms of the
+    // frame's turning; the decay's own terms (the anomaly's acceleration, the
+    // axis's change and its effect on the drift).
+    constexpr long double dayRad = 2 * pi / secondsPerDay;
+    const long double mu = dayRad * dayRad * std::pow(semiMajorAxisPerDayEr, 3.0L);
+    const long double runAhead = std::max(1.0L, anomalyRateMost / meanMotionLeast);
+    const long double frameRate = earthRotationRadPerSecond + driftRadPerSecond;
+    const long double alongOrbit = std::sqrt((1 + e) / (1 - e)) * (1 + e);
+    const long double gravity =
+        mu / (envelope.leastRadiusEr * envelope.leastRadiusEr) * runAhead * runAhead;
+    const long double frameTerms = 2 * frameRate * envelope.speedErPerSecond +
+                                   frameRate * frameRate * envelope.greatestRadiusEr;
+    const long double decayShare = std::fabs(set.decayRate) / meanMotionLeast / secondsPerDay;
+    const long double decayTerms =
+        4 * pi * std::fabs(set.decayRate) / (secondsPerDay * secondsPerDay) * axisMost *
+            alongOrbit +
+        2 * decaySpeed * dayRad * anomalyRateMost * alongOrbit +
+        10.0L / 9 * axisMost * decayShare * decayShare * (1 + e) +
+        driftRadPerSecond * 3.5L * decayShare * envelope.greatestRadiusEr;
+    envelope.accelerationErPerSecond2 =
+        (gravity + frameTerms + decayTerms) * (1 + accelerationMargin);
     envelope.valid = std::isfinite(envelope.speedErPerSecond) && envelope.speedErPerSecond > 0 &&
+                     std::isfinite(envelope.accelerationErPerSecond2) &&
                      std::isfinite(envelope.leastRadiusEr) &&
                      std::isfinite(envelope.greatestRadiusEr);
     return envelope;
@@ -126,6 +161,7 @@ MotionBound motionBound(const OrbitEnvelope& envelope, long double minElevationD
     const long double apogeeEr = envelope.greatestRadiusEr;
     MotionBound bound;
     bound.speedErPerSecond = envelope.speedErPerSecond;
+    bound.accelerationErPerSecond2 = envelope.accelerationErPerSecond2;
     bound.rangeErFloor = std::max(perigeeEr - 1, leastRangeEr);
     // Seen at elevation h from the surface, a satellite at radius r is at range
     // sqrt(r^2 - cos^2 h) - sin h, which shrinks as h grows and as r shrinks.
@@ -241,6 +277,57 @@ std::optional<long double> secondsToTurn(const Search& search, const Sample& sam
     return std::min(way / v * (1 - 1e-9L), longestStepSeconds);
 }
 
+// Near the minimum the speed bound steps ever shorter, as the range does not
+// shrink to nothing. There the elevation's curvature bounds it better: with
+// u the unit vector to the satellite, R the range, V and A the bounds on the
+// speed and acceleration in the Earth's frame, |u''| <= A/R + 3 V^2/R^2, and
+// e = asin(u . up) gives |e''| <= (A/R + 4 V^2/R^2) / cos e. From the lean
+// slope over one second (within K/2 + 2 margins of e'), e(t) lies within
+// K t^2 / 2 of its tangent for the reach of the step.
+// Given a sample, the direction (+1 or -1) and whether the sample is above
+// the minimum; returns a time (s) within which e stays on the sample's side.
+std::optional<long double> curvedSeconds(const Search& search, const Sample& sample, int direction,
+                                         bool above) {
+    const MotionBound& bound = search.bound;
+    if (!bound.valid || !std::isfinite(sample.rangeEr))
+        return std::nullopt;
+    const long double v = bound.speedErPerSecond;
+    const long double reach = curvedReachSeconds;
+    const long double leastRange = std::max(sample.rangeEr - v * reach, bound.rangeErFloor);
+    const long double highestDeg =
+        std::fabs(sample.elevationDeg) + sample.marginDeg + v * reach / leastRange / degToRad;
+    if (!(highestDeg < curvedHighestDeg))
+        return std::nullopt;
+    const long double curvatureDeg =
+        (bound.accelerationErPerSecond2 / leastRange + 4 * v * v / (leastRange * leastRange)) /
+        std::cos(highestDeg * degToRad) / degToRad;
+    const Sample beside = leanSample(search, sample.second + direction);
+    if (!std::isfinite(beside.elevationDeg))
+        return std::nullopt;
+    const long double slopeSlack = curvatureDeg / 2 + sample.marginDeg + beside.marginDeg;
+    const long double slope = beside.elevationDeg - sample.elevationDeg;
+    const long double k = curvatureDeg;
+    long double seconds = 0;
+    if (above) {
+        // e(t) >= c0 + c1 t - k t^2 / 2 stays at or above the minimum.
+        const long double c0 = sample.elevationDeg - sample.marginDeg - search.minElevationDeg;
+        const long double c1 = slope - slopeSlack;
+        if (c0 < 0)
+            return std::nullopt;
+        seconds = (c1 + std::sqrt(c1 * c1 + 2 * k * c0)) / k;
+    } else {
+        // e(t) <= c0 + c1 t + k t^2 / 2 stays below the minimum.
+        const long double c0 = sample.elevationDeg + sample.marginDeg - search.minElevationDeg;
+        const long double c1 = slope + slopeSlack;
+        if (!(c0 < 0))
+            return std::nullopt;
+        seconds = (-c1 + std::sqrt(c1 * c1 - 2 * k * c0)) / k;
+    }
+    if (!std::isfinite(seconds))
+        return std::nullopt;
+    return std::min(seconds * (1 - 1e-9L), reach);
+}
+
 // Seconds from a sample below the minimum to the next second that may reach it.
 // Two bounds, the larger step taken: the line of sight must turn up to the
 // minimum, and the satellite's direction from the Earth's centre must come
@@ -258,17 +345,27 @@ UtcSecond stepBelow(const Search& search, const Sample& sample) {
         seconds =
             std::max(seconds, std::min(wideBy / search.bound.centralRateRadPerSecond * (1 - 1e-9L),
                                        longestStepSeconds));
-    return std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(seconds)));
+    UtcSecond step = std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(seconds)));
+    if (step < curvedFromStepSeconds)
+        if (const std::optional<long double> curved = curvedSeconds(search, sample, +1, false))
+            step = std::max(step, static_cast<UtcSecond>(std::ceil(*curved)));
+    return step;
 }
 
-// Seconds from a sample above the minimum to the next second that may fall below it.
-UtcSecond stepAbove(const Search& search, const Sample& sample) {
+// Seconds from a sample above the minimum to the next second that may fall
+// below it, in `direction`.
+UtcSecond stepAbove(const Search& search, const Sample& sample, int direction) {
     const std::optional<long double> t =
         secondsToTurn(search, sample, search.bound.rangeErFloor,
                       sample.elevationDeg - sample.marginDeg - search.minElevationDeg);
     if (!t)
         return 1;
-    return static_cast<UtcSecond>(std::floor(*t)) + 1;
+    UtcSecond step = static_cast<UtcSecond>(std::floor(*t)) + 1;
+    if (step < curvedFromStepSeconds)
+        if (const std::optional<long double> curved =
+                curvedSeconds(search, sample, direction, true))
+            step = std::max(step, static_cast<UtcSecond>(std::floor(*curved)) + 1);
+    return step;
 }
 
 // Where a run of seconds above the minimum ends, followed from a sample in it.
@@ -283,7 +380,7 @@ RunEnd followRun(const Search& search, const Sample& from, int direction, UtcSec
                  std::vector<Sample>& samples) {
     Sample current = from;
     while (current.second != limit) {
-        UtcSecond next = current.second + direction * stepAbove(search, current);
+        UtcSecond next = current.second + direction * stepAbove(search, current, direction);
         if ((next - limit) * direction > 0)
             next = limit;
         const Sample sample = sampleAt(search, next);
@@ -328,26 +425,50 @@ Height heightAt(const Search& search, UtcSecond second) {
 }
 
 // The highest lean second within [from, to] around a maximum of e(t) there: a
-// ternary search on whole seconds, the last few seconds looked at one by one.
-// Two looks closer than their margins keep the seconds between them, so the
-// second found is at most twice the margin below the highest.
+// golden-section search on whole seconds, each step keeping one look and
+// placing the next symmetric to it; the last few seconds are looked at one by
+// one. Two looks closer than their margins keep the seconds between them, so
+// the second found is at most twice the margin below the highest.
 Height leanPeakBetween(const Search& search, UtcSecond from, UtcSecond to) {
-    while (to - from > 3) {
-        const UtcSecond third = (to - from) / 3;
-        const Height a = heightAt(search, from + third);
-        const Height b = heightAt(search, to - third);
-        const long double near = a.marginDeg + b.marginDeg;
-        if (a.elevationDeg < b.elevationDeg - near)
-            from = a.second + 1;
-        else if (a.elevationDeg > b.elevationDeg + near)
-            to = b.second - 1;
-        else {
-            from = a.second;
-            to = b.second;
+    // 1 - 1 / golden ratio
+    constexpr long double goldenCut = 0.38196601125L;
+    UtcSecond lo = from;
+    UtcSecond hi = to;
+    std::optional<Height> kept;
+    while (hi - lo > 3) {
+        Height a;
+        Height b;
+        if (kept) {
+            UtcSecond mirror = lo + hi - kept->second;
+            if (mirror == kept->second)
+                mirror = kept->second + 1 < hi ? kept->second + 1 : kept->second - 1;
+            const Height placed = heightAt(search, mirror);
+            a = placed.second < kept->second ? placed : *kept;
+            b = placed.second < kept->second ? *kept : placed;
+        } else {
+            const auto cut =
+                std::max<UtcSecond>(1, std::llround(static_cast<long double>(hi - lo) * goldenCut));
+            a = heightAt(search, lo + cut);
+            b = heightAt(search, std::max(hi - cut, lo + cut + 1));
         }
+        const long double near = a.marginDeg + b.marginDeg;
+        if (a.elevationDeg < b.elevationDeg - near) {
+            lo = a.second;
+            kept = b;
+        } else if (a.elevationDeg > b.elevationDeg + near) {
+            hi = b.second;
+            kept = a;
+        } else {
+            lo = a.second;
+            hi = b.second;
+            kept.reset();
+        }
+        // A kept look on an end leaves no room for its mirror: look afresh.
+        if (kept && (kept->second <= lo || kept->second >= hi))
+            kept.reset();
     }
-    Height best = heightAt(search, from);
-    for (UtcSecond s = from + 1; s <= to; ++s) {
+    Height best = heightAt(search, lo);
+    for (UtcSecond s = lo + 1; s <= hi; ++s) {
         const Height h = heightAt(search, s);
         if (h.elevationDeg > best.elevationDeg)
             best = h;

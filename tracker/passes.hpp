@@ -53,6 +53,7 @@ struct OrbitEnvelope {
     bool valid = false;         // false: nothing is known, the search steps blind
     bool belowSurface = false;  // the perigee lies below the surface at some second
     long double speedErPerSecond = 0;
+    long double accelerationErPerSecond2 = 0;  // in the Earth's frame
     long double leastRadiusEr = 0;
     long double greatestRadiusEr = 0;
 };
