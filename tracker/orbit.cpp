@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 
 #include "astro/astro.hpp"
 #include "tracker/calendar.hpp"
@@ -257,15 +258,17 @@ double withinTurnRad(long double angleDeg) {
 // parabola), and the exact model answers
 constexpr double leanKeplerTolerance = 1e-10;
 constexpr int leanKeplerSteps = 40;
+// the eccentricity up to which E - M stays small enough for the sums below
+constexpr double leanNearCircle = 0.01;
 
 }  // namespace
 
-LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow) {
+LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow, bool withPlace) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     const long double sinceDays = dayNumberNow - orbit.perigeeDay;
     const long double n = orbit.meanMotion + orbit.decayRate * sinceDays;
     if (!(n > 0))
-        return {nan, 0, 0, 0, 0, 0};
+        return {nan, 0, 0, 0, 0, 0, 0, 0};
     // a = n^(-2/3) in units of the one-day orbit, as driftedOrbit has it.
     const double nd = static_cast<double>(n);
     const double a = static_cast<double>(semiMajorAxisScaleKm / earthRadiusKm) / std::cbrt(nd * nd);
@@ -277,13 +280,31 @@ LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow) {
     constexpr long double twoPi = 2 * astro::pi;
     const double m = static_cast<double>(meanAnomaly - twoPi * std::rint(meanAnomaly / twoPi));
     const double e = orbit.eccentricity;
+    // For a near-circular orbit E stays within about e of M, and the sine and
+    // cosine of E follow from those of M by the sums of the small angle E - M
+    // (to its seventh power, below 1e-17 for e up to 0.01): one sine for the
+    // whole solution.
+    const double sinM = std::sin(m);
+    const double cosM = std::cos(m);
+    const bool nearCircle = e <= leanNearCircle;
     double ecc = m;
-    double sinE = 0;
-    double cosE = 0;
+    double sinE = sinM;
+    double cosE = cosM;
     bool converged = false;
     for (int i = 0; i < leanKeplerSteps && !converged; ++i) {
-        sinE = std::sin(ecc);
-        cosE = std::cos(ecc);
+        if (i > 0) {
+            if (nearCircle) {
+                const double d = ecc - m;
+                const double d2 = d * d;
+                const double sinD = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+                const double cosD = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+                sinE = sinM * cosD + cosM * sinD;
+                cosE = cosM * cosD - sinM * sinD;
+            } else {
+                sinE = std::sin(ecc);
+                cosE = std::cos(ecc);
+            }
+        }
         const double delta = (m - ecc + e * sinE) / (1 - e * cosE);
         ecc += delta;
         // The last step turned into the sine and cosine to first order: what
@@ -294,7 +315,7 @@ LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow) {
         converged = std::fabs(delta) < leanKeplerTolerance;
     }
     if (!converged)
-        return {nan, 0, 0, 0, 0, 0};
+        return {nan, 0, 0, 0, 0, 0, 0, 0};
     // In the orbit's plane from the perigee, then turned by the perigee's argument.
     const double xp = a * (cosE - e);
     const double yp = a * orbit.semiMinorShare * sinE;
@@ -319,11 +340,26 @@ LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow) {
     look.elevationDeg = std::atan2(up, horizontal) / static_cast<double>(degToRad);
     look.radiusEr = a * (1 - e * cosE);
     look.rangeEr = slant;
+    look.eastShare = east / slant;
+    look.northShare = north / slant;
+    if (!withPlace)
+        return look;
     // The station's vector is the unit vector of the meridian frame at the latitude:
     // the cross product with the satellite's is the horizontal part, the dot product up + 1.
     look.centralAngleRad = std::atan2(horizontal, up + 1);
-    look.eastShare = east / slant;
-    look.northShare = north / slant;
+    // The orbit's normal is (0, -sin i, cos i) in the node's frame, turned like the satellite.
+    const double normalUp =
+        orbit.cosLat * orbit.sinIncl * std::sin(l) + orbit.sinLat * orbit.cosIncl;
+    look.planeAngleRad = std::asin(std::min(1.0, std::fabs(normalUp)));
+    // The station in the node's frame, then on the plane's axes (towards the
+    // node, and 90 degrees on along the orbit); the angle from the satellite's
+    // place on the plane to the station's, counted the way the satellite moves.
+    const double stationAlong = orbit.cosLat * std::cos(l);
+    const double stationAcross =
+        -orbit.cosLat * std::sin(l) * orbit.cosIncl + orbit.sinLat * orbit.sinIncl;
+    const double ahead =
+        std::atan2(x * stationAcross - yo * stationAlong, x * stationAlong + yo * stationAcross);
+    look.aheadAlongOrbitRad = ahead < 0 ? ahead + 2 * std::numbers::pi : ahead;
     return look;
 }
 

@@ -24,7 +24,8 @@ long double perigeeRadiusEr(const ElementSet& set, long double dayNumberNow);
 // elevation (degrees), the distances from the Earth's centre and from the
 // station (Earth radii), the angle between station and satellite at the
 // Earth's centre (rad) and the horizontal components of the unit vector
-// towards the satellite (east, north). Double precision, within leanToleranceDeg of
+// towards the satellite (east, north), and the station's angle from the
+// orbit's plane. Double precision, within leanToleranceDeg of
 // computePosition's unrounded elevation; an elevation that is not finite says that the lean
 // arithmetic could not answer (the exact model must then be asked).
 struct LeanLook {
@@ -34,6 +35,12 @@ struct LeanLook {
     double centralAngleRad = 0;
     double eastShare = 0;
     double northShare = 0;
+    // rad; the angle between the station's direction from the Earth's centre
+    // and the orbit's plane: the satellite is never closer to the station's zenith
+    double planeAngleRad = 0;
+    // rad, 0..2 pi; how far ahead along the orbit (in the direction of motion)
+    // the foot of the station's direction on the orbit's plane lies
+    double aheadAlongOrbitRad = 0;
 };
 
 // degrees; how far leanLookAt's elevation may lie from computePosition's.
@@ -68,7 +75,9 @@ LeanOrbit leanOrbitOf(const ElementSet& set, const Station& station);
 // Given the lean orbit and a moment (day number, UTC); the line of sight by
 // computePosition's model, without the report's fields (phase, sub-point,
 // rounding): for the pass search, which looks at thousands of moments.
-LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow);
+// With `withPlace` false the angles of the place (central angle, plane angle,
+// angle ahead along the orbit) are left 0, which a search takes as unknown.
+LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow, bool withPlace = true);
 
 // Given the satellite's distance from the Earth's centre (Earth radii) and its
 // elevation (degrees, unrounded), both as computePosition propagates them;

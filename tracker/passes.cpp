@@ -64,6 +64,10 @@ struct MotionBound {
     bool valid = false;
     long double speedErPerSecond = 0;
     long double accelerationErPerSecond2 = 0;
+    long double planeTurnRadPerSecond = 0;
+    long double alongOrbitLeastRadPerSecond = 0;
+    long double alongOrbitMostRadPerSecond = 0;
+    long double stationTurnRadPerSecond = 0;
     long double rangeBelowErFloor = 0;  // the least range at elevations below the minimum
     long double rangeErFloor = 0;       // the least range at any elevation
     // rad/s; how fast the satellite's direction from the Earth's centre can turn
@@ -90,6 +94,7 @@ OrbitEnvelope kitEnvelope(const ElementSet& set, UtcSecond first, UtcSecond last
     long double meanMotionLeast = 0;
     long double meanMotionMost = 0;
     long double anomalyRateMost = 0;  // rev/day, the mean anomaly's rate n + 2 ndot t
+    long double anomalyRateLeast = 0;
     bool firstEnd = true;
     for (UtcSecond second : {first, last}) {
         const long double day = static_cast<long double>(second) / secondsPerDay;
@@ -99,7 +104,9 @@ OrbitEnvelope kitEnvelope(const ElementSet& set, UtcSecond first, UtcSecond last
         long double n = set.meanMotion + set.decayRate * t;
         if (!(n > 1e-6L))
             n = 1e-6L;
-        const long double rate = std::fabs(set.meanMotion + 2 * set.decayRate * t);
+        const long double signedRate = set.meanMotion + 2 * set.decayRate * t;
+        const long double rate = std::fabs(signedRate);
+        anomalyRateLeast = firstEnd ? signedRate : std::min(anomalyRateLeast, signedRate);
         meanMotionLeast = firstEnd ? n : std::min(meanMotionLeast, n);
         meanMotionMost = firstEnd ? n : std::max(meanMotionMost, n);
         anomalyRateMost = firstEnd ? rate : std::max(anomalyRateMost, rate);
@@ -122,6 +129,25 @@ OrbitEnvelope kitEnvelope(const ElementSet& set, UtcSecond first, UtcSecond last
     const long double turnSpeed =
         (earthRotationRadPerSecond + driftRadPerSecond) * envelope.greatestRadiusEr;
     envelope.speedErPerSecond = (orbitSpeed + decaySpeed + turnSpeed) * (1 + speedMargin);
+    // The plane keeps its inclination and turns about the axis with the node's
+    // regression against the Earth's rotation.
+    envelope.planeTurnRadPerSecond =
+        (earthRotationRadPerSecond + driftRadPerSecond) * (1 + speedMargin);
+    envelope.stationTurnRadPerSecond = envelope.planeTurnRadPerSecond;
+    // Along the plane: the true anomaly's rate, n (1 + e cos v)^2 / (1 - e^2)^1.5,
+    // fastest at perigee and slowest at apogee, and the perigee's drift.
+    const long double perigeeDriftRadPerSecond =
+        perigeeRateBoundDegPerDay / q * degToRad / secondsPerDay;
+    const long double perSecond = 2 * pi / secondsPerDay;
+    envelope.alongOrbitMostRadPerSecond =
+        (anomalyRateMost * perSecond * std::sqrt(1 + e) / std::pow(1 - e, 1.5L) +
+         perigeeDriftRadPerSecond) *
+        (1 + speedMargin);
+    const long double leastAlong =
+        (anomalyRateLeast * perSecond * std::sqrt(1 - e) / std::pow(1 + e, 1.5L) -
+         perigeeDriftRadPerSecond) *
+        (1 - speedMargin);
+    envelope.alongOrbitLeastRadPerSecond = std::max(0.0L, leastAlong);
     // The acceleration in the Earth's frame: Kepler's gravity at the perigee (mu
     // from the one-day orbit's axis), raised for a mean anomaly that runs ahead
     // of the mean motion under decay; Coriolis and centrifugal terms of the
@@ -162,6 +188,10 @@ MotionBound motionBound(const OrbitEnvelope& envelope, long double minElevationD
     MotionBound bound;
     bound.speedErPerSecond = envelope.speedErPerSecond;
     bound.accelerationErPerSecond2 = envelope.accelerationErPerSecond2;
+    bound.planeTurnRadPerSecond = envelope.planeTurnRadPerSecond;
+    bound.alongOrbitLeastRadPerSecond = envelope.alongOrbitLeastRadPerSecond;
+    bound.alongOrbitMostRadPerSecond = envelope.alongOrbitMostRadPerSecond;
+    bound.stationTurnRadPerSecond = envelope.stationTurnRadPerSecond;
     bound.rangeErFloor = std::max(perigeeEr - 1, leastRangeEr);
     // Seen at elevation h from the surface, a satellite at radius r is at range
     // sqrt(r^2 - cos^2 h) - sin h, which shrinks as h grows and as r shrinks.
@@ -188,7 +218,9 @@ struct Sample {
     long double centralAngleRad = 0;  // between station and satellite at the Earth's centre
     long double eastShare = 0;        // of the unit vector towards the satellite
     long double northShare = 0;
-    std::optional<TrackPoint> exact;  // the exact look's point, where it was taken
+    long double planeAngleRad = 0;       // the station's from the orbit's plane; 0: not known
+    long double aheadAlongOrbitRad = 0;  // the station's foot on the plane ahead; 0: not known
+    std::optional<TrackPoint> exact;     // the exact look's point, where it was taken
 };
 
 struct Search {
@@ -215,8 +247,8 @@ Sample exactSample(const Search& search, UtcSecond second) {
 }
 
 // The lean look at `second`, or the exact one where the lean cannot answer.
-Sample leanSample(const Search& search, UtcSecond second) {
-    const LeanLook look = search.model.lean(second);
+Sample leanSample(const Search& search, UtcSecond second, bool withPlace = false) {
+    const LeanLook look = search.model.lean(second, withPlace);
     if (!std::isfinite(look.elevationDeg) || !std::isfinite(look.rangeEr))
         return exactSample(search, second);
     Sample sample;
@@ -227,13 +259,16 @@ Sample leanSample(const Search& search, UtcSecond second) {
     sample.centralAngleRad = look.centralAngleRad;
     sample.eastShare = look.eastShare;
     sample.northShare = look.northShare;
+    sample.planeAngleRad = std::isfinite(look.planeAngleRad) ? look.planeAngleRad : 0;
+    sample.aheadAlongOrbitRad =
+        std::isfinite(look.aheadAlongOrbitRad) ? look.aheadAlongOrbitRad : 0;
     return sample;
 }
 
 // The look at `second` that tells on which side of the minimum it lies: the
 // lean one where it is clear of the minimum by more than its margin, else the exact one.
-Sample sampleAt(const Search& search, UtcSecond second) {
-    const Sample sample = leanSample(search, second);
+Sample sampleAt(const Search& search, UtcSecond second, bool withPlace = false) {
+    const Sample sample = leanSample(search, second, withPlace);
     if (std::fabs(sample.elevationDeg - search.minElevationDeg) <= sample.marginDeg)
         return exactSample(search, second);
     return sample;
@@ -328,6 +363,40 @@ std::optional<long double> curvedSeconds(const Search& search, const Sample& sam
     return std::min(seconds * (1 - 1e-9L), reach);
 }
 
+// Once past the station, a satellite comes back only after going round: the
+// station's angle from the plane (b) and its foot's angle ahead along the
+// orbit (d) make a right spherical triangle with the central angle c, so
+// cos c = cos b cos d, and c within the widest visible angle needs d within
+// it too. The satellite moves along the plane no slower and no faster than
+// the envelope says; the foot moves against it by the station's turn over
+// cos b. While the satellite gains on the foot, d only shrinks, at no more
+// than the sum of the two; so from beyond the widest angle behind the foot,
+// the satellite must first come round to the widest angle ahead of it. The step is held to where b
+// can have grown by planeReachRad.
+long double secondsAlongOrbit(const Search& search, const Sample& sample) {
+    // rad; how far b may grow within the step, and the widest b it is taken for
+    constexpr long double planeReachRad = 20 * degToRad;
+    constexpr long double widestPlaneRad = 60 * degToRad;
+    const MotionBound& bound = search.bound;
+    const long double visible = bound.visibleCentralAngleRad;
+    if (!(bound.alongOrbitLeastRadPerSecond > 0) || !(bound.planeTurnRadPerSecond > 0) ||
+        !(visible < pi / 2) || sample.aheadAlongOrbitRad <= 0 ||
+        !(sample.planeAngleRad + planeReachRad < widestPlaneRad))
+        return 0;
+    const long double footRate =
+        bound.stationTurnRadPerSecond / std::cos(sample.planeAngleRad + planeReachRad);
+    if (!(bound.alongOrbitLeastRadPerSecond > footRate))
+        return 0;
+    // Within the widest angle behind the foot, the satellite has not left yet.
+    const long double margin = sample.marginDeg * degToRad;
+    const long double ahead = sample.aheadAlongOrbitRad - visible - margin;
+    if (!(ahead > 0) || !(sample.aheadAlongOrbitRad < 2 * pi - visible - margin))
+        return 0;
+    const long double seconds = ahead / (bound.alongOrbitMostRadPerSecond + footRate);
+    return std::min(
+        {seconds * (1 - 1e-9L), planeReachRad / bound.planeTurnRadPerSecond, longestStepSeconds});
+}
+
 // Seconds from a sample below the minimum to the next second that may reach it.
 // Two bounds, the larger step taken: the line of sight must turn up to the
 // minimum, and the satellite's direction from the Earth's centre must come
@@ -345,6 +414,15 @@ UtcSecond stepBelow(const Search& search, const Sample& sample) {
         seconds =
             std::max(seconds, std::min(wideBy / search.bound.centralRateRadPerSecond * (1 - 1e-9L),
                                        longestStepSeconds));
+    // The satellite stays in its orbit's plane, so it is no closer to the
+    // station's direction than the plane is; the plane turns slowly.
+    const long double planeWideBy =
+        sample.planeAngleRad - search.bound.visibleCentralAngleRad - sample.marginDeg * degToRad;
+    if (planeWideBy > 0 && search.bound.planeTurnRadPerSecond > 0)
+        seconds = std::max(seconds,
+                           std::min(planeWideBy / search.bound.planeTurnRadPerSecond * (1 - 1e-9L),
+                                    longestStepSeconds));
+    seconds = std::max(seconds, secondsAlongOrbit(search, sample));
     UtcSecond step = std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(seconds)));
     if (step < curvedFromStepSeconds)
         if (const std::optional<long double> curved = curvedSeconds(search, sample, +1, false))
@@ -383,8 +461,12 @@ RunEnd followRun(const Search& search, const Sample& from, int direction, UtcSec
         UtcSecond next = current.second + direction * stepAbove(search, current, direction);
         if ((next - limit) * direction > 0)
             next = limit;
-        const Sample sample = sampleAt(search, next);
+        Sample sample = sampleAt(search, next);
         if (!isUp(search, sample)) {
+            // The first second below starts the search for the next rise, which
+            // steps by the place's angles too.
+            if (!sample.exact)
+                sample = sampleAt(search, next, true);
             // Every second between current and next is above: the run ends just before next.
             const UtcSecond lastSecond = next - direction;
             const Sample last = lastSecond == current.second ? exactOf(search, current)
@@ -405,7 +487,7 @@ std::optional<Sample> nextRise(const Search& search, const Sample& from, UtcSeco
         const UtcSecond next = current.second + stepBelow(search, current);
         if (next >= endSecond)
             return std::nullopt;
-        current = sampleAt(search, next);
+        current = sampleAt(search, next, true);
         if (isUp(search, current))
             return exactOf(search, current);
     }
@@ -603,7 +685,7 @@ PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond w
         return list;
     }
     const Search search{model, minElevationDeg, motionBound(envelope, minElevationDeg)};
-    Sample current = sampleAt(search, startSecond);
+    Sample current = sampleAt(search, startSecond, true);
     if (isUp(search, current)) {
         std::vector<Sample> samples;
         const RunEnd back = followRun(search, current, -1, earliest, samples);
@@ -692,8 +774,8 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
 PassModel kitPassModel(const ElementSet& set, const Station& station) {
     PassModel model;
     const LeanOrbit orbit = leanOrbitOf(set, station);
-    model.lean = [orbit](UtcSecond second) {
-        return leanLookAt(orbit, static_cast<long double>(second) / secondsPerDay);
+    model.lean = [orbit](UtcSecond second, bool withPlace) {
+        return leanLookAt(orbit, static_cast<long double>(second) / secondsPerDay, withPlace);
     };
     model.exact = [set, station](UtcSecond second) {
         const Observation obs =

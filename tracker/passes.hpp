@@ -54,6 +54,12 @@ struct OrbitEnvelope {
     bool belowSurface = false;  // the perigee lies below the surface at some second
     long double speedErPerSecond = 0;
     long double accelerationErPerSecond2 = 0;  // in the Earth's frame
+    long double planeTurnRadPerSecond = 0;     // how fast the orbit's plane turns in it
+    // rad/s; how fast the satellite moves along its plane, least and most (0:
+    // not known), and how fast the station moves against the plane
+    long double alongOrbitLeastRadPerSecond = 0;
+    long double alongOrbitMostRadPerSecond = 0;
+    long double stationTurnRadPerSecond = 0;
     long double leastRadiusEr = 0;
     long double greatestRadiusEr = 0;
 };
@@ -70,7 +76,7 @@ struct Sighting {
 // second it reports, the envelope over a span and how far the lean elevation
 // may lie from the exact one (degrees). The search knows no more of the model.
 struct PassModel {
-    std::function<LeanLook(UtcSecond)> lean;
+    std::function<LeanLook(UtcSecond, bool withPlace)> lean;
     std::function<Sighting(UtcSecond)> exact;
     std::function<OrbitEnvelope(UtcSecond first, UtcSecond last)> envelope;
     long double leanToleranceDeg = 0;
