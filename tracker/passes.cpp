@@ -1,6 +1,7 @@
 #include "tracker/passes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -223,10 +224,22 @@ struct Sample {
     std::optional<TrackPoint> exact;     // the exact look's point, where it was taken
 };
 
+// The elevation the search compares at a second: the lean one, or the exact
+// one where the lean look cannot answer.
+struct Height {
+    UtcSecond second = 0;
+    long double elevationDeg = 0;
+    long double marginDeg = 0;
+    bool known = false;
+};
+
+constexpr std::size_t recentHeightCount = 8;
+
 struct Search {
     const PassModel& model;
     long double minElevationDeg;
     MotionBound bound;
+    mutable std::array<Height, recentHeightCount> recentHeights{};
 };
 
 Sample exactSample(const Search& search, UtcSecond second) {
@@ -493,17 +506,14 @@ std::optional<Sample> nextRise(const Search& search, const Sample& from, UtcSeco
     }
 }
 
-// The elevation the search compares at a second: the lean one, or the exact
-// one where the lean look cannot answer.
-struct Height {
-    UtcSecond second = 0;
-    long double elevationDeg = 0;
-    long double marginDeg = 0;
-};
-
 Height heightAt(const Search& search, UtcSecond second) {
+    // The peak's search and its climb look at the same few seconds again.
+    Height& kept = search.recentHeights[static_cast<std::size_t>(second) % recentHeightCount];
+    if (kept.known && kept.second == second)
+        return kept;
     const Sample sample = leanSample(search, second);
-    return {second, sample.elevationDeg, sample.marginDeg};
+    kept = {second, sample.elevationDeg, sample.marginDeg, true};
+    return kept;
 }
 
 // The highest lean second within [from, to] around a maximum of e(t) there: a
@@ -617,7 +627,7 @@ TrackPoint highestSecond(const Search& search, const std::vector<Sample>& sample
         peak.to = samples[i == last ? last : i + 1].second;
         peak.lean = leanPeakBetween(search, peak.from, peak.to);
         if (samples[i].elevationDeg > peak.lean.elevationDeg)
-            peak.lean = {samples[i].second, samples[i].elevationDeg, samples[i].marginDeg};
+            peak.lean = {samples[i].second, samples[i].elevationDeg, samples[i].marginDeg, true};
         highest = std::max(highest, peak.lean.elevationDeg - peak.lean.marginDeg);
         peaks.push_back(peak);
     }
