@@ -741,34 +741,62 @@ PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond w
 }
 
 // From `first` to `last`, whether the azimuth passes `stopDeg` between two
-// consecutive seconds. The line of sight must turn at least by its angle from
-// the vertical plane through the stop before the azimuth can change sides of
-// it, so the seconds up to there need no look; the pairs that may cross are
-// judged on the exact track.
+// consecutive seconds. Two bounds, the longer step taken:
+// - The stop's vertical plane: the line of sight must turn at least by its
+//   angle from it before the azimuth can change sides of it, so the seconds up
+//   to there lie on the side of the last look, and only the pair ending at the
+//   next look may cross, where the side changes there.
+// - The half-plane of azimuth stopDeg, zenith and nadir on its edge: within one
+//   second the line of sight moves along an arc no longer than w = speed /
+//   least range; where it keeps more than w from the half-plane, it keeps as
+//   far from the zenith, so its azimuth runs less than half a turn in that
+//   second and never through the stop. The seconds up to where it can have come
+//   within w of the half-plane cannot cross, and the pair ending at the next
+//   look cannot where that look lies 2 w or more from the half-plane.
+// The pairs that may cross are judged on the exact track.
 bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long double stopDeg,
                     const RotorTravel& travel) {
     const long double sinStop = std::sin(stopDeg * degToRad);
     const long double cosStop = std::cos(stopDeg * degToRad);
+    const long double secondArc =
+        search.bound.valid ? search.bound.speedErPerSecond / search.bound.rangeErFloor : pi;
     // The sine of the angle from the stop's vertical plane, signed by the side.
     auto offPlane = [&](const Sample& sample) {
         return sample.eastShare * cosStop - sample.northShare * sinStop;
     };
+    // rad; the angle from the half-plane: to its plane on the stop's side of
+    // the perpendicular one, else to its edge
+    auto fromHalfPlane = [&](const Sample& sample) {
+        const long double off = offPlane(sample);
+        const long double along = sample.eastShare * sinStop + sample.northShare * cosStop;
+        const long double sine = along >= 0 ? std::fabs(off) : std::sqrt(off * off + along * along);
+        return std::asin(std::min(sine, 1.0L)) - sample.marginDeg * degToRad;
+    };
+    auto stepFor = [&](const Sample& sample, long double angleDeg) {
+        const std::optional<long double> t =
+            secondsToTurn(search, sample, search.bound.rangeErFloor, angleDeg);
+        return t ? std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(*t))) : UtcSecond{1};
+    };
     Sample current = leanSample(search, first);
     while (current.second < last) {
         const long double off = offPlane(current);
-        const long double offDeg =
-            std::asin(std::min(std::fabs(off), 1.0L)) / degToRad - current.marginDeg;
-        const std::optional<long double> t =
-            secondsToTurn(search, current, search.bound.rangeErFloor, offDeg);
-        UtcSecond step = t ? std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(*t))) : 1;
-        const UtcSecond next = std::min(current.second + step, last);
+        const UtcSecond planeStep = stepFor(
+            current, std::asin(std::min(std::fabs(off), 1.0L)) / degToRad - current.marginDeg);
+        const UtcSecond halfStep =
+            stepFor(current, (fromHalfPlane(current) - secondArc) / degToRad);
+        const bool byPlane = planeStep >= halfStep;
+        const UtcSecond next = std::min(current.second + std::max(planeStep, halfStep), last);
         const Sample sample = leanSample(search, next);
-        const long double sampleOff = offPlane(sample);
-        // The azimuth passes a stop only where it changes sides of the stop's plane.
-        const bool nearPlane = std::fabs(sampleOff) <= sample.marginDeg * degToRad ||
-                               std::fabs(off) <= current.marginDeg * degToRad;
-        if ((sampleOff < 0) != (off < 0) || nearPlane) {
-            // Every second before `next` is on the side of `current`: only the last pair may cross.
+        bool mayCross = false;
+        if (byPlane) {
+            const long double sampleOff = offPlane(sample);
+            const bool nearPlane = std::fabs(sampleOff) <= sample.marginDeg * degToRad ||
+                                   std::fabs(off) <= current.marginDeg * degToRad;
+            mayCross = (sampleOff < 0) != (off < 0) || nearPlane;
+        } else {
+            mayCross = !(fromHalfPlane(sample) >= 2 * secondArc);
+        }
+        if (mayCross) {
             const TrackPoint after = search.model.exact(next).point;
             const TrackPoint before = search.model.exact(next - 1).point;
             if (passCrossesStop({before, after}, travel))
