@@ -11,11 +11,23 @@
 
 // The search is exact without visiting every second because the line of sight
 // cannot turn faster than the satellite's speed relative to the station divided
-// by its range. From a bound on that speed and on the range, each sample tells
-// how many seconds must pass before e(t) can reach the minimum elevation (below
-// it) or fall under it (above it); every second skipped is proven on the same
-// side, so each crossing found is the first second on the other side. The
-// highest second of a pass lies between the samples around a sampled maximum.
+// by its range. From the model's bounds on that speed, on the acceleration and
+// on the distances, each sample tells how many seconds must pass before e(t)
+// can reach the minimum elevation (below it) or fall under it (above it):
+// by the turn of the line of sight, by the elevation's curvature near the
+// minimum, and far below it by the satellite's place (the central angle, the
+// orbit's plane, the way round to the station). Every second skipped is proven
+// on the same side, so each crossing found is the first second on the other
+// side. The highest second of a pass lies between the samples around a
+// sampled maximum.
+//
+// Samples come from the model's lean look, whose elevation lies within the
+// model's tolerance of the exact one; a sample that close to the minimum is
+// taken again from the exact look, and every bound subtracts the tolerance.
+// The AOS, LOS and TCA seconds and their track points are the exact look's:
+// the AOS and LOS are compared against the minimum, the TCA against its
+// neighbours (where the lean look cannot tell them apart by more than twice
+// the tolerance).
 
 namespace tracker {
 
