@@ -226,14 +226,14 @@ MotionBound motionBound(const OrbitEnvelope& envelope, long double minElevationD
 struct Sample {
     UtcSecond second = 0;
     long double elevationDeg = 0;
-    long double marginDeg = 0;        // how far the exact elevation may lie from elevationDeg
-    long double rangeEr = 0;          // from the station
-    long double centralAngleRad = 0;  // between station and satellite at the Earth's centre
-    long double eastShare = 0;        // of the unit vector towards the satellite
-    long double northShare = 0;
-    long double planeAngleRad = 0;       // the station's from the orbit's plane; 0: not known
-    long double aheadAlongOrbitRad = 0;  // the station's foot on the plane ahead; 0: not known
-    std::optional<TrackPoint> exact;     // the exact look's point, where it was taken
+    long double marginDeg = 0;   // how far the exact elevation may lie from elevationDeg
+    double rangeEr = 0;          // from the station
+    double centralAngleRad = 0;  // between station and satellite at the Earth's centre
+    double eastShare = 0;        // of the unit vector towards the satellite
+    double northShare = 0;
+    double planeAngleRad = 0;         // the station's from the orbit's plane; 0: not known
+    double aheadAlongOrbitRad = 0;    // the station's foot on the plane ahead; 0: not known
+    std::optional<TrackPoint> exact;  // the exact look's point, where it was taken
 };
 
 // The elevation the search compares at a second: the lean one, or the exact
@@ -262,12 +262,12 @@ Sample exactSample(const Search& search, UtcSecond second) {
     sample.exact = sight.point;
     const long double h = sight.point.elevationDeg * degToRad;
     const long double underRoot = sight.radiusEr * sight.radiusEr - std::cos(h) * std::cos(h);
-    sample.rangeEr = (underRoot > 0 ? std::sqrt(underRoot) : 0) - std::sin(h);
-    sample.centralAngleRad =
-        pi / 2 - h - std::asin(std::min(1.0L, std::cos(h) / std::max(sight.radiusEr, 1.0L)));
+    sample.rangeEr = static_cast<double>((underRoot > 0 ? std::sqrt(underRoot) : 0) - std::sin(h));
+    sample.centralAngleRad = static_cast<double>(
+        pi / 2 - h - std::asin(std::min(1.0L, std::cos(h) / std::max(sight.radiusEr, 1.0L))));
     const long double az = sight.point.azimuthDeg * degToRad;
-    sample.eastShare = std::cos(h) * std::sin(az);
-    sample.northShare = std::cos(h) * std::cos(az);
+    sample.eastShare = static_cast<double>(std::cos(h) * std::sin(az));
+    sample.northShare = static_cast<double>(std::cos(h) * std::cos(az));
     return sample;
 }
 
@@ -326,7 +326,7 @@ std::optional<long double> secondsToTurn(const Search& search, const Sample& sam
     if (!(angleDeg > 0))
         return 0;
     const double angle = static_cast<double>(std::min<long double>(angleDeg * degToRad, pi));
-    const auto range = static_cast<double>(std::max(sample.rangeEr, floorEr));
+    const auto range = std::max(sample.rangeEr, static_cast<double>(floorEr));
     const auto floor = static_cast<double>(floorEr);
     const double cosAngle = std::cos(angle);
     const double way = range * cosAngle >= floor
