@@ -58,40 +58,40 @@ constexpr long double accelerationMargin = 0.25L;
 // s; the reach of a step from the elevation's curvature (below), and the
 // longest first step after which it is tried: far from the minimum the
 // speed bound alone steps as far
-constexpr long double curvedReachSeconds = 40;
+constexpr double curvedReachSeconds = 40;
 constexpr UtcSecond curvedFromStepSeconds = 20;
 // degrees; the curvature bound is taken only where the elevation stays below
 // this: it grows without bound towards the zenith
-constexpr long double curvedHighestDeg = 80;
+constexpr double curvedHighestDeg = 80;
 // Earth radii (about 32 km); the least range the bounds assume, for sets whose
 // perigee lies inside the Earth, so that the steps stay finite
-constexpr long double leastRangeEr = 0.005L;
+constexpr double leastRangeEr = 0.005;
 // s; the step where the bound gives nothing (a set that cannot be propagated)
 constexpr UtcSecond unboundedStepSeconds = 60;
 // s; no single step goes further than this (about a week)
-constexpr long double longestStepSeconds = 600000;
+constexpr double longestStepSeconds = 600000;
 
 // How fast the line of sight can turn: the satellite's speed relative to the
 // station (Earth-fixed) and the least ranges it can have, for one span.
 struct MotionBound {
     bool valid = false;
-    long double speedErPerSecond = 0;
-    long double accelerationErPerSecond2 = 0;
-    long double planeTurnRadPerSecond = 0;
-    long double alongOrbitLeastRadPerSecond = 0;
-    long double alongOrbitMostRadPerSecond = 0;
-    long double stationTurnRadPerSecond = 0;
-    long double rangeBelowErFloor = 0;  // the least range at elevations below the minimum
-    long double rangeErFloor = 0;       // the least range at any elevation
+    double speedErPerSecond = 0;
+    double accelerationErPerSecond2 = 0;
+    double planeTurnRadPerSecond = 0;
+    double alongOrbitLeastRadPerSecond = 0;
+    double alongOrbitMostRadPerSecond = 0;
+    double stationTurnRadPerSecond = 0;
+    double rangeBelowErFloor = 0;  // the least range at elevations below the minimum
+    double rangeErFloor = 0;       // the least range at any elevation
     // rad/s; how fast the satellite's direction from the Earth's centre can turn
-    long double centralRateRadPerSecond = 0;
+    double centralRateRadPerSecond = 0;
     // rad; the widest angle at the Earth's centre between station and satellite
     // at which the satellite can reach the minimum elevation (at its apogee)
-    long double visibleCentralAngleRad = 0;
+    double visibleCentralAngleRad = 0;
 };
 
 // Given a mean motion (rev/day); the semi-major axis by Kepler's law, Earth radii.
-long double semiMajorAxisEr(long double meanMotion) {
+double semiMajorAxisEr(double meanMotion) {
     return semiMajorAxisPerDayEr * std::pow(meanMotion, -2.0L / 3);
 }
 
@@ -193,11 +193,11 @@ OrbitEnvelope kitEnvelope(const ElementSet& set, UtcSecond first, UtcSecond last
 
 // Given an envelope and the minimum elevation (degrees); the bounds on the
 // line of sight's turning that hold throughout its span.
-MotionBound motionBound(const OrbitEnvelope& envelope, long double minElevationDeg) {
+MotionBound motionBound(const OrbitEnvelope& envelope, double minElevationDeg) {
     if (!envelope.valid)
         return {};
-    const long double perigeeEr = envelope.leastRadiusEr;
-    const long double apogeeEr = envelope.greatestRadiusEr;
+    const double perigeeEr = envelope.leastRadiusEr;
+    const double apogeeEr = envelope.greatestRadiusEr;
     MotionBound bound;
     bound.speedErPerSecond = envelope.speedErPerSecond;
     bound.accelerationErPerSecond2 = envelope.accelerationErPerSecond2;
@@ -208,15 +208,15 @@ MotionBound motionBound(const OrbitEnvelope& envelope, long double minElevationD
     bound.rangeErFloor = std::max(perigeeEr - 1, leastRangeEr);
     // Seen at elevation h from the surface, a satellite at radius r is at range
     // sqrt(r^2 - cos^2 h) - sin h, which shrinks as h grows and as r shrinks.
-    const long double h = minElevationDeg * degToRad;
-    const long double underRoot = perigeeEr * perigeeEr - std::cos(h) * std::cos(h);
-    const long double rangeAtMinimum = underRoot > 0 ? std::sqrt(underRoot) - std::sin(h) : 0;
+    const double h = minElevationDeg * degToRad;
+    const double underRoot = perigeeEr * perigeeEr - std::cos(h) * std::cos(h);
+    const double rangeAtMinimum = underRoot > 0 ? std::sqrt(underRoot) - std::sin(h) : 0;
     bound.rangeBelowErFloor = std::max(rangeAtMinimum, bound.rangeErFloor);
     // Station, Earth's centre and satellite (radius r, elevation h) make a triangle
     // whose angle at the centre is 90 deg - h - asin(cos h / r); the widest is at the apogee.
     // Only for an orbit above the ground throughout: the triangle needs r >= 1.
     bound.centralRateRadPerSecond = perigeeEr >= 1 ? bound.speedErPerSecond / perigeeEr : 0;
-    bound.visibleCentralAngleRad = pi / 2 - h - std::asin(std::min(1.0L, std::cos(h) / apogeeEr));
+    bound.visibleCentralAngleRad = pi / 2 - h - std::asin(std::min(1.0, std::cos(h) / apogeeEr));
     bound.valid = std::isfinite(bound.rangeBelowErFloor);
     return bound;
 }
@@ -317,15 +317,15 @@ Sample exactOf(const Search& search, const Sample& sample) {
 // lies inside the floor, the straight line to the cone at the floor (law of
 // cosines). The satellite covers no more than the speed bound in a second.
 // An empty time where nothing is known.
-std::optional<long double> secondsToTurn(const Search& search, const Sample& sample,
-                                         long double floorEr, long double angleDeg) {
-    const long double v = search.bound.speedErPerSecond;
+std::optional<double> secondsToTurn(const Search& search, const Sample& sample, double floorEr,
+                                    double angleDeg) {
+    const double v = search.bound.speedErPerSecond;
     if (!search.bound.valid || !std::isfinite(sample.elevationDeg) ||
         !std::isfinite(sample.rangeEr))
         return std::nullopt;
     if (!(angleDeg > 0))
         return 0;
-    const double angle = static_cast<double>(std::min<long double>(angleDeg * degToRad, pi));
+    const double angle = static_cast<double>(std::min<double>(angleDeg * degToRad, pi));
     const auto range = std::max(sample.rangeEr, static_cast<double>(floorEr));
     const auto floor = static_cast<double>(floorEr);
     const double cosAngle = std::cos(angle);
@@ -334,7 +334,7 @@ std::optional<long double> secondsToTurn(const Search& search, const Sample& sam
                            : std::sqrt(std::max(0.0, range * range + floor * floor -
                                                          2 * range * floor * cosAngle));
     // A hair less, for the rounding of the sums above.
-    return std::min(way / v * (1 - 1e-9L), longestStepSeconds);
+    return std::min(way / v * (1 - 1e-9), longestStepSeconds);
 }
 
 // Near the minimum the speed bound steps ever shorter, as the range does not
@@ -346,46 +346,46 @@ std::optional<long double> secondsToTurn(const Search& search, const Sample& sam
 // K t^2 / 2 of its tangent for the reach of the step.
 // Given a sample, the direction (+1 or -1) and whether the sample is above
 // the minimum; returns a time (s) within which e stays on the sample's side.
-std::optional<long double> curvedSeconds(const Search& search, const Sample& sample, int direction,
-                                         bool above) {
+std::optional<double> curvedSeconds(const Search& search, const Sample& sample, int direction,
+                                    bool above) {
     const MotionBound& bound = search.bound;
     if (!bound.valid || !std::isfinite(sample.rangeEr))
         return std::nullopt;
-    const long double v = bound.speedErPerSecond;
-    const long double reach = curvedReachSeconds;
-    const long double leastRange = std::max(sample.rangeEr - v * reach, bound.rangeErFloor);
-    const long double highestDeg =
+    const double v = bound.speedErPerSecond;
+    const double reach = curvedReachSeconds;
+    const double leastRange = std::max(sample.rangeEr - v * reach, bound.rangeErFloor);
+    const double highestDeg =
         std::fabs(sample.elevationDeg) + sample.marginDeg + v * reach / leastRange / degToRad;
     if (!(highestDeg < curvedHighestDeg))
         return std::nullopt;
-    const long double curvatureDeg =
+    const double curvatureDeg =
         (bound.accelerationErPerSecond2 / leastRange + 4 * v * v / (leastRange * leastRange)) /
         std::cos(highestDeg * degToRad) / degToRad;
     const Sample beside = leanSample(search, sample.second + direction);
     if (!std::isfinite(beside.elevationDeg))
         return std::nullopt;
-    const long double slopeSlack = curvatureDeg / 2 + sample.marginDeg + beside.marginDeg;
-    const long double slope = beside.elevationDeg - sample.elevationDeg;
-    const long double k = curvatureDeg;
-    long double seconds = 0;
+    const double slopeSlack = curvatureDeg / 2 + sample.marginDeg + beside.marginDeg;
+    const double slope = beside.elevationDeg - sample.elevationDeg;
+    const double k = curvatureDeg;
+    double seconds = 0;
     if (above) {
         // e(t) >= c0 + c1 t - k t^2 / 2 stays at or above the minimum.
-        const long double c0 = sample.elevationDeg - sample.marginDeg - search.minElevationDeg;
-        const long double c1 = slope - slopeSlack;
+        const double c0 = sample.elevationDeg - sample.marginDeg - search.minElevationDeg;
+        const double c1 = slope - slopeSlack;
         if (c0 < 0)
             return std::nullopt;
         seconds = (c1 + std::sqrt(c1 * c1 + 2 * k * c0)) / k;
     } else {
         // e(t) <= c0 + c1 t + k t^2 / 2 stays below the minimum.
-        const long double c0 = sample.elevationDeg + sample.marginDeg - search.minElevationDeg;
-        const long double c1 = slope + slopeSlack;
+        const double c0 = sample.elevationDeg + sample.marginDeg - search.minElevationDeg;
+        const double c1 = slope + slopeSlack;
         if (!(c0 < 0))
             return std::nullopt;
         seconds = (-c1 + std::sqrt(c1 * c1 - 2 * k * c0)) / k;
     }
     if (!std::isfinite(seconds))
         return std::nullopt;
-    return std::min(seconds * (1 - 1e-9L), reach);
+    return std::min(seconds * (1 - 1e-9), reach);
 }
 
 // Once past the station, a satellite comes back only after going round: the
@@ -398,28 +398,28 @@ std::optional<long double> curvedSeconds(const Search& search, const Sample& sam
 // than the sum of the two; so from beyond the widest angle behind the foot,
 // the satellite must first come round to the widest angle ahead of it. The step is held to where b
 // can have grown by planeReachRad.
-long double secondsAlongOrbit(const Search& search, const Sample& sample) {
+double secondsAlongOrbit(const Search& search, const Sample& sample) {
     // rad; how far b may grow within the step, and the widest b it is taken for
-    constexpr long double planeReachRad = 20 * degToRad;
-    constexpr long double widestPlaneRad = 60 * degToRad;
+    constexpr double planeReachRad = 20 * degToRad;
+    constexpr double widestPlaneRad = 60 * degToRad;
     const MotionBound& bound = search.bound;
-    const long double visible = bound.visibleCentralAngleRad;
+    const double visible = bound.visibleCentralAngleRad;
     if (!(bound.alongOrbitLeastRadPerSecond > 0) || !(bound.planeTurnRadPerSecond > 0) ||
         !(visible < pi / 2) || sample.aheadAlongOrbitRad <= 0 ||
         !(sample.planeAngleRad + planeReachRad < widestPlaneRad))
         return 0;
-    const long double footRate =
+    const double footRate =
         bound.stationTurnRadPerSecond / std::cos(sample.planeAngleRad + planeReachRad);
     if (!(bound.alongOrbitLeastRadPerSecond > footRate))
         return 0;
     // Within the widest angle behind the foot, the satellite has not left yet.
-    const long double margin = sample.marginDeg * degToRad;
-    const long double ahead = sample.aheadAlongOrbitRad - visible - margin;
+    const double margin = sample.marginDeg * degToRad;
+    const double ahead = sample.aheadAlongOrbitRad - visible - margin;
     if (!(ahead > 0) || !(sample.aheadAlongOrbitRad < 2 * pi - visible - margin))
         return 0;
-    const long double seconds = ahead / (bound.alongOrbitMostRadPerSecond + footRate);
+    const double seconds = ahead / (bound.alongOrbitMostRadPerSecond + footRate);
     return std::min(
-        {seconds * (1 - 1e-9L), planeReachRad / bound.planeTurnRadPerSecond, longestStepSeconds});
+        {seconds * (1 - 1e-9), planeReachRad / bound.planeTurnRadPerSecond, longestStepSeconds});
 }
 
 // Seconds from a sample below the minimum to the next second that may reach it.
@@ -427,30 +427,30 @@ long double secondsAlongOrbit(const Search& search, const Sample& sample) {
 // minimum, and the satellite's direction from the Earth's centre must come
 // within the widest angle from which it can be seen that high.
 UtcSecond stepBelow(const Search& search, const Sample& sample) {
-    const std::optional<long double> t =
+    const std::optional<double> t =
         secondsToTurn(search, sample, search.bound.rangeBelowErFloor,
                       search.minElevationDeg - sample.elevationDeg - sample.marginDeg);
     if (!t)
         return unboundedStepSeconds;
-    long double seconds = *t;
-    const long double wideBy =
+    double seconds = *t;
+    const double wideBy =
         sample.centralAngleRad - search.bound.visibleCentralAngleRad - sample.marginDeg * degToRad;
     if (wideBy > 0 && search.bound.centralRateRadPerSecond > 0)
         seconds =
-            std::max(seconds, std::min(wideBy / search.bound.centralRateRadPerSecond * (1 - 1e-9L),
+            std::max(seconds, std::min(wideBy / search.bound.centralRateRadPerSecond * (1 - 1e-9),
                                        longestStepSeconds));
     // The satellite stays in its orbit's plane, so it is no closer to the
     // station's direction than the plane is; the plane turns slowly.
-    const long double planeWideBy =
+    const double planeWideBy =
         sample.planeAngleRad - search.bound.visibleCentralAngleRad - sample.marginDeg * degToRad;
     if (planeWideBy > 0 && search.bound.planeTurnRadPerSecond > 0)
         seconds = std::max(seconds,
-                           std::min(planeWideBy / search.bound.planeTurnRadPerSecond * (1 - 1e-9L),
+                           std::min(planeWideBy / search.bound.planeTurnRadPerSecond * (1 - 1e-9),
                                     longestStepSeconds));
     seconds = std::max(seconds, secondsAlongOrbit(search, sample));
     UtcSecond step = std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(seconds)));
     if (step < curvedFromStepSeconds)
-        if (const std::optional<long double> curved = curvedSeconds(search, sample, +1, false))
+        if (const std::optional<double> curved = curvedSeconds(search, sample, +1, false))
             step = std::max(step, static_cast<UtcSecond>(std::ceil(*curved)));
     return step;
 }
@@ -458,15 +458,14 @@ UtcSecond stepBelow(const Search& search, const Sample& sample) {
 // Seconds from a sample above the minimum to the next second that may fall
 // below it, in `direction`.
 UtcSecond stepAbove(const Search& search, const Sample& sample, int direction) {
-    const std::optional<long double> t =
+    const std::optional<double> t =
         secondsToTurn(search, sample, search.bound.rangeErFloor,
                       sample.elevationDeg - sample.marginDeg - search.minElevationDeg);
     if (!t)
         return 1;
     UtcSecond step = static_cast<UtcSecond>(std::floor(*t)) + 1;
     if (step < curvedFromStepSeconds)
-        if (const std::optional<long double> curved =
-                curvedSeconds(search, sample, direction, true))
+        if (const std::optional<double> curved = curvedSeconds(search, sample, direction, true))
             step = std::max(step, static_cast<UtcSecond>(std::floor(*curved)) + 1);
     return step;
 }
