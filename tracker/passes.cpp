@@ -92,7 +92,9 @@ struct MotionBound {
 
 // Given a mean motion (rev/day); the semi-major axis by Kepler's law, Earth radii.
 double semiMajorAxisEr(double meanMotion) {
-    return semiMajorAxisPerDayEr * std::pow(meanMotion, -2.0L / 3);
+    // In double: the bounds allow far more than its rounding.
+    const auto n = static_cast<double>(meanMotion);
+    return semiMajorAxisPerDayEr / std::cbrt(n * n);
 }
 
 // Given the set and the span's first and last second; the envelope of the
@@ -136,7 +138,8 @@ OrbitEnvelope kitEnvelope(const ElementSet& set, UtcSecond first, UtcSecond last
     const long double decaySpeed =
         2.0L / 3 * axisMost * std::fabs(set.decayRate) / meanMotionLeast / secondsPerDay * (1 + e);
     // The frame turns with the Earth and the orbit with its node and perigee drift.
-    const long double q = std::pow(axisLeast, 3.5L) * (1 - e * e) * (1 - e * e);
+    const long double q =
+        axisLeast * axisLeast * axisLeast * std::sqrt(axisLeast) * (1 - e * e) * (1 - e * e);
     const long double driftRadPerSecond =
         (nodeRateBoundDegPerDay + perigeeRateBoundDegPerDay) / q * degToRad / secondsPerDay;
     const long double turnSpeed =
@@ -153,11 +156,11 @@ OrbitEnvelope kitEnvelope(const ElementSet& set, UtcSecond first, UtcSecond last
         perigeeRateBoundDegPerDay / q * degToRad / secondsPerDay;
     const long double perSecond = 2 * pi / secondsPerDay;
     envelope.alongOrbitMostRadPerSecond =
-        (anomalyRateMost * perSecond * std::sqrt(1 + e) / std::pow(1 - e, 1.5L) +
+        (anomalyRateMost * perSecond * std::sqrt(1 + e) / ((1 - e) * std::sqrt(1 - e)) +
          perigeeDriftRadPerSecond) *
         (1 + speedMargin);
     const long double leastAlong =
-        (anomalyRateLeast * perSecond * std::sqrt(1 - e) / std::pow(1 + e, 1.5L) -
+        (anomalyRateLeast * perSecond * std::sqrt(1 - e) / ((1 + e) * std::sqrt(1 + e)) -
          perigeeDriftRadPerSecond) *
         (1 - speedMargin);
     envelope.alongOrbitLeastRadPerSecond = std::max(0.0L, leastAlong);
@@ -167,7 +170,8 @@ OrbitEnvelope kitEnvelope(const ElementSet& set, UtcSecond first, UtcSecond last
     // frame's turning; the decay's own terms (the anomaly's acceleration, the
     // axis's change and its effect on the drift).
     constexpr long double dayRad = 2 * pi / secondsPerDay;
-    const long double mu = dayRad * dayRad * std::pow(semiMajorAxisPerDayEr, 3.0L);
+    const long double mu =
+        dayRad * dayRad * semiMajorAxisPerDayEr * semiMajorAxisPerDayEr * semiMajorAxisPerDayEr;
     const long double runAhead = std::max(1.0L, anomalyRateMost / meanMotionLeast);
     const long double frameRate = earthRotationRadPerSecond + driftRadPerSecond;
     const long double alongOrbit = std::sqrt((1 + e) / (1 - e)) * (1 + e);
