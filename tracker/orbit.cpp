@@ -224,6 +224,9 @@ LeanOrbit leanOrbitOf(const ElementSet& set, const Station& station) {
     orbit.raanDeg = set.raanDeg;
     orbit.argPerigeeDeg = set.argPerigeeDeg;
     orbit.stationLongitudeDeg = station.longitudeDeg;
+    const auto n0 = static_cast<double>(set.meanMotion);
+    orbit.axisAtEpochEr =
+        static_cast<double>(semiMajorAxisScaleKm / earthRadiusKm) / std::cbrt(n0 * n0);
     const auto e = static_cast<double>(set.eccentricity);
     orbit.eccentricity = e;
     orbit.semiMinorShare = std::sqrt(1 - e * e);
@@ -270,8 +273,17 @@ LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow, bool withP
     if (!(n > 0))
         return {nan, 0, 0, 0, 0, 0, 0, 0};
     // a = n^(-2/3) in units of the one-day orbit, as driftedOrbit has it.
-    const double nd = static_cast<double>(n);
-    const double a = static_cast<double>(semiMajorAxisScaleKm / earthRadiusKm) / std::cbrt(nd * nd);
+    // Under a small decay, n^(-2/3) by its series in the change dn / n0 to the
+    // fourth power: what it leaves out is below 1e-15 of it within 1e-3.
+    const auto dn = static_cast<double>(orbit.decayRate * sinceDays / orbit.meanMotion);
+    double a = 0;
+    if (std::fabs(dn) < 1e-3 && orbit.axisAtEpochEr > 0) {
+        a = orbit.axisAtEpochEr *
+            (1 + dn * (-2.0 / 3 + dn * (5.0 / 9 + dn * (-40.0 / 81 + dn * (110.0 / 243)))));
+    } else {
+        const auto nd = static_cast<double>(n);
+        a = static_cast<double>(semiMajorAxisScaleKm / earthRadiusKm) / std::cbrt(nd * nd);
+    }
     const double q = a * a * a * std::sqrt(a) * orbit.shapeFactor;
     const long double raanDeg = orbit.raanDeg + orbit.nodeRateTimesQ / q * sinceDays;
     const long double argPerigeeDeg = orbit.argPerigeeDeg + orbit.perigeeRateTimesQ / q * sinceDays;

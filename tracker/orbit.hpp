@@ -57,6 +57,7 @@ struct LeanOrbit {
     long double raanDeg = 0;
     long double argPerigeeDeg = 0;
     long double stationLongitudeDeg = 0;
+    double axisAtEpochEr = 0;  // the semi-major axis at the set's own mean motion
     double eccentricity = 0;
     double semiMinorShare = 0;  // sqrt(1 - e^2)
     double shapeFactor = 0;     // (1 - e^2)^2
