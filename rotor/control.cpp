@@ -53,9 +53,10 @@ bool loadForFollowing(int slot, tracker::Station& station, tracker::SatelliteTab
     return false;
 }
 
-// The message, an empty line and the end; exit status 1.
+// The message, an empty line and the end; exit status 1. A message wider
+// than the screen is broken at blanks, not where the terminal would wrap it.
 int abortWith(platform::ConsoleOut& out, const std::string& message) {
-    out.line(message);
+    for (const std::string& line : wrappedAtBlanks(message, layout::screenColumns)) out.line(line);
     out.line();
     out.line(abortedText);
     return 1;

@@ -7,6 +7,23 @@ std::string fittedTo(std::string text, std::size_t width) {
     return text;
 }
 
+std::vector<std::string> wrappedAtBlanks(std::string_view text, std::size_t width) {
+    std::vector<std::string> lines;
+    if (width == 0)
+        width = 1;
+    while (!text.empty()) {
+        std::size_t take = text.size();
+        if (take > width) {
+            const std::size_t blank = text.rfind(' ', width);
+            take = blank == std::string_view::npos || blank == 0 ? width : blank;
+        }
+        lines.emplace_back(text.substr(0, take));
+        text.remove_prefix(take);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+    return lines;
+}
+
 std::vector<ScreenText> directionLabels(bool reportsPosition) {
     using namespace layout;
     std::vector<ScreenText> texts = {
