@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/programs/rotor_daemon.hpp"
@@ -212,6 +213,41 @@ TEST_F(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
             std::fabs(after.receiveHz / k + after.transmitHz * k - (downlinkHz + uplinkHz)) < 4;
     }
     EXPECT_TRUE(paired) << after.receiveHz << " / " << after.transmitHz;
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.endsWithStatus(0));
+}
+
+// The operator takes the receiver to 1 MHz (another band): velka says so on
+// the status row, leaves the receiver there and the transmitter on the last
+// good uplink; nothing negative or off the band is ever sent. Back on the
+// passband, it is tuned again.
+TEST_F(VelkaRadio, ReceiverTakenOffThePassbandIsLeftThere) {
+    Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00"));
+    ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
+    ASSERT_TRUE(waitUntil([&] { return daemon().ask("f") != "145000000"; }, 10));
+    const Tuned before = tunedNow(daemon());
+    ASSERT_GT(before.transmitHz, 435000000);
+
+    daemon().values({"F", "1000000"});
+    ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
+        return trimmed(s[20]) ==
+               " Funkger\xC3\xA4t empf\xC3\xA4ngt 1.000000 MHz, weit ab vom Downlink: nicht "
+               "nachgef\xC3\xBChrt";
+    })) << dump(t.lastScreen());
+    // Three seconds on: still there, the uplink where it was (velka moves it
+    // by the Doppler no more while the receiver is away).
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const Tuned away = tunedNow(daemon());
+    EXPECT_EQ(away.receiveHz, 1000000);
+    EXPECT_EQ(away.transmitHz, before.transmitHz);
+    EXPECT_EQ(at(t.lastScreen(), 2, 24, 14), "Downlink 145.9") << dump(t.lastScreen());
+
+    // Back, 1 kHz above where velka had it: a turn of the dial again.
+    daemon().values({"F", std::to_string(long(before.receiveHz + 1000))});
+    EXPECT_TRUE(
+        waitUntil([&] { return tunedNow(daemon()).transmitHz < before.transmitHz - 900; }, 5));
+    EXPECT_TRUE(t.waitForScreen([](const Screen& s) { return trimmed(s[20]).empty(); }))
+        << dump(t.lastScreen());
     t.keys({"Escape"});
     ASSERT_TRUE(t.endsWithStatus(0));
 }
