@@ -16,11 +16,23 @@ ROT* handle(void* rot) {
     return static_cast<ROT*>(rot);
 }
 
-bool setConf(ROT* rot, const char* name, const std::string& value) {
-    token_t token = rot_token_lookup(rot, name);
-    if (token == RIG_CONF_END)
-        return false;
-    return rot_set_conf(rot, token, value.c_str()) == RIG_OK;
+// One setting of the rotor's configuration; false when Hamlib has no such
+// setting or refuses the value, with Hamlib's reason in `reason`.
+bool setConf(ROT* rot, const char* name, const std::string& value, std::string& reason) {
+    return hamlib::call(reason, [&] {
+               const token_t token = rot_token_lookup(rot, name);
+               return token == RIG_CONF_END ? -RIG_EINVAL : rot_set_conf(rot, token, value.c_str());
+           }) == RIG_OK;
+}
+
+// The port's timeout and retries no longer than hamlib::longestTimeoutMs and
+// hamlib::mostRetries.
+void boundWaiting(ROT* rot, std::string& reason) {
+    const hamlib_port_t& port = rot->state.rotport;
+    if (port.timeout > hamlib::longestTimeoutMs)
+        setConf(rot, "timeout", std::to_string(hamlib::longestTimeoutMs), reason);
+    if (port.retry > hamlib::mostRetries)
+        setConf(rot, "retry", std::to_string(hamlib::mostRetries), reason);
 }
 
 }  // namespace
@@ -29,16 +41,10 @@ HamlibRotor::~HamlibRotor() {
     close();
 }
 
-bool HamlibRotor::fail(int code) {
-    reason_ = hamlib::reasonFor(code);
-    return false;
-}
-
 HamlibOpenResult HamlibRotor::open(const std::string& modelText, const std::string& port,
                                    const std::string& baudText) {
     close();
     hamlib::keepTraceOffScreen();
-    hamlib::clearTrace();
     reason_.clear();
     modelText_ = modelText;
     port_ = port;
@@ -47,32 +53,31 @@ HamlibOpenResult HamlibRotor::open(const std::string& modelText, const std::stri
     common::ParsedWhole model = common::parseWholeNumber(modelText, 1, INT_MAX);
     if (!model.ok() || modelText.empty())
         return HamlibOpenResult::UnknownModel;
-    ROT* rot = rot_init(static_cast<rot_model_t>(model.value));
+    ROT* rot = nullptr;
+    hamlib::call(reason_, [&] {
+        rot = rot_init(static_cast<rot_model_t>(model.value));
+        return rot != nullptr ? RIG_OK : -RIG_ENIMPL;
+    });
     if (rot == nullptr)
         return HamlibOpenResult::UnknownModel;
     rot_ = rot;
+    boundWaiting(rot, reason_);
 
-    if (!port.empty() && !setConf(rot, "rot_pathname", port)) {
-        fail(RIG_EINVAL);
+    if (!port.empty() && !setConf(rot, "rot_pathname", port, reason_))
         return HamlibOpenResult::BadPort;
-    }
     if (!baudText.empty()) {
         common::ParsedWhole baud = common::parseWholeNumber(baudText, 1, INT_MAX);
         // A rotor on the network (or another port without a line speed) has no
         // use for the speed: it is checked as a number and left aside.
         bool serial = rot->caps->port_type == RIG_PORT_SERIAL;
-        if (!baud.ok() || (serial && !setConf(rot, "serial_speed", std::to_string(baud.value)))) {
-            fail(RIG_EINVAL);
+        if (!baud.ok() ||
+            (serial && !setConf(rot, "serial_speed", std::to_string(baud.value), reason_)))
             return HamlibOpenResult::BadBaud;
-        }
     }
 
-    hamlib::clearTrace();
-    int code = rot_open(rot);
-    if (code != RIG_OK) {
-        fail(code);
+    const int code = hamlib::call(reason_, [&] { return rot_open(rot); });
+    if (code != RIG_OK)
         return code == -RIG_ETIMEOUT ? HamlibOpenResult::NoAnswer : HamlibOpenResult::NotReachable;
-    }
     opened_ = true;
     // After the open: the network daemon passes on its rotor's own limits.
     limits_.minAzimuthDeg = rot->state.min_az;
@@ -97,9 +102,10 @@ void HamlibRotor::close() {
     if (rot_ == nullptr)
         return;
     ROT* rot = handle(rot_);
+    std::string ignored;  // what closing says changes nothing
     if (opened_)
-        rot_close(rot);
-    rot_cleanup(rot);
+        hamlib::call(ignored, [&] { return rot_close(rot); });
+    hamlib::call(ignored, [&] { return rot_cleanup(rot); });
     rot_ = nullptr;
     opened_ = false;
 }
@@ -117,25 +123,21 @@ std::string HamlibRotor::modelName() const {
 bool HamlibRotor::setPosition(const RotorPosition& position) {
     if (!isOpen())
         return false;
-    hamlib::clearTrace();
-    int code = rot_set_position(handle(rot_), static_cast<azimuth_t>(position.azimuthDeg),
-                                static_cast<elevation_t>(position.elevationDeg));
-    if (code != RIG_OK)
-        return fail(code);
-    return true;
+    return hamlib::call(reason_, [&] {
+               return rot_set_position(handle(rot_), static_cast<azimuth_t>(position.azimuthDeg),
+                                       static_cast<elevation_t>(position.elevationDeg));
+           }) == RIG_OK;
 }
 
 std::optional<RotorPosition> HamlibRotor::position() {
     if (!isOpen())
         return std::nullopt;
-    hamlib::clearTrace();
     azimuth_t azimuth = 0;
     elevation_t elevation = 0;
-    int code = rot_get_position(handle(rot_), &azimuth, &elevation);
-    if (code != RIG_OK) {
-        fail(code);
+    if (hamlib::call(reason_, [&] {
+            return rot_get_position(handle(rot_), &azimuth, &elevation);
+        }) != RIG_OK)
         return std::nullopt;
-    }
     return RotorPosition{azimuth, elevation};
 }
 

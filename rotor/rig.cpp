@@ -19,11 +19,23 @@ RIG* handle(void* rig) {
     return static_cast<RIG*>(rig);
 }
 
-bool setConf(RIG* rig, const char* name, const std::string& value) {
-    token_t token = rig_token_lookup(rig, name);
-    if (token == RIG_CONF_END)
-        return false;
-    return rig_set_conf(rig, token, value.c_str()) == RIG_OK;
+// One setting of the rig's configuration; false when Hamlib has no such
+// setting or refuses the value, with Hamlib's reason in `reason`.
+bool setConf(RIG* rig, const char* name, const std::string& value, std::string& reason) {
+    return hamlib::call(reason, [&] {
+               const token_t token = rig_token_lookup(rig, name);
+               return token == RIG_CONF_END ? -RIG_EINVAL : rig_set_conf(rig, token, value.c_str());
+           }) == RIG_OK;
+}
+
+// The port's timeout and retries no longer than hamlib::longestTimeoutMs and
+// hamlib::mostRetries.
+void boundWaiting(RIG* rig, std::string& reason) {
+    const hamlib_port_t& port = rig->state.rigport;
+    if (port.timeout > hamlib::longestTimeoutMs)
+        setConf(rig, "timeout", std::to_string(hamlib::longestTimeoutMs), reason);
+    if (port.retry > hamlib::mostRetries)
+        setConf(rig, "retry", std::to_string(hamlib::mostRetries), reason);
 }
 
 // A rig for satellites: a main and a sub side that can be tuned directly,
@@ -63,11 +75,6 @@ HamlibRig::~HamlibRig() {
     close();
 }
 
-bool HamlibRig::fail(int code) {
-    reason_ = hamlib::reasonFor(code);
-    return false;
-}
-
 RigOpenResult HamlibRig::open(const std::string& modelText, const std::string& port,
                               const std::string& baudText, TransmitPath wanted) {
     close();
@@ -76,41 +83,39 @@ RigOpenResult HamlibRig::open(const std::string& modelText, const std::string& p
     baudText_ = baudText;
     wanted_ = wanted;
     hamlib::keepTraceOffScreen();
-    hamlib::clearTrace();
     reason_.clear();
 
     common::ParsedWhole model = common::parseWholeNumber(modelText, 1, INT_MAX);
     if (!model.ok() || modelText.empty())
         return RigOpenResult::UnknownModel;
-    RIG* rig = rig_init(static_cast<rig_model_t>(model.value));
+    RIG* rig = nullptr;
+    hamlib::call(reason_, [&] {
+        rig = rig_init(static_cast<rig_model_t>(model.value));
+        return rig != nullptr ? RIG_OK : -RIG_ENIMPL;
+    });
     if (rig == nullptr)
         return RigOpenResult::UnknownModel;
     rig_ = rig;
+    boundWaiting(rig, reason_);
 
-    if (!port.empty() && !setConf(rig, "rig_pathname", port)) {
-        fail(RIG_EINVAL);
+    if (!port.empty() && !setConf(rig, "rig_pathname", port, reason_))
         return RigOpenResult::BadPort;
-    }
     if (!baudText.empty()) {
         common::ParsedWhole baud = common::parseWholeNumber(baudText, 1, INT_MAX);
         // A rig on the network has no use for the speed: checked as a number, left aside.
         bool serial = rig->caps->port_type == RIG_PORT_SERIAL;
-        if (!baud.ok() || (serial && !setConf(rig, "serial_speed", std::to_string(baud.value)))) {
-            fail(RIG_EINVAL);
+        if (!baud.ok() ||
+            (serial && !setConf(rig, "serial_speed", std::to_string(baud.value), reason_)))
             return RigOpenResult::BadBaud;
-        }
     }
 
-    hamlib::clearTrace();
-    int code = rig_open(rig);
-    if (code != RIG_OK) {
-        fail(code);
+    const int code = hamlib::call(reason_, [&] { return rig_open(rig); });
+    if (code != RIG_OK)
         return code == -RIG_ETIMEOUT ? RigOpenResult::NoAnswer : RigOpenResult::NotReachable;
-    }
     opened_ = true;
     // Hamlib would answer from what it set a moment ago; the dial shows only
     // in what the rig itself says.
-    rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
+    hamlib::call(reason_, [&] { return rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0); });
     // After the open: the network daemon passes on its rig's VFOs.
     path_ = transmitPathOf(rig, wanted);
     if (!receiveHz())
@@ -133,9 +138,10 @@ void HamlibRig::close() {
     if (rig_ == nullptr)
         return;
     RIG* rig = handle(rig_);
+    std::string ignored;  // what closing says changes nothing
     if (opened_)
-        rig_close(rig);
-    rig_cleanup(rig);
+        hamlib::call(ignored, [&] { return rig_close(rig); });
+    hamlib::call(ignored, [&] { return rig_cleanup(rig); });
     rig_ = nullptr;
     opened_ = false;
     splitOn_ = false;
@@ -154,19 +160,19 @@ std::string HamlibRig::modelName() const {
 bool HamlibRig::setReceiveHz(long double hz) {
     if (!isOpen())
         return false;
-    hamlib::clearTrace();
-    vfo_t vfo = path_ == TransmitPath::SubVfo ? RIG_VFO_MAIN : RIG_VFO_CURR;
-    int code = rig_set_freq(handle(rig_), vfo, wholeHz(hz));
-    return code == RIG_OK || fail(code);
+    const vfo_t vfo = path_ == TransmitPath::SubVfo ? RIG_VFO_MAIN : RIG_VFO_CURR;
+    return hamlib::call(reason_, [&] { return rig_set_freq(handle(rig_), vfo, wholeHz(hz)); }) ==
+           RIG_OK;
 }
 
 bool HamlibRig::ensureSplit() {
     if (splitOn_)
         return true;
-    int code =
-        rig_set_split_vfo(handle(rig_), RIG_VFO_CURR, RIG_SPLIT_ON, splitVfoOf(handle(rig_)));
-    if (code != RIG_OK)
-        return fail(code);
+    if (hamlib::call(reason_, [&] {
+            return rig_set_split_vfo(handle(rig_), RIG_VFO_CURR, RIG_SPLIT_ON,
+                                     splitVfoOf(handle(rig_)));
+        }) != RIG_OK)
+        return false;
     splitOn_ = true;
     return true;
 }
@@ -174,51 +180,52 @@ bool HamlibRig::ensureSplit() {
 bool HamlibRig::setTransmitHz(long double hz) {
     if (!isOpen())
         return false;
-    hamlib::clearTrace();
-    int code = RIG_OK;
     if (path_ == TransmitPath::SubVfo) {
-        code = rig_set_freq(handle(rig_), RIG_VFO_SUB, wholeHz(hz));
-    } else {
-        if (!ensureSplit())
-            return false;
-        code = rig_set_split_freq(handle(rig_), RIG_VFO_CURR, wholeHz(hz));
+        return hamlib::call(reason_, [&] {
+                   return rig_set_freq(handle(rig_), RIG_VFO_SUB, wholeHz(hz));
+               }) == RIG_OK;
     }
-    return code == RIG_OK || fail(code);
+    if (!ensureSplit())
+        return false;
+    return hamlib::call(reason_, [&] {
+               return rig_set_split_freq(handle(rig_), RIG_VFO_CURR, wholeHz(hz));
+           }) == RIG_OK;
 }
 
 SettingAnswer HamlibRig::setModes(std::optional<tracker::RadioMode> receive,
                                   std::optional<tracker::RadioMode> transmit) {
     if (!isOpen())
         return SettingAnswer::Failed;
-    hamlib::clearTrace();
     auto hamlibMode = [](tracker::RadioMode mode) {
         return rig_parse_mode(std::string(tracker::radioModeName(mode)).c_str());
     };
-    auto answer = [this](int code) {
+    auto answer = [](int code) {
         if (code == RIG_OK)
             return SettingAnswer::Taken;
-        fail(code);
         return hamlib::isRefusal(code) ? SettingAnswer::Refused : SettingAnswer::Failed;
     };
     RIG* rig = handle(rig_);
     const bool sub = path_ == TransmitPath::SubVfo;
     if (receive) {
-        const SettingAnswer taken = answer(rig_set_mode(
-            rig, sub ? RIG_VFO_MAIN : RIG_VFO_CURR, hamlibMode(*receive), RIG_PASSBAND_NOCHANGE));
+        const SettingAnswer taken = answer(hamlib::call(reason_, [&] {
+            return rig_set_mode(rig, sub ? RIG_VFO_MAIN : RIG_VFO_CURR, hamlibMode(*receive),
+                                RIG_PASSBAND_NOCHANGE);
+        }));
         if (taken != SettingAnswer::Taken)
             return taken;
     }
     if (transmit) {
-        int code = RIG_OK;
         if (sub) {
-            code = rig_set_mode(rig, RIG_VFO_SUB, hamlibMode(*transmit), RIG_PASSBAND_NOCHANGE);
-        } else {
-            if (!ensureSplit())
-                return SettingAnswer::Failed;
-            code =
-                rig_set_split_mode(rig, RIG_VFO_CURR, hamlibMode(*transmit), RIG_PASSBAND_NOCHANGE);
+            return answer(hamlib::call(reason_, [&] {
+                return rig_set_mode(rig, RIG_VFO_SUB, hamlibMode(*transmit), RIG_PASSBAND_NOCHANGE);
+            }));
         }
-        return answer(code);
+        if (!ensureSplit())
+            return SettingAnswer::Failed;
+        return answer(hamlib::call(reason_, [&] {
+            return rig_set_split_mode(rig, RIG_VFO_CURR, hamlibMode(*transmit),
+                                      RIG_PASSBAND_NOCHANGE);
+        }));
     }
     return SettingAnswer::Taken;
 }
@@ -226,14 +233,10 @@ SettingAnswer HamlibRig::setModes(std::optional<tracker::RadioMode> receive,
 std::optional<long double> HamlibRig::receiveHz() {
     if (!isOpen())
         return std::nullopt;
-    hamlib::clearTrace();
     freq_t hz = 0;
-    vfo_t vfo = path_ == TransmitPath::SubVfo ? RIG_VFO_MAIN : RIG_VFO_CURR;
-    int code = rig_get_freq(handle(rig_), vfo, &hz);
-    if (code != RIG_OK) {
-        fail(code);
+    const vfo_t vfo = path_ == TransmitPath::SubVfo ? RIG_VFO_MAIN : RIG_VFO_CURR;
+    if (hamlib::call(reason_, [&] { return rig_get_freq(handle(rig_), vfo, &hz); }) != RIG_OK)
         return std::nullopt;
-    }
     return static_cast<long double>(hz);
 }
 
