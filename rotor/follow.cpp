@@ -219,7 +219,7 @@ std::vector<ScreenText> followTexts(const FollowView& view) {
 
 FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
                             const tracker::Station& station, const tracker::RotorTravel& travel,
-                            Radio* radio) {
+                            Radio* radio, RigWorker* rig) {
     const RotorSettings& settings = *rotor.device.settings;
     FollowView view;
     view.name = set.name;
@@ -263,7 +263,7 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
         tick(rotor);
         draw(display, reportTexts(rotor));
         if (radio != nullptr)
-            followRadio(display, *radio, rotor, set, station, now.day, second, next.pass);
+            followRadio(display, *radio, rig, rotor, set, station, now.day, second, next.pass);
 
         if (!keyWithin(display, untilNextSecondMs(now.clock)))
             continue;

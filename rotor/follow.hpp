@@ -18,6 +18,8 @@
 
 namespace rotor {
 
+class RigWorker;
+
 // The satellite is up from the whole second whose unrounded elevation is
 // 0 degrees or more: the pass search's horizon, zelplan's default, so that
 // velka's AOS and zelplan's are the same second. Degrees.
@@ -64,9 +66,10 @@ struct FollowOutcome {
 // coordinates and speed); before AOS the rotor stands where the plan
 // begins. With a `radio`, its frequencies are shown and tuned for the
 // present range rate, or for the next AOS's while the satellite is down.
+// `rig`, when there is one, is the thread that tunes the radio's rig.
 FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
                             const tracker::Station& station, const tracker::RotorTravel& travel,
-                            Radio* radio = nullptr);
+                            Radio* radio = nullptr, RigWorker* rig = nullptr);
 
 // Blanks what the follow mode showed: the satellite's rows and the status row.
 void clearFollowRows(Display& display);

@@ -63,6 +63,21 @@ std::string rotorFailureStatus(const std::string& reason) {
     return head + (reason.size() > room ? reason.substr(0, room - 3) + "..." : reason) + tail;
 }
 
+std::string rotorStalledStatus(long seconds) {
+    return "Rotor antwortet seit " + std::to_string(seconds) + " s nicht";
+}
+
+namespace {
+
+// The status row for a rotor that failed, or does not answer now.
+std::string failureStatus(const Rotor& rotor) {
+    if (const auto seconds = rotor.kind.functions->stalledSeconds(rotor.device))
+        return rotorStalledStatus(*seconds);
+    return rotorFailureStatus(rotor.kind.functions->reason(rotor.device));
+}
+
+}  // namespace
+
 bool command(Rotor& rotor, const Aim& aim) {
     const RotorCommand wanted = commandFor(rotor, aim);
     if (rotor.kind.reportsPosition && !rotor.lost && rotor.taken &&
@@ -73,7 +88,7 @@ bool command(Rotor& rotor, const Aim& aim) {
     if (rotor.lost || !rotor.kind.functions->send(rotor.device, wanted)) {
         rotor.pending = wanted;
         if (!rotor.lost)
-            rotor.status = rotorFailureStatus(rotor.kind.functions->reason(rotor.device));
+            rotor.status = failureStatus(rotor);
         rotor.lost = true;
         return false;
     }
@@ -100,8 +115,7 @@ void tick(Rotor& rotor) {
         ok = rotor.reported.has_value();
     }
     rotor.lost = !ok;
-    rotor.status =
-        ok ? std::string() : rotorFailureStatus(rotor.kind.functions->reason(rotor.device));
+    rotor.status = ok ? std::string() : failureStatus(rotor);
 }
 
 std::vector<ScreenText> commandTexts(const Rotor& rotor, const Aim& aim) {

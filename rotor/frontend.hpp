@@ -49,6 +49,9 @@ void tick(Rotor& rotor);
 // ended with "...".
 std::string rotorFailureStatus(const std::string& reason);
 
+// The status row for a rotor whose call has not come back for `seconds`.
+std::string rotorStalledStatus(long seconds);
+
 // What is commanded and sent for `aim`: rows 17 and 19, at the command and
 // the rotor column.
 std::vector<ScreenText> commandTexts(const Rotor& rotor, const Aim& aim);

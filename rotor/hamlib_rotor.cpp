@@ -163,8 +163,14 @@ std::string hamlibReason(const RotorDevice& device) {
     return device.hamlib->reason();
 }
 
-constexpr RotorFunctions hamlibFunctions = {hamlibCommand, hamlibSend, hamlibReadPosition,
-                                            hamlibReopen, hamlibReason};
+// Called in the caller's thread: each call comes back within Hamlib's
+// bounded timeouts, or when the kernel gives up a connect.
+std::optional<long> hamlibStalled(const RotorDevice&) {
+    return std::nullopt;
+}
+
+constexpr RotorFunctions hamlibFunctions = {hamlibCommand, hamlibSend,   hamlibReadPosition,
+                                            hamlibReopen,  hamlibReason, hamlibStalled};
 
 }  // namespace
 

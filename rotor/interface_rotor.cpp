@@ -40,8 +40,12 @@ std::string noReason(const RotorDevice&) {
     return {};
 }
 
+std::optional<long> neverStalled(const RotorDevice&) {
+    return std::nullopt;  // a port write comes back at once
+}
+
 constexpr RotorFunctions interfaceFunctions = {interfaceCommand, interfaceSend, nothingReported,
-                                               nothingToReopen, noReason};
+                                               nothingToReopen,  noReason,      neverStalled};
 
 }  // namespace
 

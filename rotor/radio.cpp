@@ -110,6 +110,10 @@ bool withinPassband(long double blockHz, long double tunedHz) {
     return std::fabs(tunedHz - blockHz) <= reachHz;
 }
 
+std::string radioStalledStatus(long seconds) {
+    return std::string("Funkgerät antwortet seit "_cp437) + std::to_string(seconds) + " s nicht";
+}
+
 std::string awayStatus(long double receivedHz) {
     return statusRow(std::string(awayHead) + megahertz(receivedHz), "", std::string(awayTail));
 }
@@ -215,9 +219,7 @@ std::vector<ScreenText> radioTexts(const Radio& radio) {
 }
 
 std::optional<Radio> startRadio(const RotorSettings& settings, const tracker::ElementSet& set,
-                                HamlibRig& rig, std::string& failure,
                                 const tracker::Diagnostics& warn) {
-    failure.clear();
     const tracker::FrequencyFile file =
         tracker::readFrequencyFile(std::string(tracker::frequencyFileName), warn);
     const tracker::SatelliteFrequencies* block = tracker::findFrequencies(file, set.name);
@@ -229,16 +231,7 @@ std::optional<Radio> startRadio(const RotorSettings& settings, const tracker::El
         }
         return std::nullopt;
     }
-    if (!settings.hamlibRig)
-        return radioOf(*block, {}, {});
-    const RigOpenResult opened =
-        rig.open(settings.rigModelText, settings.rigPort, settings.rigBaudText);
-    if (opened != RigOpenResult::Ready) {
-        failure = rigFailureMessage(opened, settings.rigModelText, settings.rigPort,
-                                    settings.rigBaudText, rig.reason());
-        return std::nullopt;
-    }
-    return radioOf(*block, hamlibRigKind(rig), {&rig});
+    return radioOf(*block, {}, {});
 }
 
 }  // namespace rotor

@@ -116,18 +116,19 @@ std::string awayStatus(long double receivedHz);
 // The status row for a transmit frequency `transmitHz` that is not sent.
 std::string transmitRefusedStatus(long double transmitHz);
 
+// The status row for a rig whose call has not come back for `seconds` (CP437).
+std::string radioStalledStatus(long seconds);
+
 // The status row for a rig that refused `mode` with `reason` (CP437).
 std::string modeRefusedStatus(tracker::RadioMode mode, const std::string& reason);
 
 // The rows of the range rate, the Doppler shift and the frequencies.
 std::vector<ScreenText> radioTexts(const Radio& radio);
 
-// The radio for following `set`: from its block in FUNK.DAT, and with RIG in
-// the station file the rig opened through `rig`. Nothing when FUNK.DAT has no
-// block for it (with RIG set, `warn` hears that the radio is not tuned). A
-// rig that cannot be opened gives the German line to end with in `failure`.
+// The radio for following `set`: from its block in FUNK.DAT, without a rig
+// of its own (rotor/hamlib_worker.hpp tunes one). Nothing when FUNK.DAT has
+// no block for it (with RIG set, `warn` hears that the radio is not tuned).
 std::optional<Radio> startRadio(const RotorSettings& settings, const tracker::ElementSet& set,
-                                HamlibRig& rig, std::string& failure,
                                 const tracker::Diagnostics& warn);
 
 }  // namespace rotor

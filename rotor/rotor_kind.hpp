@@ -13,6 +13,7 @@
 namespace rotor {
 
 class HamlibRotor;
+class RotorWorker;
 
 // Azimuth and elevation as a rotor reports or takes them, degrees; the
 // azimuth in the rotor's own coordinates (it may lie below 0 or beyond 360
@@ -61,6 +62,7 @@ struct RotorDevice {
     const RotorSettings* settings = nullptr;
     PortWriter port;                // the interface: the printer port's data register
     HamlibRotor* hamlib = nullptr;  // a Hamlib rotor, opened
+    RotorWorker* worker = nullptr;  // a Hamlib rotor driven from its own thread
 };
 
 // A kind's few functions.
@@ -76,6 +78,9 @@ struct RotorFunctions {
     bool (*reopen)(RotorDevice&);
     // Why the last call failed, in the rotor's own words.
     std::string (*reason)(const RotorDevice&);
+    // How long, whole seconds, a call to the rotor has not come back, once
+    // that is long enough to mean that it does not answer; nothing otherwise.
+    std::optional<long> (*stalledSeconds)(const RotorDevice&);
 };
 
 struct RotorKind {

@@ -118,6 +118,20 @@ bool heardAtSomeSecond(const TempDir& dir, double receiveHz, long lastSecond) {
     return false;
 }
 
+// The dummy rig starts on 145 MHz receive and 146 MHz transmit: true once
+// velka has set both sides (within 10 s). The rig is tuned by a thread of
+// its own, so the screen may show the radio's rows a moment before.
+bool tunedByVelka(const RigDaemon& daemon) {
+    return waitUntil(
+        [&] {
+            const std::string receive = daemon.ask("f");
+            const std::string transmit = daemon.ask("i");
+            return !receive.empty() && receive != "145000000" && !transmit.empty() &&
+                   transmit != "146000000";
+        },
+        10);
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -150,7 +164,7 @@ TEST_F(VelkaRadio, TunesBothSidesForTheTrackersRangeRate) {
     const auto started = std::chrono::steady_clock::now();
     Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00 x10"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
-    ASSERT_TRUE(waitUntil([&] { return daemon().ask("f") != "145000000"; }, 10));
+    ASSERT_TRUE(tunedByVelka(daemon()));
     std::vector<Tuned> readings;
     for (int i = 0; i < 3; ++i) {
         readings.push_back(tunedNow(daemon()));
@@ -188,7 +202,7 @@ TEST_F(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
     const auto started = std::chrono::steady_clock::now();
     Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
-    ASSERT_TRUE(waitUntil([&] { return daemon().ask("f") != "145000000"; }, 10));
+    ASSERT_TRUE(tunedByVelka(daemon()));
     const Tuned before = tunedNow(daemon());
     ASSERT_TRUE(heardAtSomeSecond(dir, before.receiveHz, long(secondsSince(started)) + 1));
 
@@ -224,7 +238,7 @@ TEST_F(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
 TEST_F(VelkaRadio, ReceiverTakenOffThePassbandIsLeftThere) {
     Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
-    ASSERT_TRUE(waitUntil([&] { return daemon().ask("f") != "145000000"; }, 10));
+    ASSERT_TRUE(tunedByVelka(daemon()));
     const Tuned before = tunedNow(daemon());
     ASSERT_GT(before.transmitHz, 435000000);
 
@@ -271,9 +285,14 @@ TEST_F(VelkaRadio, BelowTheHorizonTunedForTheNextRise) {
     const long rise = (hour + 1) * 3600L + minute * 60L + second - 2 * 3600L;
     const double rate = trackerRate(dir, rise);
     const long receive = long(std::nearbyint(heard(downlinkHz, rate)));
-    EXPECT_TRUE(waitUntil([&] { return daemon().ask("f") == std::to_string(receive); }, 10))
-        << daemon().ask("f") << ", expected " << receive << " for " << rate << " km/s";
-    EXPECT_EQ(daemon().ask("i"), std::to_string(long(std::nearbyint(toTransmit(uplinkHz, rate)))));
+    const std::string transmit = std::to_string(long(std::nearbyint(toTransmit(uplinkHz, rate))));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return daemon().ask("f") == std::to_string(receive) && daemon().ask("i") == transmit;
+        },
+        10))
+        << daemon().ask("f") << " / " << daemon().ask("i") << ", expected " << receive << " / "
+        << transmit << " for " << rate << " km/s";
     EXPECT_NE(s[21].find("(für den Aufgang)"), std::string::npos) << dump(s);
     t.keys({"Escape"});
     ASSERT_TRUE(t.endsWithStatus(0));
@@ -303,7 +322,7 @@ TEST_F(VelkaRadio, LostDaemonOnTheStatusRowThenTunedAgain) {
     const auto started = std::chrono::steady_clock::now();
     Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
-    ASSERT_TRUE(waitUntil([&] { return daemon().ask("f") != "145000000"; }, 10));
+    ASSERT_TRUE(tunedByVelka(daemon()));
 
     daemon().stop();
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
