@@ -1,5 +1,13 @@
 #include "rotor/hamlib_worker.hpp"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <ctime>
+
 #include "rotor/hamlib_rotor.hpp"
 #include "rotor/rig.hpp"
 
@@ -7,11 +15,40 @@ namespace rotor {
 
 namespace worker {
 
-std::optional<long> stalledSeconds(const Mailbox& mailbox, Clock::time_point now) {
-    if (!mailbox.busySince)
+long long realMs() {
+    // The system call itself: a preloaded faketime answers clock_gettime()
+    // with its own time, not this.
+    timespec now{};
+    ::syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+Signal::Signal() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+Signal::~Signal() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void Signal::give() {
+    const std::uint64_t one = 1;
+    // A full counter is signalled already.
+    [[maybe_unused]] const ssize_t written = ::write(fd_, &one, sizeof one);
+}
+
+bool Signal::wait(int timeoutMs) {
+    pollfd ready{fd_, POLLIN, 0};
+    if (::poll(&ready, 1, timeoutMs) != 1)
+        return false;
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(fd_, &count, sizeof count);
+    return true;
+}
+
+std::optional<long> stalledSeconds(const Mailbox& mailbox) {
+    if (!mailbox.busySinceMs)
         return std::nullopt;
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now - *mailbox.busySince).count();
+    const long long ms = realMs() - *mailbox.busySinceMs;
     if (ms < stalledAfterMs)
         return std::nullopt;
     return static_cast<long>(ms / 1000);
@@ -20,17 +57,14 @@ std::optional<long> stalledSeconds(const Mailbox& mailbox, Clock::time_point now
 void stopThread(Mailbox& mailbox, std::thread& thread) {
     if (!thread.joinable())
         return;
-    bool ended = false;
     {
-        std::unique_lock lock(mailbox.mutex);
+        std::lock_guard lock(mailbox.mutex);
         mailbox.stopAsked = true;
-        mailbox.changed.notify_all();
-        ended = mailbox.changed.wait_for(lock, std::chrono::milliseconds(endWaitMs),
-                                         [&] { return mailbox.ended; });
     }
+    mailbox.toThread.give();
     // A thread still inside a call holds what it works on itself (a shared
     // pointer); it ends with the process.
-    if (ended)
+    if (waitUntil(mailbox, mailbox.toOwner, endWaitMs, [&] { return mailbox.ended; }))
         thread.join();
     else
         thread.detach();
@@ -43,35 +77,31 @@ template <class Call>
 auto whileBusy(Mailbox& mailbox, Call&& call) {
     {
         std::lock_guard lock(mailbox.mutex);
-        mailbox.busySince = Clock::now();
+        mailbox.busySinceMs = realMs();
     }
     auto result = call();
     std::lock_guard lock(mailbox.mutex);
-    mailbox.busySince.reset();
+    mailbox.busySinceMs.reset();
     return result;
 }
 
 void sayEnded(Mailbox& mailbox) {
-    std::lock_guard lock(mailbox.mutex);
-    mailbox.ended = true;
-    mailbox.changed.notify_all();
+    {
+        std::lock_guard lock(mailbox.mutex);
+        mailbox.ended = true;
+    }
+    mailbox.toOwner.give();
 }
 
-// Waits, the mutex held by `lock`, until the end is asked for.
+// Waits until the end is asked for.
 void waitForTheEnd(Mailbox& mailbox) {
-    std::unique_lock lock(mailbox.mutex);
-    mailbox.changed.wait(lock, [&] { return mailbox.stopAsked; });
+    while (!waitUntil(mailbox, mailbox.toThread, 60000, [&] { return mailbox.stopAsked; })) {
+    }
 }
 
 }  // namespace
 
 }  // namespace worker
-
-namespace {
-
-constexpr auto period = std::chrono::milliseconds(devicePeriodMs);
-
-}  // namespace
 
 // ---------------------------------------------------------------- the rotor
 
@@ -100,7 +130,6 @@ void publish(RotorShared& shared, bool connected, std::optional<RotorPosition> r
         state.modelName = shared.rotor.modelName();
         state.limits = shared.rotor.limits();
     }
-    shared.changed.notify_all();
 }
 
 void runRotor(std::shared_ptr<RotorShared> shared) {
@@ -115,6 +144,7 @@ void runRotor(std::shared_ptr<RotorShared> shared) {
     }
     // Where it stands comes with the first question, a second on.
     publish(s, connected, std::nullopt);
+    s.toOwner.give();
     if (isSettingFault(result)) {
         worker::waitForTheEnd(s);
         s.rotor.close();
@@ -122,23 +152,23 @@ void runRotor(std::shared_ptr<RotorShared> shared) {
     }
 
     unsigned long sentCount = 0;  // the direction last sent on this connection; 0: none
-    auto next = worker::Clock::now() + period;  // the next question, or the next try
+    long long next = worker::realMs() + devicePeriodMs;  // the next question, or the next try
     for (;;) {
         std::optional<RotorPosition> wanted;
         unsigned long wantedCount = 0;
+        const long long left = next - worker::realMs();
+        worker::waitUntil(s, s.toThread, static_cast<int>(left > 0 ? left : 0),
+                          [&] { return s.stopAsked || (connected && s.wantedCount != sentCount); });
         {
-            std::unique_lock lock(s.mutex);
-            s.changed.wait_until(lock, next, [&] {
-                return s.stopAsked || (connected && s.wantedCount != sentCount);
-            });
+            std::lock_guard lock(s.mutex);
             if (s.stopAsked)
                 break;
             wanted = s.wanted;
             wantedCount = s.wantedCount;
         }
-        const bool due = worker::Clock::now() >= next;
+        const bool due = worker::realMs() >= next;
         if (due)
-            next = worker::Clock::now() + period;
+            next = worker::realMs() + devicePeriodMs;
         if (!connected) {
             if (!due)
                 continue;
@@ -153,7 +183,7 @@ void runRotor(std::shared_ptr<RotorShared> shared) {
             connected = worker::whileBusy(s, [&] { return s.rotor.setPosition(direction); });
             if (!connected) {
                 publish(s, false, std::nullopt);
-                next = worker::Clock::now() + period;
+                next = worker::realMs() + devicePeriodMs;
                 continue;
             }
             sentCount = wantedCount;
@@ -187,23 +217,24 @@ RotorWorker::~RotorWorker() {
 }
 
 bool RotorWorker::waitForOpen(int timeoutMs) {
-    std::unique_lock lock(shared_->mutex);
-    return shared_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                     [&] { return shared_->state.openEnded; });
+    return worker::waitUntil(*shared_, shared_->toOwner, timeoutMs,
+                             [&] { return shared_->state.openEnded; });
 }
 
 RotorWorkerState RotorWorker::state() const {
     std::lock_guard lock(shared_->mutex);
     RotorWorkerState state = shared_->state;
-    state.stalledSeconds = worker::stalledSeconds(*shared_, worker::Clock::now());
+    state.stalledSeconds = worker::stalledSeconds(*shared_);
     return state;
 }
 
 void RotorWorker::post(const RotorPosition& direction) {
-    std::lock_guard lock(shared_->mutex);
-    shared_->wanted = direction;
-    ++shared_->wantedCount;
-    shared_->changed.notify_all();
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->wanted = direction;
+        ++shared_->wantedCount;
+    }
+    shared_->toThread.give();
 }
 
 void RotorWorker::stop() {
@@ -294,8 +325,8 @@ void runRig(std::shared_ptr<RigShared> shared) {
         s.openEnded = true;
         s.openResult = result;
         s.openReason = s.rig.reason();
-        s.changed.notify_all();
     }
+    s.toOwner.give();
     if (isSettingFault(result)) {
         worker::waitForTheEnd(s);
         s.rig.close();
@@ -305,9 +336,11 @@ void runRig(std::shared_ptr<RigShared> shared) {
     for (;;) {
         long double rate = 0;
         bool forRise = false;
+        while (!worker::waitUntil(s, s.toThread, 60000,
+                                  [&] { return s.stopAsked || s.postedCount != tunedCount; })) {
+        }
         {
-            std::unique_lock lock(s.mutex);
-            s.changed.wait(lock, [&] { return s.stopAsked || s.postedCount != tunedCount; });
+            std::lock_guard lock(s.mutex);
             if (s.stopAsked)
                 break;
             rate = s.rangeRateKmPerS;
@@ -348,27 +381,29 @@ RigWorker::~RigWorker() {
 }
 
 bool RigWorker::waitForOpen(int timeoutMs, HamlibOpenResult& result, std::string& reason) {
-    std::unique_lock lock(shared_->mutex);
-    if (!shared_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                   [&] { return shared_->openEnded; }))
+    if (!worker::waitUntil(*shared_, shared_->toOwner, timeoutMs,
+                           [&] { return shared_->openEnded; }))
         return false;
+    std::lock_guard lock(shared_->mutex);
     result = shared_->openResult;
     reason = shared_->openReason;
     return true;
 }
 
 void RigWorker::post(long double rangeRateKmPerS, bool forRise) {
-    std::lock_guard lock(shared_->mutex);
-    shared_->rangeRateKmPerS = rangeRateKmPerS;
-    shared_->forRise = forRise;
-    ++shared_->postedCount;
-    shared_->changed.notify_all();
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->rangeRateKmPerS = rangeRateKmPerS;
+        shared_->forRise = forRise;
+        ++shared_->postedCount;
+    }
+    shared_->toThread.give();
 }
 
 Radio RigWorker::shown() const {
     std::lock_guard lock(shared_->mutex);
     Radio radio = shared_->shown;
-    if (const auto seconds = worker::stalledSeconds(*shared_, worker::Clock::now()))
+    if (const auto seconds = worker::stalledSeconds(*shared_))
         radio.status = radioStalledStatus(*seconds);
     return radio;
 }

@@ -13,8 +13,6 @@
 // the program ends around it, and its device with the process.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,21 +41,60 @@ inline constexpr int devicePeriodMs = 1000;
 
 namespace worker {
 
-using Clock = std::chrono::steady_clock;
+// Milliseconds of the machine's own steady clock, read from the kernel: a
+// clock moved by faketime (the follow mode's tests, a user's look at another
+// moment) neither stops nor hurries a device's timeouts.
+long long realMs();
 
-// What both kinds of thread share with their owner. Everything in it is
-// guarded by `mutex`.
+// One thread's wake-up: signalled by the other side, waited for with a
+// timeout that counts in real time (an eventfd, polled). A signal given
+// before the wait is not lost.
+class Signal {
+  public:
+    Signal();
+    ~Signal();
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+    void give();
+    // Waits up to `timeoutMs`; true when signalled.
+    bool wait(int timeoutMs);
+
+  private:
+    int fd_ = -1;
+};
+
+// What both kinds of thread share with their owner. The fields are guarded
+// by `mutex`; the signals need no lock.
 struct Mailbox {
     std::mutex mutex;
-    std::condition_variable changed;  // to the thread: work or the end; to the owner: news
+    Signal toThread;  // work to do, or the end
+    Signal toOwner;   // news: the first open came back, the thread ended
     bool stopAsked = false;
-    bool ended = false;                          // the thread has finished
-    std::optional<Clock::time_point> busySince;  // a Hamlib call under way since then
+    bool ended = false;                    // the thread has finished
+    std::optional<long long> busySinceMs;  // a Hamlib call under way since then (realMs)
 };
 
 // Whole seconds a call has been under way, once that is longer than
 // stalledAfterMs; nothing otherwise. `mailbox.mutex` held.
-std::optional<long> stalledSeconds(const Mailbox& mailbox, Clock::time_point now);
+std::optional<long> stalledSeconds(const Mailbox& mailbox);
+
+// Waits on `signal` until `done()` (called with `mailbox.mutex` held) is
+// true, at most `timeoutMs`; returns `done()`.
+template <class Done>
+bool waitUntil(Mailbox& mailbox, Signal& signal, int timeoutMs, Done&& done) {
+    const long long deadline = realMs() + timeoutMs;
+    for (;;) {
+        {
+            std::lock_guard lock(mailbox.mutex);
+            if (done())
+                return true;
+        }
+        const long long left = deadline - realMs();
+        if (left <= 0)
+            return false;
+        signal.wait(static_cast<int>(left < 1000 ? left : 1000));
+    }
+}
 
 // The owner's end of a thread: asks it to end, waits up to endWaitMs, joins
 // it, or else leaves it running to the end of the process.
