@@ -143,11 +143,11 @@ std::optional<RotorPosition> HamlibRotor::position() {
 
 namespace {
 
-RotorCommand hamlibCommand(const RotorDevice&, const Aim&, const RotorPosition& direction) {
+DeviceCommand hamlibCommand(const RotorDevice&, const Aim&, const RotorPosition& direction) {
     return {direction, direction.azimuthDeg, direction.elevationDeg};
 }
 
-bool hamlibSend(RotorDevice& device, const RotorCommand& command) {
+bool hamlibSend(RotorDevice& device, const DeviceCommand& command) {
     return device.hamlib->setPosition(command.direction);
 }
 

@@ -245,7 +245,7 @@ namespace {
 
 // The rotor kind's functions, answered from the worker's state: none of
 // them waits for the rotor.
-RotorCommand workerCommand(const RotorDevice&, const Aim&, const RotorPosition& direction) {
+DeviceCommand workerCommand(const RotorDevice&, const Aim&, const RotorPosition& direction) {
     return {direction, direction.azimuthDeg, direction.elevationDeg};
 }
 
@@ -253,7 +253,7 @@ bool answering(const RotorWorkerState& state) {
     return state.connected && !state.stalledSeconds;
 }
 
-bool workerSend(RotorDevice& device, const RotorCommand& command) {
+bool workerSend(RotorDevice& device, const DeviceCommand& command) {
     device.worker->post(command.direction);
     return answering(device.worker->state());
 }

@@ -89,18 +89,8 @@ constexpr std::string_view modeRefusedHead = "Funkgerät nimmt den Modus "_cp437
 constexpr std::string_view awayHead = "Funkgerät empfängt "_cp437;
 constexpr std::string_view awayTail = ", weit ab vom Downlink: nicht nachgeführt"_cp437;
 
-namespace {
-
-// `head`, `reason` and `tail` in one status row, the reason cut to fit.
-std::string statusRow(const std::string& head, const std::string& reason, const std::string& tail) {
-    const std::size_t room = layout::rowWidth - head.size() - tail.size();
-    return head + (reason.size() > room ? reason.substr(0, room - 3) + "..." : reason) + tail;
-}
-
-}  // namespace
-
 std::string radioFailureStatus(const std::string& reason) {
-    return statusRow(std::string(radioFailureHead), reason, " - neuer Versuch in 1 s");
+    return statusRowText(std::string(radioFailureHead), reason, " - neuer Versuch in 1 s");
 }
 
 bool withinPassband(long double blockHz, long double tunedHz) {
@@ -115,15 +105,16 @@ std::string radioStalledStatus(long seconds) {
 }
 
 std::string awayStatus(long double receivedHz) {
-    return statusRow(std::string(awayHead) + megahertz(receivedHz), "", std::string(awayTail));
+    return statusRowText(std::string(awayHead) + megahertz(receivedHz), "", std::string(awayTail));
 }
 
 std::string transmitRefusedStatus(long double transmitHz) {
-    return statusRow("Uplink " + megahertz(transmitHz), "", " weit ab vom Band: nicht gesendet");
+    return statusRowText("Uplink " + megahertz(transmitHz), "",
+                         " weit ab vom Band: nicht gesendet");
 }
 
 std::string modeRefusedStatus(tracker::RadioMode mode, const std::string& reason) {
-    return statusRow(
+    return statusRowText(
         std::string(modeRefusedHead) + std::string(tracker::radioModeName(mode)) + " nicht an: ",
         reason, "");
 }

@@ -51,7 +51,9 @@ enum class CommandUnit {
     Degree,          // degrees in the rotor's own coordinates
 };
 
-struct RotorCommand {
+// What one kind of rotor is sent, in its own unit (a pass plan's direction
+// for one second is tracker::RotorCommand).
+struct DeviceCommand {
     RotorPosition direction;  // degrees, within the rotor's travel
     long double azimuth = 0;  // in the kind's unit
     long double elevation = 0;
@@ -69,9 +71,9 @@ struct RotorDevice {
 struct RotorFunctions {
     // The command for `aim`, whose direction within the travel the front
     // end found.
-    RotorCommand (*commandFor)(const RotorDevice&, const Aim& aim, const RotorPosition& direction);
+    DeviceCommand (*commandFor)(const RotorDevice&, const Aim& aim, const RotorPosition& direction);
     // False when the rotor did not take it.
-    bool (*send)(RotorDevice&, const RotorCommand&);
+    bool (*send)(RotorDevice&, const DeviceCommand&);
     // Where the rotor stands; nothing when it does not answer.
     std::optional<RotorPosition> (*readPosition)(RotorDevice&);
     // Closes and opens the line again, for a rotor that failed.

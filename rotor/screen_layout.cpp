@@ -7,6 +7,13 @@ std::string fittedTo(std::string text, std::size_t width) {
     return text;
 }
 
+std::string statusRowText(const std::string& head, const std::string& reason,
+                          const std::string& tail) {
+    const std::size_t fixed = head.size() + tail.size();
+    const std::size_t room = layout::rowWidth > fixed + 3 ? layout::rowWidth - fixed : 3;
+    return head + (reason.size() > room ? reason.substr(0, room - 3) + "..." : reason) + tail;
+}
+
 std::vector<std::string> wrappedAtBlanks(std::string_view text, std::size_t width) {
     std::vector<std::string> lines;
     if (width == 0)
