@@ -2,11 +2,10 @@
 
 #include <hamlib/rotator.h>
 
-#include <climits>
 #include <string_view>
 
-#include "common/dataset.hpp"
 #include "rotor/hamlib_common.hpp"
+#include "rotor/hamlib_open.hpp"
 
 namespace rotor {
 
@@ -16,24 +15,19 @@ ROT* handle(void* rot) {
     return static_cast<ROT*>(rot);
 }
 
-// One setting of the rotor's configuration; false when Hamlib has no such
-// setting or refuses the value, with Hamlib's reason in `reason`.
-bool setConf(ROT* rot, const char* name, const std::string& value, std::string& reason) {
-    return hamlib::call(reason, [&] {
-               const token_t token = rot_token_lookup(rot, name);
-               return token == RIG_CONF_END ? -RIG_EINVAL : rot_set_conf(rot, token, value.c_str());
-           }) == RIG_OK;
-}
-
-// The port's timeout and retries no longer than hamlib::longestTimeoutMs and
-// hamlib::mostRetries.
-void boundWaiting(ROT* rot, std::string& reason) {
-    const hamlib_port_t& port = rot->state.rotport;
-    if (port.timeout > hamlib::longestTimeoutMs)
-        setConf(rot, "timeout", std::to_string(hamlib::longestTimeoutMs), reason);
-    if (port.retry > hamlib::mostRetries)
-        setConf(rot, "retry", std::to_string(hamlib::mostRetries), reason);
-}
+// Hamlib's rotator API for the one open sequence (rotor/hamlib_open.hpp).
+struct RotorApi {
+    using Handle = ROT;
+    static constexpr const char* pathnameKey = "rot_pathname";
+    static ROT* init(int model) { return rot_init(static_cast<rot_model_t>(model)); }
+    static token_t tokenLookup(ROT* rot, const char* name) { return rot_token_lookup(rot, name); }
+    static int setConf(ROT* rot, token_t token, const char* value) {
+        return rot_set_conf(rot, token, value);
+    }
+    static const hamlib_port_t& port(const ROT* rot) { return rot->state.rotport; }
+    static int portType(const ROT* rot) { return rot->caps->port_type; }
+    static int open(ROT* rot) { return rot_open(rot); }
+};
 
 }  // namespace
 
@@ -44,40 +38,17 @@ HamlibRotor::~HamlibRotor() {
 HamlibOpenResult HamlibRotor::open(const std::string& modelText, const std::string& port,
                                    const std::string& baudText) {
     close();
-    hamlib::keepTraceOffScreen();
     reason_.clear();
     modelText_ = modelText;
     port_ = port;
     baudText_ = baudText;
 
-    common::ParsedWhole model = common::parseWholeNumber(modelText, 1, INT_MAX);
-    if (!model.ok() || modelText.empty())
-        return HamlibOpenResult::UnknownModel;
     ROT* rot = nullptr;
-    hamlib::call(reason_, [&] {
-        rot = rot_init(static_cast<rot_model_t>(model.value));
-        return rot != nullptr ? RIG_OK : -RIG_ENIMPL;
-    });
-    if (rot == nullptr)
-        return HamlibOpenResult::UnknownModel;
+    const HamlibOpenResult result =
+        hamlib::openSequence<RotorApi>(modelText, port, baudText, rot, reason_);
     rot_ = rot;
-    boundWaiting(rot, reason_);
-
-    if (!port.empty() && !setConf(rot, "rot_pathname", port, reason_))
-        return HamlibOpenResult::BadPort;
-    if (!baudText.empty()) {
-        common::ParsedWhole baud = common::parseWholeNumber(baudText, 1, INT_MAX);
-        // A rotor on the network (or another port without a line speed) has no
-        // use for the speed: it is checked as a number and left aside.
-        bool serial = rot->caps->port_type == RIG_PORT_SERIAL;
-        if (!baud.ok() ||
-            (serial && !setConf(rot, "serial_speed", std::to_string(baud.value), reason_)))
-            return HamlibOpenResult::BadBaud;
-    }
-
-    const int code = hamlib::call(reason_, [&] { return rot_open(rot); });
-    if (code != RIG_OK)
-        return code == -RIG_ETIMEOUT ? HamlibOpenResult::NoAnswer : HamlibOpenResult::NotReachable;
+    if (result != HamlibOpenResult::Ready)
+        return result;
     opened_ = true;
     // After the open: the network daemon passes on its rotor's own limits.
     limits_.minAzimuthDeg = rot->state.min_az;

@@ -2,12 +2,11 @@
 
 #include <hamlib/rig.h>
 
-#include <climits>
 #include <cmath>
 
-#include "common/dataset.hpp"
 #include "platform/cp437.hpp"
 #include "rotor/hamlib_common.hpp"
+#include "rotor/hamlib_open.hpp"
 
 namespace rotor {
 
@@ -19,24 +18,19 @@ RIG* handle(void* rig) {
     return static_cast<RIG*>(rig);
 }
 
-// One setting of the rig's configuration; false when Hamlib has no such
-// setting or refuses the value, with Hamlib's reason in `reason`.
-bool setConf(RIG* rig, const char* name, const std::string& value, std::string& reason) {
-    return hamlib::call(reason, [&] {
-               const token_t token = rig_token_lookup(rig, name);
-               return token == RIG_CONF_END ? -RIG_EINVAL : rig_set_conf(rig, token, value.c_str());
-           }) == RIG_OK;
-}
-
-// The port's timeout and retries no longer than hamlib::longestTimeoutMs and
-// hamlib::mostRetries.
-void boundWaiting(RIG* rig, std::string& reason) {
-    const hamlib_port_t& port = rig->state.rigport;
-    if (port.timeout > hamlib::longestTimeoutMs)
-        setConf(rig, "timeout", std::to_string(hamlib::longestTimeoutMs), reason);
-    if (port.retry > hamlib::mostRetries)
-        setConf(rig, "retry", std::to_string(hamlib::mostRetries), reason);
-}
+// Hamlib's rig API for the one open sequence (rotor/hamlib_open.hpp).
+struct RigApi {
+    using Handle = RIG;
+    static constexpr const char* pathnameKey = "rig_pathname";
+    static RIG* init(int model) { return rig_init(static_cast<rig_model_t>(model)); }
+    static token_t tokenLookup(RIG* rig, const char* name) { return rig_token_lookup(rig, name); }
+    static int setConf(RIG* rig, token_t token, const char* value) {
+        return rig_set_conf(rig, token, value);
+    }
+    static const hamlib_port_t& port(const RIG* rig) { return rig->state.rigport; }
+    static int portType(const RIG* rig) { return rig->caps->port_type; }
+    static int open(RIG* rig) { return rig_open(rig); }
+};
 
 // A rig for satellites: a main and a sub side that can be tuned directly,
 // each without making it the current one first. Over the network the VFO of
@@ -82,36 +76,13 @@ RigOpenResult HamlibRig::open(const std::string& modelText, const std::string& p
     port_ = port;
     baudText_ = baudText;
     wanted_ = wanted;
-    hamlib::keepTraceOffScreen();
     reason_.clear();
-
-    common::ParsedWhole model = common::parseWholeNumber(modelText, 1, INT_MAX);
-    if (!model.ok() || modelText.empty())
-        return RigOpenResult::UnknownModel;
     RIG* rig = nullptr;
-    hamlib::call(reason_, [&] {
-        rig = rig_init(static_cast<rig_model_t>(model.value));
-        return rig != nullptr ? RIG_OK : -RIG_ENIMPL;
-    });
-    if (rig == nullptr)
-        return RigOpenResult::UnknownModel;
+    const RigOpenResult result =
+        hamlib::openSequence<RigApi>(modelText, port, baudText, rig, reason_);
     rig_ = rig;
-    boundWaiting(rig, reason_);
-
-    if (!port.empty() && !setConf(rig, "rig_pathname", port, reason_))
-        return RigOpenResult::BadPort;
-    if (!baudText.empty()) {
-        common::ParsedWhole baud = common::parseWholeNumber(baudText, 1, INT_MAX);
-        // A rig on the network has no use for the speed: checked as a number, left aside.
-        bool serial = rig->caps->port_type == RIG_PORT_SERIAL;
-        if (!baud.ok() ||
-            (serial && !setConf(rig, "serial_speed", std::to_string(baud.value), reason_)))
-            return RigOpenResult::BadBaud;
-    }
-
-    const int code = hamlib::call(reason_, [&] { return rig_open(rig); });
-    if (code != RIG_OK)
-        return code == -RIG_ETIMEOUT ? RigOpenResult::NoAnswer : RigOpenResult::NotReachable;
+    if (result != RigOpenResult::Ready)
+        return result;
     opened_ = true;
     // Hamlib would answer from what it set a moment ago; the dial shows only
     // in what the rig itself says.
