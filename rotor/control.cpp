@@ -198,8 +198,9 @@ bool waitForRotorOnScreen(Display& display, RotorWorker& worker, const RotorSett
     }
 }
 
-int runHamlibRotor(RotorSettings& settings, const Task& task, platform::ConsoleOut& out) {
-    RotorWorker worker(settings.rotorModelText, settings.rotorPort, settings.rotorBaudText);
+// `worker`: the rotor's thread, opening it since the start.
+int runHamlibRotor(RotorSettings& settings, const Task& task, platform::ConsoleOut& out,
+                   RotorWorker& worker) {
     FullScreen full;
     if (worker.waitForOpen(startWaitMs)) {
         const RotorWorkerState opened = worker.state();
@@ -317,6 +318,13 @@ int runRotorUtility(int slot) {
     if (!rotorKeys.error.empty())
         warn(rotorKeys.error);  // the key keeps its default
     task.rotorKeys = rotorKeys.keys;
+    // A Hamlib rotor is opened while the rig is: opening moves nothing, and
+    // the two waits at the start overlap.
+    std::unique_ptr<RotorWorker> rotorWorker;
+    if (settings.hamlibRotor) {
+        rotorWorker = std::make_unique<RotorWorker>(settings.rotorModelText, settings.rotorPort,
+                                                    settings.rotorBaudText);
+    }
     // The radio before the rotor: a rig that cannot be opened ends the start
     // before the rotor moves.
     std::optional<Radio> radio;
@@ -333,7 +341,7 @@ int runRotorUtility(int slot) {
         }
     }
     if (settings.hamlibRotor)
-        return runHamlibRotor(settings, task, out);
+        return runHamlibRotor(settings, task, out, *rotorWorker);
     return runInterfaceRotor(settings, task, out);
 }
 
