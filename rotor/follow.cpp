@@ -10,6 +10,7 @@
 #include "rotor/radio_follow.hpp"
 #include "tracker/model/calendar.hpp"
 #include "tracker/model/orbit.hpp"
+#include "tracker/model/sgp4model.hpp"
 #include "tracker/report.hpp"
 #include "tracker/station/clockcheck.hpp"
 
@@ -235,7 +236,14 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
         const tracker::Diagnostics onScreen = [&view](std::string_view line) {
             view.staleWarning = line;
         };
-        tracker::warnIfStale(set, now.day, onScreen);
+        if (view.obs.modelError) {
+            // The station's model gives no position now (SGP4: a decayed set):
+            // said where the satellite's warnings stand; the set never rises.
+            view.staleWarning = "SGP4 rechnet keine Position: " +
+                                std::string(tracker::sgp4ErrorText(*view.obs.modelError));
+        } else {
+            tracker::warnIfStale(set, now.day, onScreen);
+        }
         // Without stale elements, a clock an hour off is what spoils the aim.
         if (view.staleWarning.empty())
             tracker::warnOfClockZone(station, onScreen);

@@ -194,8 +194,8 @@ TEST(Sgp4Mode, NoPositionIsOneLineAndStatusOne) {
     EXPECT_EQ(after.exitStatus, 1);
     EXPECT_EQ(after.out, "");
     EXPECT_EQ(after.err,
-              "Keine Position von DECAYSAT: die mittlere Exzentrizit\xc3\xa4t liegt nicht "
-              "zwischen 0 und 1 (die Bahn ist wohl zerfallen).\n");
+              "Keine Position von DECAYSAT: Bahn wohl zerfallen (Exzentrizit\xc3\xa4t nicht in "
+              "0..1).\n");
 }
 
 // Without the key, with BAHNMODELL: ZELKORA (any letter case) and with a value
