@@ -246,4 +246,25 @@ TEST(Sgp4Mode, AFileWithoutBstarIsNamedOnce) {
     EXPECT_EQ(zelkompAt(dir, "2018-01-21 22:19:00").err, "");
 }
 
+// zelplan in SGP4 mode lists a set the model gives no position for as never
+// rising and says why, once.
+TEST(Sgp4Mode, ZelplanListsASetWithoutPositionAsNeverRising) {
+    TempDir dir;
+    dir.write("SAT.DAT", station + "BAHNMODELL: SGP4\r\n");
+    dir.write("DECAY.SAT", dataSet("DECAYSAT", "16.20000000", "0.50000E-1"));
+    RunOptions options;
+    options.args = {"--von", "2018-01-25 00:00:00", "--stunden", "24"};
+    options.env = {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}};
+    const RunResult r =
+        testsupport::runProgram(testsupport::programPath("zelplan"), dir.path(), options);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.out.find("DECAYSAT     kein Durchgang \xc3\xbc"
+                         "ber 0.0 Grad Elevation"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err,
+              "Keine Durchg\xc3\xa4nge von DECAYSAT: Bahn wohl zerfallen (Exzentrizit\xc3\xa4t "
+              "nicht in 0..1).\n");
+}
+
 }  // namespace

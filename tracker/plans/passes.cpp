@@ -908,14 +908,21 @@ bool warnIfUnsearchable(const ElementSet& set, const Station& station, UtcSecond
     if (station.orbitModel != OrbitModel::Sgp4)
         return warnIfBelowSurface(set, startSecond, windowSeconds, warn);
     const FollowedSpan span = followedSpan(startSecond, windowSeconds);
-    for (const UtcSecond second : {span.earliest, span.latest}) {
-        const Sgp4View view =
-            viewWithSgp4(set, station, static_cast<long double>(second) / secondsPerDay);
-        if (!view.error)
-            continue;
+    auto errorAt = [&](UtcSecond second) {
+        return viewWithSgp4(set, station, static_cast<long double>(second) / secondsPerDay).error;
+    };
+    if (const auto error = errorAt(span.earliest)) {
         if (warn)
             warn(std::string("Keine Durchgänge von "_cp437) + printable(set.name) + ": " +
-                 std::string(sgp4ErrorText(*view.error)) + ".");
+                 std::string(sgp4ErrorText(*error)) + ".");
+        return true;
+    }
+    // A set that decays within the span has its passes until then.
+    if (const auto error = errorAt(span.latest)) {
+        if (warn)
+            warn("SGP4 rechnet " + printable(set.name) +
+                 std::string(" nicht bis zum Ende des Zeitraums: "_cp437) +
+                 std::string(sgp4ErrorText(*error)) + ".");
         return true;
     }
     return false;
