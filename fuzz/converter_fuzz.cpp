@@ -16,7 +16,7 @@
 #include "fuzz/fuzz_support.hpp"
 #include "platform/console.hpp"
 #include "platform/textfile.hpp"
-#include "tracker/loading.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

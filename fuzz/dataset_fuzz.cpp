@@ -10,9 +10,9 @@
 #include "fuzz/fuzz_support.hpp"
 #include "fuzz/tracker_checks.hpp"
 #include "platform/console.hpp"
-#include "tracker/calendar.hpp"
 #include "tracker/info.hpp"
-#include "tracker/loading.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
-#include "tracker/doppler.hpp"
-#include "tracker/frequencies.hpp"
+#include "tracker/plans/doppler.hpp"
+#include "tracker/station/frequencies.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = fuzzsupport::scratchDir() + "/FUNK.DAT";

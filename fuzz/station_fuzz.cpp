@@ -10,8 +10,8 @@
 #include "common/dataset.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "fuzz/tracker_checks.hpp"
-#include "tracker/calendar.hpp"
-#include "tracker/loading.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

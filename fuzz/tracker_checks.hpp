@@ -8,8 +8,8 @@
 
 #include "fuzz/fuzz_support.hpp"
 #include "platform/console.hpp"
-#include "tracker/calendar.hpp"
-#include "tracker/orbit.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/model/orbit.hpp"
 #include "tracker/report.hpp"
 
 namespace fuzztracker {

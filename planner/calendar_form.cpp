@@ -40,13 +40,13 @@ std::string degrees(long double value) {
 // ends at the first "-" even before an orbit number below 0.
 std::string uidOf(const PlanRow& row) {
     std::string name;
-    for (const char c : row.satelliteName) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '.') {
-            name += c;
+    for (const char byte : row.satelliteName) {
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+            (byte >= '0' && byte <= '9') || byte == '.') {
+            name += byte;
         } else {
             char hex[4];
-            std::snprintf(hex, sizeof hex, "_%02X", static_cast<unsigned char>(c));
+            std::snprintf(hex, sizeof hex, "_%02X", static_cast<unsigned char>(byte));
             name += hex;
         }
     }

@@ -10,7 +10,7 @@
 #include "planner/skychart.hpp"
 #include "planner/times.hpp"
 #include "platform/cp437.hpp"
-#include "tracker/passes.hpp"
+#include "tracker/plans/passes.hpp"
 
 namespace planner {
 

@@ -7,8 +7,8 @@
 
 #include "planner/plan.hpp"
 #include "platform/console.hpp"
-#include "tracker/diagnostics.hpp"
-#include "tracker/rotorplan.hpp"
+#include "tracker/model/diagnostics.hpp"
+#include "tracker/plans/rotorplan.hpp"
 
 namespace planner {
 

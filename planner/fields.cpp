@@ -1,6 +1,7 @@
 #include "planner/fields.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include "astro/astro.hpp"
 #include "planner/times.hpp"
@@ -15,75 +16,122 @@ long double shownAzimuthDeg(long double azimuthDeg, int decimals) {
     return shown;
 }
 
+namespace {
+
+// A row and the moments it has, as the columns read them.
+struct RowMoments {
+    const PlanRow& row;
+    // Null where the row has no such moment and the field stays empty.
+    const tracker::TrackPoint* aos;
+    const tracker::TrackPoint* tca;
+    const tracker::TrackPoint* los;
+    // Orbit, light, squint and stop belong to a row that has a highest point.
+    bool highest;
+};
+
+RowMoments momentsOf(const PlanRow& row) {
+    const bool pass = row.kind == RowKind::Pass;
+    const bool highest = row.kind != RowKind::NeverRises;
+    return {row, pass && row.pass.aos ? &*row.pass.aos : nullptr, highest ? &row.pass.tca : nullptr,
+            pass && row.pass.los ? &*row.pass.los : nullptr, highest};
+}
+
+FieldValue timeOf(const tracker::TrackPoint* point) {
+    if (!point)
+        return std::monostate{};
+    return isoText(point->second);
+}
+
+FieldValue azimuthOf(const tracker::TrackPoint* point) {
+    if (!point)
+        return std::monostate{};
+    return Tenths{shownAzimuthDeg(point->azimuthDeg, 1)};
+}
+
+// Control characters of a name show as "?": no reader's terminal is steered by them.
+FieldValue nameText(const std::string& cp437) {
+    return platform::cp437ToUtf8(platform::printable(cp437));
+}
+
+struct Column {
+    const char* name;
+    FieldValue (*value)(const RowMoments&);
+};
+
+// The columns in their order: each name once, beside the value it heads.
+const Column columns[] = {
+    {"slot", [](const RowMoments& r) -> FieldValue { return static_cast<long long>(r.row.slot); }},
+    {"satellit", [](const RowMoments& r) { return nameText(r.row.satelliteName); }},
+    {"kurzname", [](const RowMoments& r) { return nameText(shortName(r.row.satelliteName)); }},
+    {"aufgang_utc", [](const RowMoments& r) { return timeOf(r.aos); }},
+    {"aufgang_az", [](const RowMoments& r) { return azimuthOf(r.aos); }},
+    {"hoechst_utc", [](const RowMoments& r) { return timeOf(r.tca); }},
+    {"hoechst_el",
+     [](const RowMoments& r) -> FieldValue {
+         if (!r.tca)
+             return std::monostate{};
+         return Tenths{astro::roundHalfEvenTo(r.tca->elevationDeg, 1)};
+     }},
+    {"hoechst_az", [](const RowMoments& r) { return azimuthOf(r.tca); }},
+    {"untergang_utc", [](const RowMoments& r) { return timeOf(r.los); }},
+    {"untergang_az", [](const RowMoments& r) { return azimuthOf(r.los); }},
+    {"dauer_s",
+     [](const RowMoments& r) -> FieldValue {
+         if (!r.aos || !r.los)
+             return std::monostate{};
+         return static_cast<long long>(r.los->second - r.aos->second);
+     }},
+    {"orbit",
+     [](const RowMoments& r) -> FieldValue {
+         if (!r.highest)
+             return std::monostate{};
+         return static_cast<long long>(r.row.orbitNumber);
+     }},
+    {"illumination",
+     [](const RowMoments& r) -> FieldValue {
+         if (!r.highest)
+             return std::monostate{};
+         if (const std::optional<int> percent = illuminationPercent(r.row))
+             return static_cast<long long>(*percent);
+         return illuminationText(r.row);
+     }},
+    {"squint",
+     [](const RowMoments& r) -> FieldValue {
+         if (!r.highest)
+             return std::monostate{};
+         if (const std::optional<long double> degrees = squintDeg(r.row))
+             return Tenths{*degrees};
+         return std::monostate{};
+     }},
+    {"anschlag",
+     [](const RowMoments& r) -> FieldValue {
+         if (!r.highest || !r.row.crossesStop)
+             return std::monostate{};
+         return Flag{*r.row.crossesStop};
+     }},
+    {"doppler_max_hz",
+     [](const RowMoments& r) -> FieldValue {
+         if (!r.row.dopplerMaxHz)
+             return std::monostate{};
+         return static_cast<long long>(*r.row.dopplerMaxHz);
+     }},
+};
+
+}  // namespace
+
 const std::vector<std::string>& fieldNames() {
-    static const std::vector<std::string> names = {
-        "slot",         "satellit",   "kurzname",      "aufgang_utc",   "aufgang_az", "hoechst_utc",
-        "hoechst_el",   "hoechst_az", "untergang_utc", "untergang_az",  "dauer_s",    "orbit",
-        "illumination", "squint",     "anschlag",      "doppler_max_hz"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const Column& column : columns) list.emplace_back(column.name);
+        return list;
+    }();
     return names;
 }
 
 std::vector<Field> rowFields(const PlanRow& row) {
-    auto time = [](const tracker::TrackPoint* point) -> FieldValue {
-        if (!point)
-            return std::monostate{};
-        return isoText(point->second);
-    };
-    auto azimuth = [](const tracker::TrackPoint* point) -> FieldValue {
-        if (!point)
-            return std::monostate{};
-        return Tenths{shownAzimuthDeg(point->azimuthDeg, 1)};
-    };
-    const bool pass = row.kind == RowKind::Pass;
-    const bool highest = row.kind != RowKind::NeverRises;
-    // The moments the row has; null where the field stays empty.
-    const tracker::TrackPoint* aos = pass && row.pass.aos ? &*row.pass.aos : nullptr;
-    const tracker::TrackPoint* los = pass && row.pass.los ? &*row.pass.los : nullptr;
-    const tracker::TrackPoint* tca = highest ? &row.pass.tca : nullptr;
-
+    const RowMoments moments = momentsOf(row);
     std::vector<Field> fields;
-    fields.push_back({"slot", static_cast<long long>(row.slot)});
-    // Control characters of a name show as "?": no reader's terminal is steered by them.
-    fields.push_back({"satellit", platform::cp437ToUtf8(platform::printable(row.satelliteName))});
-    fields.push_back(
-        {"kurzname", platform::cp437ToUtf8(platform::printable(shortName(row.satelliteName)))});
-    fields.push_back({"aufgang_utc", time(aos)});
-    fields.push_back({"aufgang_az", azimuth(aos)});
-    fields.push_back({"hoechst_utc", time(tca)});
-    FieldValue elevation = std::monostate{};
-    if (tca)
-        elevation = Tenths{astro::roundHalfEvenTo(tca->elevationDeg, 1)};
-    fields.push_back({"hoechst_el", elevation});
-    fields.push_back({"hoechst_az", azimuth(tca)});
-    fields.push_back({"untergang_utc", time(los)});
-    fields.push_back({"untergang_az", azimuth(los)});
-    FieldValue duration = std::monostate{};
-    if (aos && los)
-        duration = static_cast<long long>(los->second - aos->second);
-    fields.push_back({"dauer_s", duration});
-    FieldValue orbit = std::monostate{};
-    FieldValue light = std::monostate{};
-    FieldValue squint = std::monostate{};
-    FieldValue stop = std::monostate{};
-    if (highest) {
-        orbit = static_cast<long long>(row.orbitNumber);
-        if (const std::optional<int> percent = illuminationPercent(row))
-            light = static_cast<long long>(*percent);
-        else
-            light = illuminationText(row);
-        if (const std::optional<long double> degrees = squintDeg(row))
-            squint = Tenths{*degrees};
-        if (row.crossesStop)
-            stop = Flag{*row.crossesStop};
-    }
-    fields.push_back({"orbit", orbit});
-    fields.push_back({"illumination", light});
-    fields.push_back({"squint", squint});
-    fields.push_back({"anschlag", stop});
-    FieldValue doppler = std::monostate{};
-    if (row.dopplerMaxHz)
-        doppler = static_cast<long long>(*row.dopplerMaxHz);
-    fields.push_back({"doppler_max_hz", doppler});
+    for (const Column& column : columns) fields.push_back({column.name, column.value(moments)});
     return fields;
 }
 

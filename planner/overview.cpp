@@ -11,7 +11,7 @@
 #include "planner/skychart.hpp"
 #include "planner/times.hpp"
 #include "platform/cp437.hpp"
-#include "tracker/orbit.hpp"
+#include "tracker/model/orbit.hpp"
 #include "tracker/report.hpp"
 
 namespace planner {
@@ -21,8 +21,6 @@ using namespace platform::literals;
 namespace {
 
 constexpr const char* fontFamily = "DejaVu Sans";
-constexpr tracker::UtcSecond secondsPerHour = 3600;
-constexpr tracker::UtcSecond secondsPerDay = 86400;
 
 // The rest of the palette (page and bars in the header).
 constexpr std::uint32_t gridRgb = 0x2A3954;

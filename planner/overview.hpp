@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "planner/plan.hpp"
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
 
 namespace planner {
 
@@ -64,7 +64,7 @@ struct OverviewRow {
 
 struct Overview {
     tracker::UtcSecond startSecond = 0;
-    tracker::UtcSecond windowSeconds = 24 * 3600;  // > 0
+    tracker::UtcSecond windowSeconds = 24 * secondsPerHour;  // > 0
     long double minElevationDeg = 0;
     std::vector<OverviewRow> rows;
 };

@@ -8,8 +8,8 @@
 #include "common/numbers.hpp"
 #include "common/satname.hpp"
 #include "planner/times.hpp"
-#include "tracker/doppler.hpp"
-#include "tracker/orbit.hpp"
+#include "tracker/model/orbit.hpp"
+#include "tracker/plans/doppler.hpp"
 
 namespace planner {
 
@@ -148,7 +148,7 @@ int earlierPassesInOrbit(const tracker::ElementSet& set, const tracker::Station&
     tracker::UtcSecond back = tracker::passFollowSeconds;
     if (set.meanMotion > 0 && std::isfinite(set.meanMotion))
         back = std::min<tracker::UtcSecond>(
-            back, static_cast<tracker::UtcSecond>(std::ceil(86400 / set.meanMotion)) + 1);
+            back, static_cast<tracker::UtcSecond>(std::ceil(secondsPerDay / set.meanMotion)) + 1);
     const tracker::PassList earlier =
         tracker::findPasses(set, station, aosSecond - back, back, minElevationDeg);
     int count = 0;

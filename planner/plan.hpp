@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "tracker/frequencies.hpp"
-#include "tracker/passes.hpp"
+#include "planner/times.hpp"
+#include "tracker/model/types.hpp"
+#include "tracker/plans/passes.hpp"
+#include "tracker/plans/rotorplan.hpp"
 #include "tracker/report.hpp"
-#include "tracker/rotorplan.hpp"
-#include "tracker/types.hpp"
+#include "tracker/station/frequencies.hpp"
 
 namespace planner {
 
 // What the planner is asked: the span and the minimum elevation.
 struct PlanSpan {
     tracker::UtcSecond startSecond = 0;
-    tracker::UtcSecond windowSeconds = 24 * 3600;  // s, > 0
+    tracker::UtcSecond windowSeconds = 24 * secondsPerHour;  // s, > 0
     long double minElevationDeg = 0;
 };
 

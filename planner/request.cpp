@@ -1,6 +1,7 @@
 #include "planner/request.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "common/dataset.hpp"
 #include "planner/times.hpp"
@@ -149,7 +150,7 @@ ParsedRequest parseRequest(const std::vector<std::string>& arguments,
             const common::ParsedWhole hours = common::parseWholeNumber(*text, 1, maxWindowHours);
             if (!hours.ok() || text->empty() || text->front() == ' ')
                 return failure("zelplan: --stunden " + quoted(*text) +
-                               " ist keine ganze Zahl von 1 bis 744");
+                               " ist keine ganze Zahl von 1 bis " + std::to_string(maxWindowHours));
             request.windowHours = static_cast<long>(hours.value);
         } else if (option == "--min-elevation") {
             const std::optional<std::string> text = takeValue();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/console.hpp"
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
 
 namespace planner {
 

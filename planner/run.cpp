@@ -1,5 +1,6 @@
 #include "planner/run.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,20 +13,18 @@
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
 #include "platform/standard_options.hpp"
-#include "tracker/calendar.hpp"
-#include "tracker/filelist.hpp"
-#include "tracker/frequencies.hpp"
-#include "tracker/loading.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/plans/rotorplan.hpp"
 #include "tracker/report.hpp"
-#include "tracker/rotorplan.hpp"
+#include "tracker/station/filelist.hpp"
+#include "tracker/station/frequencies.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace planner {
 
 using namespace platform::literals;
 
 namespace {
-
-constexpr tracker::UtcSecond secondsPerHour = 3600;
 
 void printHelp(platform::ConsoleOut& out) {
     out.line("zelplan: die kommenden Durchgänge der geladenen Satelliten"_cp437);
@@ -54,6 +53,80 @@ bool writeBytes(const std::string& bytes) {
     platform::ConsoleOut out(1, platform::ConsoleEncoding::Cp437);
     out.write(bytes);
     return out.flush();
+}
+
+// The slots to plan: those the command line names, or every loaded one.
+// Nothing when one named is not loaded; `err` has heard which.
+std::optional<std::vector<int>> slotsToPlan(const Request& request,
+                                            const tracker::SatelliteTable& table,
+                                            platform::ConsoleOut& err) {
+    std::vector<int> slots = request.slots;
+    if (slots.empty())
+        for (int slot = 1; slot <= table.slotCount; ++slot) slots.push_back(slot);
+    for (int slot : slots) {
+        if (slot > table.slotCount) {
+            err.line("zelplan: Platz " + std::to_string(slot) +
+                     " ist nicht belegt (belegt: 1 bis " + std::to_string(table.slotCount) + ")");
+            return std::nullopt;
+        }
+    }
+    return slots;
+}
+
+// The span the command line asks for: from --von, or from the clock as
+// zelkomp reads it with the station's ZEITZONE; --stunden long.
+PlanSpan spanOf(const Request& request, const tracker::Station& station) {
+    PlanSpan span;
+    span.startSecond = request.fromSecond
+                           ? *request.fromSecond
+                           : clockSecond(tracker::readClock(), station.timeZoneHours);
+    span.windowSeconds = request.windowHours * secondsPerHour;
+    span.minElevationDeg = request.minElevationDeg;
+    return span;
+}
+
+// The plan on standard output in the form asked for (the calendar's passes
+// identified first). False when it could not be written.
+bool writeForm(const Request& request, std::vector<PlanRow>& rows, const PlanSpan& span,
+               const tracker::Station& station, const tracker::SatelliteTable& table,
+               platform::ConsoleOut& out) {
+    switch (request.form) {
+        case OutputForm::Table:
+            printTable(rows, span, out, request.nowOnly ? TableTitle::Now : TableTitle::Window);
+            return out.flush();
+        case OutputForm::Csv:
+            return writeBytes(csvText(rows));
+        case OutputForm::Json:
+            return writeBytes(jsonText(rows));
+        case OutputForm::Ics:
+            identifyPasses(rows, station, table, span.minElevationDeg);
+            return writeBytes(
+                icsText(rows, clockSecond(tracker::readClock(), station.timeZoneHours)));
+    }
+    return true;
+}
+
+// The sky charts and the overview, where the command line asks for them.
+// False when one could not be written; `warn` has heard which and why, the
+// path as the terminal (`terminal`) gave it.
+bool writePictures(const Request& request, const std::vector<PlanRow>& rows,
+                   const std::vector<int>& slots, const tracker::SatelliteTable& table,
+                   const tracker::Station& station,
+                   const std::optional<tracker::RotorTravel>& travel, const PlanSpan& span,
+                   const tracker::Diagnostics& warn, platform::ConsoleEncoding terminal) {
+    bool written = true;
+    if (request.skyChartDir &&
+        !writeSkyCharts(rows, table, station, travel, *request.skyChartDir, warn, terminal))
+        written = false;
+    if (request.overviewFile) {
+        const Overview overview = overviewOf(rows, slots, table, station, span);
+        if (const std::optional<std::string> why = writeOverview(overview, *request.overviewFile)) {
+            warn("zelplan: " + consoleEcho(*request.overviewFile, terminal) +
+                 std::string(": Übersicht läßt sich nicht schreiben: "_cp437) + *why + ".");
+            written = false;
+        }
+    }
+    return written;
 }
 
 }  // namespace
@@ -87,24 +160,14 @@ int runZelplan(int argc, const char* const* argv) {
     const tracker::StationFile stationFile =
         tracker::readStationFile(tracker::stationFilePath("."));
     tracker::loadTracking(stationFile, station, table, ".", warn);
-    std::vector<int> slots = request.slots;
-    if (slots.empty())
-        for (int slot = 1; slot <= table.slotCount; ++slot) slots.push_back(slot);
-    for (int slot : slots) {
-        if (slot > table.slotCount) {
-            err.line("zelplan: Platz " + std::to_string(slot) +
-                     " ist nicht belegt (belegt: 1 bis " + std::to_string(table.slotCount) + ")");
-            err.flush();
-            return 1;
-        }
+    const std::optional<std::vector<int>> chosen = slotsToPlan(request, table, err);
+    if (!chosen) {
+        err.flush();
+        return 1;
     }
+    const std::vector<int>& slots = *chosen;
 
-    PlanSpan span;
-    span.startSecond = request.fromSecond
-                           ? *request.fromSecond
-                           : clockSecond(tracker::readClock(), station.timeZoneHours);
-    span.windowSeconds = request.windowHours * secondsPerHour;
-    span.minElevationDeg = request.minElevationDeg;
+    const PlanSpan span = spanOf(request, station);
     for (int slot : slots)
         tracker::warnIfStale(table.slots[static_cast<std::size_t>(slot)],
                              utcMomentOf(span.startSecond).dayNumber, warn);
@@ -125,35 +188,10 @@ int runZelplan(int argc, const char* const* argv) {
     std::vector<PlanRow> rows = buildPlan(station, table, slots, span, travel.travel, frequencies);
     if (request.nowOnly)
         rows = nowRows(rows, span.startSecond);
-    bool written = true;
-    switch (request.form) {
-        case OutputForm::Table:
-            printTable(rows, span, out, request.nowOnly ? TableTitle::Now : TableTitle::Window);
-            written = out.flush();
-            break;
-        case OutputForm::Csv:
-            written = writeBytes(csvText(rows));
-            break;
-        case OutputForm::Json:
-            written = writeBytes(jsonText(rows));
-            break;
-        case OutputForm::Ics:
-            identifyPasses(rows, station, table, span.minElevationDeg);
-            written =
-                writeBytes(icsText(rows, clockSecond(tracker::readClock(), station.timeZoneHours)));
-            break;
-    }
-    if (request.skyChartDir && !writeSkyCharts(rows, table, station, travel.travel,
-                                               *request.skyChartDir, warn, err.encoding()))
+    bool written = writeForm(request, rows, span, station, table, out);
+    if (!writePictures(request, rows, slots, table, station, travel.travel, span, warn,
+                       err.encoding()))
         written = false;
-    if (request.overviewFile) {
-        const Overview overview = overviewOf(rows, slots, table, station, span);
-        if (const std::optional<std::string> why = writeOverview(overview, *request.overviewFile)) {
-            warn("zelplan: " + consoleEcho(*request.overviewFile, err.encoding()) +
-                 std::string(": Übersicht läßt sich nicht schreiben: "_cp437) + *why + ".");
-            written = false;
-        }
-    }
     err.flush();
     return written ? 0 : 1;
 }

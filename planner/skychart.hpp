@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
 
 namespace planner {
 

@@ -41,7 +41,7 @@ std::string momentColumns(const std::optional<tracker::TrackPoint>& point) {
 std::string durationText(tracker::UtcSecond seconds, long long hoursFromMinutes = 1000) {
     char text[48];
     if (seconds >= hoursFromMinutes * 60)
-        std::snprintf(text, sizeof text, "%lldh", static_cast<long long>(seconds / 3600));
+        std::snprintf(text, sizeof text, "%lldh", static_cast<long long>(seconds / secondsPerHour));
     else
         std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
                       static_cast<long long>(seconds % 60));
@@ -101,7 +101,7 @@ void printTable(const std::vector<PlanRow>& rows, const PlanSpan& span, platform
                  elevationText(span.minElevationDeg) + " Grad Elevation");
     else
         out.line(std::string("Durchgänge ab "_cp437) + when + ", " +
-                 std::to_string(span.windowSeconds / 3600) + " Stunden, ab " +
+                 std::to_string(span.windowSeconds / secondsPerHour) + " Stunden, ab " +
                  elevationText(span.minElevationDeg) + " Grad Elevation");
     out.line();
     out.line("                   Aufgang   Höchststand  Untergang"_cp437);

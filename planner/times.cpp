@@ -10,7 +10,6 @@ namespace planner {
 
 namespace {
 
-constexpr auto secondsPerDay = static_cast<tracker::UtcSecond>(astro::secondsPerDay);
 // The day scale's limits: the years its day numbers serve.
 constexpr int firstYear = 1980;
 constexpr int lastYear = 2079;

@@ -5,10 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "tracker/calendar.hpp"
-#include "tracker/types.hpp"
+#include "astro/astro.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/model/types.hpp"
 
 namespace planner {
+
+// s; a day of the tracker's scale (astro's, which counts no leap seconds) and
+// an hour of it, as whole seconds for the planner's arithmetic
+inline constexpr auto secondsPerDay = static_cast<tracker::UtcSecond>(astro::secondsPerDay);
+inline constexpr tracker::UtcSecond secondsPerHour = secondsPerDay / 24;
 
 // Given a UTC date and time (the tracker's calendar, whose day numbers serve
 // 1980..2079); returns its whole second on the tracker's scale.

@@ -16,11 +16,11 @@
 #include "rotor/radio.hpp"
 #include "rotor/rig.hpp"
 #include "rotor/screens.hpp"
-#include "tracker/calendar.hpp"
 #include "tracker/info.hpp"
-#include "tracker/loading.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/plans/rotorplan.hpp"
 #include "tracker/report.hpp"
-#include "tracker/rotorplan.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace rotor {
 

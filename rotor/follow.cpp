@@ -8,10 +8,10 @@
 #include "platform/cp437.hpp"
 #include "rotor/aim.hpp"
 #include "rotor/radio_follow.hpp"
-#include "tracker/calendar.hpp"
-#include "tracker/clockcheck.hpp"
-#include "tracker/orbit.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/model/orbit.hpp"
 #include "tracker/report.hpp"
+#include "tracker/station/clockcheck.hpp"
 
 namespace rotor {
 

@@ -12,9 +12,9 @@
 #include "rotor/frontend.hpp"
 #include "rotor/keys.hpp"
 #include "rotor/radio.hpp"
-#include "tracker/passes.hpp"
-#include "tracker/rotorplan.hpp"
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
+#include "tracker/plans/passes.hpp"
+#include "tracker/plans/rotorplan.hpp"
 
 namespace rotor {
 

@@ -1,5 +1,5 @@
 // The radio while following: its frequencies moved by the satellite's motion
-// (tracker/doppler.hpp), shown on the screen and, with a rig, tuned about
+// (tracker/plans/doppler.hpp), shown on the screen and, with a rig, tuned about
 // once a second. Like a rotor kind, a rig is one declarative record of a few
 // functions; what is done with them (the tuning, the dial, the retries, the
 // screen) is done here once.
@@ -12,10 +12,10 @@
 #include "rotor/hamlib_common.hpp"
 #include "rotor/screen_layout.hpp"
 #include "rotor/station.hpp"
-#include "tracker/diagnostics.hpp"
-#include "tracker/doppler.hpp"
-#include "tracker/frequencies.hpp"
-#include "tracker/types.hpp"
+#include "tracker/model/diagnostics.hpp"
+#include "tracker/model/types.hpp"
+#include "tracker/plans/doppler.hpp"
+#include "tracker/station/frequencies.hpp"
 
 namespace rotor {
 

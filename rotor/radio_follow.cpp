@@ -1,6 +1,6 @@
 #include "rotor/radio_follow.hpp"
 
-#include "tracker/rangerate.hpp"
+#include "tracker/model/rangerate.hpp"
 
 namespace rotor {
 

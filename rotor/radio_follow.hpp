@@ -6,7 +6,7 @@
 #include "rotor/display.hpp"
 #include "rotor/frontend.hpp"
 #include "rotor/radio.hpp"
-#include "tracker/passes.hpp"
+#include "tracker/plans/passes.hpp"
 
 namespace rotor {
 

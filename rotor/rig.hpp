@@ -14,7 +14,7 @@
 #include <string>
 
 #include "rotor/hamlib_common.hpp"
-#include "tracker/frequencies.hpp"
+#include "tracker/station/frequencies.hpp"
 
 namespace rotor {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tracker/diagnostics.hpp"
+#include "tracker/model/diagnostics.hpp"
 #include "tracker/station/stationfile.hpp"
 
 namespace rotor {

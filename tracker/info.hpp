@@ -5,7 +5,7 @@
 
 #include "common/identity.hpp"
 #include "platform/console.hpp"
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
 
 namespace tracker {
 

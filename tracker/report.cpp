@@ -6,11 +6,9 @@
 #include "astro/astro.hpp"
 #include "common/numbers.hpp"
 #include "platform/cp437.hpp"
-#include "tracker/attitude.hpp"
 #include "tracker/info.hpp"
-#include "tracker/orbit.hpp"
-#include "tracker/sgp4model.hpp"
-#include "tracker/sun.hpp"
+#include "tracker/model/orbit.hpp"
+#include "tracker/model/sgp4model.hpp"
 
 namespace tracker {
 
@@ -46,19 +44,6 @@ void warnIfStale(const ElementSet& set, long double dayNumberNow, const Diagnost
         warn("Der Zeitpunkt liegt " + fixed(-ageDays, 1) +
              " Tage vor der Epoche der Bahndaten von " + name + beyondLimit);
     }
-}
-
-Sunlight computeSunlight(const ElementSet& set, const Station& station, const UtcMoment& moment,
-                         const Observation& obs) {
-    const SunPosition sun = computeSun(moment.dayOfYearUtc, moment.year);
-    Sunlight light;
-    light.eclipsed = isEclipsed(obs, sun);
-    if (!light.eclipsed && set.attitude) {
-        light.illumination = computeIllumination(sun, *set.attitude);
-        light.squintDeg = computeSquint(obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg,
-                                        station, moment.dayNumber, set);
-    }
-    return light;
 }
 
 void printReportLines(const ElementSet& set, const Observation& obs, const UtcDate& utc, int minute,

@@ -1,8 +1,8 @@
 // zelkomp <Satellit>: the position report for a slot, or the info listing.
 #include "platform/console.hpp"
 #include "tracker/info.hpp"
-#include "tracker/loading.hpp"
 #include "tracker/report.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "tracker/calendar.hpp"
-#include "tracker/loading.hpp"
-#include "tracker/orbit.hpp"
-#include "tracker/passes.hpp"
-#include "tracker/rotorplan.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/model/orbit.hpp"
+#include "tracker/plans/passes.hpp"
+#include "tracker/plans/rotorplan.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // One report's computations: position, sun, eclipse, illumination and squint.
 #include <benchmark/benchmark.h>
 
-#include "tracker/calendar.hpp"
-#include "tracker/loading.hpp"
-#include "tracker/orbit.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/model/orbit.hpp"
 #include "tracker/report.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

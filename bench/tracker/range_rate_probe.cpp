@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "tracker/loading.hpp"
-#include "tracker/rangerate.hpp"
+#include "tracker/model/rangerate.hpp"
+#include "tracker/station/loading.hpp"
 
 int main(int argc, char** argv) {
     const bool sgp4Mode = argc == 5 && std::strcmp(argv[4], "sgp4") == 0;

@@ -9,9 +9,9 @@
 #include "../support/program_runner.hpp"
 #include "planner/plan.hpp"
 #include "planner/times.hpp"
-#include "tracker/loading.hpp"
-#include "tracker/passes.hpp"
-#include "tracker/rangerate.hpp"
+#include "tracker/model/rangerate.hpp"
+#include "tracker/plans/passes.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

@@ -5,6 +5,7 @@
 // each printed value must lie within half its last digit of the reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <map>
@@ -145,13 +146,112 @@ TEST(Sgp4Mode, ZelkompReportsWhatSgp4GivesToTheLastDigit) {
     }
 }
 
+// A data set file of the ISS's elements, its name, mean motion and drag
+// term as given; `bstarLine` false leaves the BSTAR line out.
+std::string dataSet(const std::string& name, const std::string& meanMotion,
+                    const std::string& bstar, bool bstarLine = true) {
+    std::string text = "SATELLITE:        " + name +
+                       "\r\n"
+                       "EPOCH TIME:       18020.89808844\r\n"
+                       "INCLINATION:      51.6424\r\n"
+                       "RA OF NODE:       32.9776\r\n"
+                       "ECCENTRICITY:     0.0003646\r\n"
+                       "ARG OF PERIGEE:   28.7227\r\n"
+                       "MEAN ANOMALY:     39.5332\r\n"
+                       "MEAN MOTION:      " +
+                       meanMotion +
+                       "\r\n"
+                       "DECAY RATE:       0.00002078\r\n"
+                       "EPOCH REV:        9561\r\n";
+    if (bstarLine)
+        text += "BSTAR:            " + bstar + "\r\n";
+    return text;
+}
+
+RunResult zelkompAt(const TempDir& dir, const std::string& moment) {
+    RunOptions options;
+    options.args = {"1"};
+    options.fakeTime = moment;
+    options.env = {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}};
+    return testsupport::runProgram(testsupport::programPath("zelkomp"), dir.path(), options);
+}
+
+const std::string station = "LAENGE: 11.5\r\nBREITE: 48.15\r\nZEITZONE: 0\r\n";
+
+// A drag term far beyond any real one brings the orbit down within days:
+// SGP4's mean eccentricity leaves 0..1. Before that the report stands; after
+// it, nothing on standard output, one line naming the set and why, status 1.
+TEST(Sgp4Mode, NoPositionIsOneLineAndStatusOne) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
+    TempDir dir;
+    dir.write("SAT.DAT", station + "BAHNMODELL: SGP4\r\n");
+    dir.write("DECAY.SAT", dataSet("DECAYSAT", "16.20000000", "0.50000E-1"));
+    const RunResult before = zelkompAt(dir, "2018-01-21 00:00:00");
+    EXPECT_EQ(before.exitStatus, 0) << before.err;
+    EXPECT_NE(before.out.find("Satellit DECAYSAT"), std::string::npos);
+
+    const RunResult after = zelkompAt(dir, "2018-01-25 00:00:00");
+    EXPECT_EQ(after.exitStatus, 1);
+    EXPECT_EQ(after.out, "");
+    EXPECT_EQ(after.err,
+              "Keine Position von DECAYSAT: die mittlere Exzentrizit\xc3\xa4t liegt nicht "
+              "zwischen 0 und 1 (die Bahn ist wohl zerfallen).\n");
+}
+
+// Without the key, with BAHNMODELL: ZELKORA (any letter case) and with a value
+// the kit does not know, the report is the kit model's, byte for byte; the
+// unknown value is said once. With SGP4 the same set reports other angles.
+TEST(Sgp4Mode, TheKitModelUnlessTheStationAsksForSgp4) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
+    const std::string moment = "2018-01-21 22:19:00";
+    auto reportWith = [&](const std::string& extra) {
+        TempDir dir;
+        dir.write("SAT.DAT", station + extra);
+        dir.write("ISS.SAT", dataSet("ISS", "15.54190080", "0.38550E-4"));
+        return zelkompAt(dir, moment);
+    };
+    const RunResult plain = reportWith("");
+    ASSERT_EQ(plain.exitStatus, 0);
+    EXPECT_EQ(plain.err, "");
+    for (const char* extra : {"BAHNMODELL: ZELKORA\r\n", "BAHNMODELL: zelkora\r\n"}) {
+        const RunResult r = reportWith(extra);
+        EXPECT_EQ(r.out, plain.out) << extra;
+        EXPECT_EQ(r.err, "") << extra;
+    }
+    const RunResult unknown = reportWith("BAHNMODELL: SGP8\r\n");
+    EXPECT_EQ(unknown.out, plain.out);
+    EXPECT_NE(unknown.err.find("BAHNMODELL"), std::string::npos) << unknown.err;
+    EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1) << unknown.err;
+
+    const RunResult sgp4 = reportWith("BAHNMODELL: sgp4\r\n");
+    EXPECT_EQ(sgp4.exitStatus, 0);
+    EXPECT_NE(sgp4.out, plain.out);
+}
+
+// A data set file written before the BSTAR line existed still loads in SGP4
+// mode and propagates without drag; the file is named once.
+TEST(Sgp4Mode, AFileWithoutBstarIsNamedOnce) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
+    TempDir dir;
+    dir.write("SAT.DAT", station + "BAHNMODELL: SGP4\r\n");
+    dir.write("OLD.SAT", dataSet("OLDSAT", "15.54190080", "", false));
+    const RunResult r = zelkompAt(dir, "2018-01-21 22:19:00");
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.out.find("Satellit OLDSAT"), std::string::npos);
+    EXPECT_EQ(r.err,
+              "Datei OLD.SAT hat keine BSTAR-Zeile: SGP4 rechnet ohne Luftwiderstand (B* = 0); "
+              "mit bahnkonv neu umwandeln.\n");
+    // With the line, nothing is said.
+    dir.write("OLD.SAT", dataSet("OLDSAT", "15.54190080", "0.38550E-4"));
+    EXPECT_EQ(zelkompAt(dir, "2018-01-21 22:19:00").err, "");
+}
+
 // A set that drag has brought down: the ISS's elements with a drag term
 // some thousand times its own, five months on. python3-sgp4 gives no position
-// for any hour of that day; zelkomp must say so and end with status 1, and
-// zelplan must not take the set for one that stays up.
-TEST(Sgp4Mode, ASetWithoutAPositionIsNeitherReportedNorEverUp) {
+// for any hour of that day; zelplan must not take the set for one that stays
+// up (without a position it is below the horizon all day).
+TEST(Sgp4Mode, ASetWithoutAPositionNeverRisesInThePlan) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::python3Sgp4);
-    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
     const std::string python = testsupport::toolPath(testsupport::OutsideTool::python3Sgp4);
     TempDir dir;
     dir.write("down.tle",
@@ -185,16 +285,6 @@ TEST(Sgp4Mode, ASetWithoutAPositionIsNeitherReportedNorEverUp) {
     const RunResult converted =
         testsupport::runProgram(testsupport::programPath("bahnkonv"), dir.path(), convert);
     ASSERT_EQ(converted.exitStatus, 0) << converted.err;
-
-    RunOptions now;
-    now.args = {"1"};
-    now.fakeTime = "2018-06-21 12:00:00";
-    now.env = {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}};
-    const RunResult report =
-        testsupport::runProgram(testsupport::programPath("zelkomp"), dir.path(), now);
-    EXPECT_EQ(report.exitStatus, 1);
-    EXPECT_EQ(report.out.find("Azimut"), std::string::npos) << report.out;
-    EXPECT_NE(report.err.find("Keine Position von ISS(ZARYA): "), std::string::npos) << report.err;
 
     RunOptions plan;
     plan.args = {"--von", "2018-06-21 12:00:00"};

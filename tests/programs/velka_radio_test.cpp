@@ -17,9 +17,9 @@
 #include "tests/programs/rotor_daemon.hpp"
 #include "tests/programs/velka_terminal.hpp"
 #include "tests/rotor/rig_daemon.hpp"
-#include "tracker/calendar.hpp"
-#include "tracker/loading.hpp"
-#include "tracker/rangerate.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/model/rangerate.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

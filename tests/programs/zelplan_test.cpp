@@ -20,9 +20,9 @@
 #include "tests/support/fault_injection.hpp"
 #include "tests/support/outside_tools.hpp"
 #include "tests/support/program_runner.hpp"
-#include "tracker/loading.hpp"
-#include "tracker/passes.hpp"
-#include "tracker/rangerate.hpp"
+#include "tracker/model/rangerate.hpp"
+#include "tracker/plans/passes.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tracker/calendar.hpp"
-#include "tracker/loading.hpp"
-#include "tracker/orbit.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/model/orbit.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tracker/attitude.hpp"
+#include "tracker/model/attitude.hpp"
 
 #include <gtest/gtest.h>
 

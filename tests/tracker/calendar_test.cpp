@@ -1,4 +1,4 @@
-#include "tracker/calendar.hpp"
+#include "tracker/model/calendar.hpp"
 
 #include <gtest/gtest.h>
 

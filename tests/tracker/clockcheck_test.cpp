@@ -1,5 +1,5 @@
 // The line that says the station's ZEITZONE does not fit the machine's clock.
-#include "tracker/clockcheck.hpp"
+#include "tracker/station/clockcheck.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tracker/doppler.hpp"
+#include "tracker/plans/doppler.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "tests/support/outside_tools.hpp"
 #include "tests/support/program_runner.hpp"
-#include "tracker/loading.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

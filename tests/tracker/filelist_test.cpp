@@ -1,5 +1,5 @@
 // The list of the data set files of a directory, for picking the nine.
-#include "tracker/filelist.hpp"
+#include "tracker/station/filelist.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

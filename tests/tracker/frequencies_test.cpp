@@ -1,4 +1,4 @@
-#include "tracker/frequencies.hpp"
+#include "tracker/station/frequencies.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

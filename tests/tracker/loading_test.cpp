@@ -1,5 +1,5 @@
 // Reading the station file and the data set files into the satellite table.
-#include "tracker/loading.hpp"
+#include "tracker/station/loading.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

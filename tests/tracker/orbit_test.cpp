@@ -1,4 +1,4 @@
-#include "tracker/orbit.hpp"
+#include "tracker/model/orbit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/astro/iau_sidereal.hpp"
-#include "tracker/attitude.hpp"
-#include "tracker/calendar.hpp"
-#include "tracker/sun.hpp"
+#include "tracker/model/attitude.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/model/sun.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tracker/passes.hpp"
+#include "tracker/plans/passes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/support/program_runner.hpp"
-#include "tracker/loading.hpp"
-#include "tracker/orbit.hpp"
+#include "tracker/model/orbit.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

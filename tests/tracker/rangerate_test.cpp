@@ -1,4 +1,4 @@
-#include "tracker/rangerate.hpp"
+#include "tracker/model/rangerate.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "tests/support/outside_tools.hpp"
 #include "tests/support/program_runner.hpp"
-#include "tracker/loading.hpp"
-#include "tracker/orbit.hpp"
+#include "tracker/model/orbit.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/support/program_runner.hpp"
-#include "tracker/calendar.hpp"
-#include "tracker/loading.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

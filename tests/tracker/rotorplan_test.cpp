@@ -1,4 +1,4 @@
-#include "tracker/rotorplan.hpp"
+#include "tracker/plans/rotorplan.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "../support/program_runner.hpp"
-#include "tracker/calendar.hpp"
-#include "tracker/loading.hpp"
-#include "tracker/orbit.hpp"
-#include "tracker/passes.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/model/orbit.hpp"
+#include "tracker/plans/passes.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

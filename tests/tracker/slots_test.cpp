@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/support/program_runner.hpp"
-#include "tracker/loading.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

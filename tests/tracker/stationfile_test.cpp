@@ -10,8 +10,8 @@
 
 #include "common/numbers.hpp"
 #include "tests/support/program_runner.hpp"
-#include "tracker/loading.hpp"
-#include "tracker/rotorplan.hpp"
+#include "tracker/plans/rotorplan.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tracker/sun.hpp"
+#include "tracker/model/sun.hpp"
 
 #include <gtest/gtest.h>
 

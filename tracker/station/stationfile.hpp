@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tracker/diagnostics.hpp"
-#include "tracker/types.hpp"
+#include "tracker/model/diagnostics.hpp"
+#include "tracker/model/types.hpp"
 
 namespace tracker {
 

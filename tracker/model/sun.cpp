@@ -1,10 +1,10 @@
-#include "tracker/sun.hpp"
+#include "tracker/model/sun.hpp"
 
 #include <array>
 #include <cmath>
 
 #include "astro/astro.hpp"
-#include "tracker/calendar.hpp"
+#include "tracker/model/calendar.hpp"
 
 namespace tracker {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/textfile.hpp"
-#include "tracker/diagnostics.hpp"
+#include "tracker/model/diagnostics.hpp"
+#include "tracker/model/types.hpp"
 #include "tracker/station/stationfile.hpp"
-#include "tracker/types.hpp"
 
 namespace tracker {
 
@@ -79,7 +79,7 @@ void loadChosenDataSets(SatelliteTable& table, const std::vector<std::string>& n
 // (the ones its SLOTS line chooses, or else the first nine in directory
 // order), the built-in set in slot 1 when none loaded. `warn` hears the
 // file's notes on the station, the orbit model and SLOTS, and when the
-// station's ZEITZONE does not fit the machine's clock (tracker/clockcheck.hpp).
+// station's ZEITZONE does not fit the machine's clock (tracker/station/clockcheck.hpp).
 void loadTracking(const StationFile& file, Station& station, SatelliteTable& table,
                   const std::string& dir = ".", const Diagnostics& warn = {});
 

@@ -5,7 +5,7 @@
 
 #include "astro/astro.hpp"
 #include "platform/clock.hpp"
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
 
 namespace tracker {
 

@@ -1,8 +1,8 @@
-#include "tracker/rangerate.hpp"
+#include "tracker/model/rangerate.hpp"
 
 #include "astro/astro.hpp"
-#include "tracker/orbit.hpp"
-#include "tracker/sgp4model.hpp"
+#include "tracker/model/orbit.hpp"
+#include "tracker/model/sgp4model.hpp"
 
 namespace tracker {
 

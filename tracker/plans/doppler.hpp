@@ -15,7 +15,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
+#include "tracker/station/frequencies.hpp"
 
 namespace tracker {
 
@@ -38,41 +39,9 @@ long double uplinkToTransmitHz(long double uplinkHz, long double rangeRateKmPerS
 // with (km/s); returns the frequency the satellite sent, Hz.
 long double downlinkAtSatelliteHz(long double heardHz, long double rangeRateKmPerS);
 
-// A satellite's frequencies as they are at the satellite, Hz; either may be
-// missing. On an inverting linear transponder the uplink moves the opposite
-// way of the downlink.
-struct TransponderPlan {
-    std::optional<long double> downlinkHz;
-    std::optional<long double> uplinkHz;
-    bool inverting = false;
-};
-
-// Which side of the radio follows the Doppler shift; the other stays on its
-// frequency at the satellite (plus its offset). FM operators keep the
-// downlink on its channel and correct the uplink only, or the reverse.
-enum class DopplerSide {
-    Both,      // DOPPLER: BEIDE, the default
-    Uplink,    // DOPPLER: UPLINK
-    Downlink,  // DOPPLER: DOWNLINK
-    Off,       // DOPPLER: AUS
-};
-
 // Given a side rule; returns whether it corrects the downlink, the uplink.
 bool correctsDownlink(DopplerSide side);
 bool correctsUplink(DopplerSide side);
-
-// What the operator found a transponder and a radio to be off by: whole Hz
-// at the ground, added to what the radio is tuned to after the Doppler
-// correction (positive: higher).
-struct FrequencyOffsets {
-    std::int64_t downlinkHz = 0;  // added to the receive frequency
-    std::int64_t uplinkHz = 0;    // added to the transmit frequency
-    bool operator==(const FrequencyOffsets&) const = default;
-};
-
-// The largest offset either way, Hz: a radio or a transponder a megahertz
-// off is no calibration but a wrong frequency (the program's own bound).
-inline constexpr std::int64_t maxOffsetHz = 1000000;
 
 // What the radio is set to for one range rate: receive and transmit, Hz.
 struct RadioTuning {

@@ -23,10 +23,41 @@
 #include <string_view>
 #include <vector>
 
-#include "tracker/diagnostics.hpp"
-#include "tracker/doppler.hpp"
+#include "tracker/model/diagnostics.hpp"
 
 namespace tracker {
+
+// A satellite's frequencies as they are at the satellite, Hz; either may be
+// missing. On an inverting linear transponder the uplink moves the opposite
+// way of the downlink.
+struct TransponderPlan {
+    std::optional<long double> downlinkHz;
+    std::optional<long double> uplinkHz;
+    bool inverting = false;
+};
+
+// Which side of the radio follows the Doppler shift; the other stays on its
+// frequency at the satellite (plus its offset). FM operators keep the
+// downlink on its channel and correct the uplink only, or the reverse.
+enum class DopplerSide {
+    Both,      // DOPPLER: BEIDE, the default
+    Uplink,    // DOPPLER: UPLINK
+    Downlink,  // DOPPLER: DOWNLINK
+    Off,       // DOPPLER: AUS
+};
+
+// What the operator found a transponder and a radio to be off by: whole Hz
+// at the ground, added to what the radio is tuned to after the Doppler
+// correction (positive: higher).
+struct FrequencyOffsets {
+    std::int64_t downlinkHz = 0;  // added to the receive frequency
+    std::int64_t uplinkHz = 0;    // added to the transmit frequency
+    bool operator==(const FrequencyOffsets&) const = default;
+};
+
+// The largest offset either way, Hz: a radio or a transponder a megahertz
+// off is no calibration but a wrong frequency (the program's own bound).
+inline constexpr std::int64_t maxOffsetHz = 1000000;
 
 inline constexpr std::string_view frequencyFileName = "FUNK.DAT";
 

@@ -1,12 +1,12 @@
-#include "tracker/filelist.hpp"
+#include "tracker/station/filelist.hpp"
 
 #include <algorithm>
 
 #include "common/dataset.hpp"
 #include "platform/dirsearch.hpp"
 #include "platform/names.hpp"
-#include "tracker/diagnostics.hpp"
-#include "tracker/loading.hpp"
+#include "tracker/model/diagnostics.hpp"
+#include "tracker/station/loading.hpp"
 
 namespace tracker {
 

@@ -1,11 +1,11 @@
-#include "tracker/passes.hpp"
+#include "tracker/plans/passes.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "astro/astro.hpp"
-#include "tracker/calendar.hpp"
-#include "tracker/orbit.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/model/orbit.hpp"
 
 // The search is exact without visiting every second because the line of sight
 // cannot turn faster than the satellite's speed relative to the station divided

@@ -1,11 +1,11 @@
-#include "tracker/orbit.hpp"
+#include "tracker/model/orbit.hpp"
 
 #include <cmath>
 #include <cstdint>
 
 #include "astro/astro.hpp"
-#include "tracker/calendar.hpp"
-#include "tracker/sgp4model.hpp"
+#include "tracker/model/calendar.hpp"
+#include "tracker/model/sgp4model.hpp"
 
 namespace tracker {
 
@@ -172,7 +172,7 @@ void keepFinite(Observation& obs) {
 
 // Given the observation with the kit's phase and orbit number, the set, the
 // station and the moment (day number); fills the look angles, sub-point,
-// height, radius and range from SGP4 (tracker/sgp4model.hpp), or the error.
+// height, radius and range from SGP4 (tracker/model/sgp4model.hpp), or the error.
 void placeWithSgp4(Observation& obs, const ElementSet& set, const Station& station,
                    long double dayNumber) {
     const Sgp4View view = viewWithSgp4(set, station, dayNumber);

@@ -1,9 +1,9 @@
-#include "tracker/doppler.hpp"
+#include "tracker/plans/doppler.hpp"
 
 #include <cmath>
 
 #include "astro/astro.hpp"
-#include "tracker/rangerate.hpp"
+#include "tracker/model/rangerate.hpp"
 
 namespace tracker {
 

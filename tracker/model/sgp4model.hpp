@@ -1,7 +1,7 @@
 // The station's second orbit model: a data set propagated with SGP4 and SDP4
 // (sgp4/) and seen from the station the way the field's trackers see it. The
 // choice between the models is made in computePosition and computeRangeRate
-// (tracker/orbit.hpp, tracker/rangerate.hpp), from the station's orbitModel;
+// (tracker/model/orbit.hpp, tracker/model/rangerate.hpp), from the station's orbitModel;
 // nothing else asks which model it has.
 #pragma once
 
@@ -11,7 +11,7 @@
 
 #include "sgp4/look_angles.hpp"
 #include "sgp4/sgp4.hpp"
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
 
 namespace tracker {
 

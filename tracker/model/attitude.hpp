@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
 
 namespace tracker {
 

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "tracker/model/types.hpp"
 #include "tracker/station/stationfile.hpp"
-#include "tracker/types.hpp"
 
 namespace tracker {
 

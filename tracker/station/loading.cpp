@@ -1,4 +1,4 @@
-#include "tracker/loading.hpp"
+#include "tracker/station/loading.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -14,8 +14,8 @@
 #include "platform/cp437.hpp"
 #include "platform/dirsearch.hpp"
 #include "platform/names.hpp"
-#include "tracker/attitude.hpp"
-#include "tracker/clockcheck.hpp"
+#include "tracker/model/attitude.hpp"
+#include "tracker/station/clockcheck.hpp"
 #include "tracker/station/stationfile.hpp"
 
 namespace tracker {

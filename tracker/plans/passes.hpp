@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "tracker/rotorplan.hpp"
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
+#include "tracker/plans/rotorplan.hpp"
 
 namespace tracker {
 
@@ -66,7 +66,7 @@ std::vector<TrackPoint> passTrack(const ElementSet& set, const Station& station,
 
 // Whether the satellite's azimuth, followed second by second from `firstSecond`
 // to `lastSecond`, passes one of the stops of `travel` between two consecutive
-// seconds: passCrossesStop (tracker/rotorplan.hpp) of that track, found without
+// seconds: passCrossesStop (tracker/plans/rotorplan.hpp) of that track, found without
 // computing every second of it.
 bool runCrossesStop(const ElementSet& set, const Station& station, UtcSecond firstSecond,
                     UtcSecond lastSecond, const RotorTravel& travel);

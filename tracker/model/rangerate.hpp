@@ -1,10 +1,10 @@
 // How fast the distance between station and satellite changes: what shifts
-// the radio's frequencies (tracker/doppler.hpp).
+// the radio's frequencies (tracker/plans/doppler.hpp).
 #pragma once
 
 #include <optional>
 
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
 
 namespace tracker {
 

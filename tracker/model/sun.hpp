@@ -1,7 +1,7 @@
 // Sun position, eclipse and illumination: each step returns its own record.
 #pragma once
 
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
 
 namespace tracker {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "tracker/diagnostics.hpp"
-#include "tracker/types.hpp"
+#include "tracker/model/diagnostics.hpp"
+#include "tracker/model/types.hpp"
 
 namespace tracker {
 

@@ -1,6 +1,6 @@
 // The tracker's records: the station, the satellite table, the clock reading
 // and the satellite's position at one moment. The sun, the illumination and the
-// squint are records of their own steps (tracker/sun.hpp, tracker/attitude.hpp).
+// squint are records of their own steps (tracker/model/sun.hpp, tracker/model/attitude.hpp).
 #pragma once
 
 #include <array>
@@ -71,7 +71,7 @@ struct SatelliteTable {
 };
 
 // The local clock time of one moment; build it with clockReadingFrom
-// (tracker/calendar.hpp), which derives the day fraction.
+// (tracker/model/calendar.hpp), which derives the day fraction.
 struct ClockReading {
     int year = 0;
     int month = 0;
@@ -93,7 +93,7 @@ struct LineOfSight {
 };
 
 // A whole second of UTC on the tracker's day scale: second s is day number
-// s / 86400 (tracker/calendar.hpp), so second 0 is 31 December 1899 0:00 UTC.
+// s / 86400 (tracker/model/calendar.hpp), so second 0 is 31 December 1899 0:00 UTC.
 using UtcSecond = std::int64_t;
 
 // Where the satellite is seen at one whole second, unrounded: the sample of
@@ -105,7 +105,7 @@ struct TrackPoint {
 };
 
 // Where the satellite is at one moment, seen from the station
-// (computePosition, tracker/orbit.hpp). Every field but lineOfSight is finite.
+// (computePosition, tracker/model/orbit.hpp). Every field but lineOfSight is finite.
 struct Observation {
     std::int32_t velkaDay = 0;        // whole days of the Velka day count
     long double azimuthDeg = 0;       // rounded to 0.1

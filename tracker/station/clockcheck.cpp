@@ -1,4 +1,4 @@
-#include "tracker/clockcheck.hpp"
+#include "tracker/station/clockcheck.hpp"
 
 #include "astro/astro.hpp"
 #include "platform/clock.hpp"

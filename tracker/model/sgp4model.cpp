@@ -1,10 +1,10 @@
-#include "tracker/sgp4model.hpp"
+#include "tracker/model/sgp4model.hpp"
 
 #include <cmath>
 
 #include "astro/astro.hpp"
 #include "platform/cp437.hpp"
-#include "tracker/calendar.hpp"
+#include "tracker/model/calendar.hpp"
 
 namespace tracker {
 
@@ -75,7 +75,7 @@ std::string_view sgp4ErrorText(sgp4::Sgp4Error error) {
         case sgp4::Sgp4Error::none:
             return "kein Fehler";
         case sgp4::Sgp4Error::eccentricityOutOfRange:
-            return "die Exzentrizität liegt außerhalb von 0 bis 1"_cp437;
+            return "die mittlere Exzentrizität liegt nicht zwischen 0 und 1 (die Bahn ist wohl zerfallen)"_cp437;
         case sgp4::Sgp4Error::meanMotionNotPositive:
             return "die mittlere Bewegung ist nicht positiv";
         case sgp4::Sgp4Error::perturbedEccentricityOutOfRange:

@@ -1,7 +1,7 @@
 // Orbit propagation and look angles.
 #pragma once
 
-#include "tracker/types.hpp"
+#include "tracker/model/types.hpp"
 
 namespace tracker {
 

@@ -1,4 +1,4 @@
-#include "tracker/rotorplan.hpp"
+#include "tracker/plans/rotorplan.hpp"
 
 #include <algorithm>
 #include <cmath>
