@@ -163,11 +163,16 @@ def zelkomp_view(zelkomp, work, moment):
     """zelkomp's report at `moment`: (azimuth, elevation, range km, sub-point lon, lat),
     or None where it ends with status 1 and says why (SGP4 mode: no position)."""
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC", "LC_ALL": "C"}
-    run = subprocess.run(["faketime", "-f", moment.strftime("%Y-%m-%d %H:%M:%S"), zelkomp, "1"],
-                         cwd=work, env=env, capture_output=True, check=False)
-    if run.returncode == 1 and run.stderr:
+    for _ in range(3):  # the faketime wrapper's own semaphore can clash on a busy machine
+        run = subprocess.run(["faketime", "-f", moment.strftime("%Y-%m-%d %H:%M:%S"), zelkomp,
+                              "1"], cwd=work, env=env, capture_output=True, check=False)
+        if not run.stderr.startswith(b"faketime: "):
+            break
+    if run.returncode == 1 and b"Keine Position von " in run.stderr:
         return None
-    run.check_returncode()
+    if run.returncode != 0:
+        sys.exit(f"zelkomp at {moment}: status {run.returncode}: "
+                 f"{run.stderr.decode('cp437', 'replace').strip()}")
     out = run.stdout.decode("cp437")
     values = {}
     for line in out.splitlines():
