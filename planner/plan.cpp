@@ -60,13 +60,17 @@ std::vector<PlanRow> slotRows(const tracker::Station& station, const tracker::Sa
     const tracker::ElementSet& set = table.slots[static_cast<std::size_t>(slot)];
     const tracker::SatelliteFrequencies* block = tracker::findFrequencies(frequencies, set.name);
     const std::int64_t* downlinkHz = block && block->downlinkHz ? &*block->downlinkHz : nullptr;
-    const tracker::PassList list = tracker::findPasses(set, station, span.startSecond,
-                                                       span.windowSeconds, span.minElevationDeg);
+    // One model for the slot's search and its stop tests.
+    const tracker::PassModel model = tracker::passModelFor(set, station);
+    const tracker::PassList list =
+        tracker::findPasses(model, span.startSecond, span.windowSeconds, span.minElevationDeg);
     PlanRow base;
     base.slot = slot;
     base.satelliteName = set.name;
     base.hasAttitude = tracker::hasAttitude(set);
-    if (list.outcome == tracker::PassOutcome::NeverRises) {
+    // An orbit through the Earth has no passes to list (run.cpp says so).
+    if (list.outcome == tracker::PassOutcome::NeverRises ||
+        list.outcome == tracker::PassOutcome::BelowSurface) {
         base.kind = RowKind::NeverRises;
         return {base};
     }
@@ -83,7 +87,7 @@ std::vector<PlanRow> slotRows(const tracker::Station& station, const tracker::Sa
         const tracker::UtcSecond last =
             never ? span.startSecond + span.windowSeconds - 1 : pass.lastSecond;
         if (travel)
-            row.crossesStop = tracker::runCrossesStop(set, station, first, last, *travel);
+            row.crossesStop = tracker::runCrossesStop(model, first, last, *travel);
         if (downlinkHz)
             row.dopplerMaxHz = static_cast<std::int64_t>(common::roundHalfEven(
                 largestShiftHz(set, station, first, last, static_cast<long double>(*downlinkHz))));

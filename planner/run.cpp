@@ -14,6 +14,7 @@
 #include "platform/cp437.hpp"
 #include "platform/standard_options.hpp"
 #include "tracker/model/calendar.hpp"
+#include "tracker/plans/passes.hpp"
 #include "tracker/plans/rotorplan.hpp"
 #include "tracker/report.hpp"
 #include "tracker/station/filelist.hpp"
@@ -168,9 +169,11 @@ int runZelplan(int argc, const char* const* argv) {
     const std::vector<int>& slots = *chosen;
 
     const PlanSpan span = spanOf(request, station);
-    for (int slot : slots)
-        tracker::warnIfStale(table.slots[static_cast<std::size_t>(slot)],
-                             utcMomentOf(span.startSecond).dayNumber, warn);
+    for (int slot : slots) {
+        const tracker::ElementSet& set = table.slots[static_cast<std::size_t>(slot)];
+        tracker::warnIfStale(set, utcMomentOf(span.startSecond).dayNumber, warn);
+        tracker::warnIfUnsearchable(set, station, span.startSecond, span.windowSeconds, warn);
+    }
 
     // The rotor's stops as velka takes them from the station file: a bad key
     // is said and keeps its default; a range the rotor cannot do leaves the

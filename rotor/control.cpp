@@ -1,6 +1,8 @@
 #include "rotor/control.hpp"
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "rotor/follow.hpp"
 #include "rotor/frontend.hpp"
 #include "rotor/hamlib_rotor.hpp"
+#include "rotor/hamlib_worker.hpp"
 #include "rotor/interface_rotor.hpp"
 #include "rotor/manual.hpp"
 #include "rotor/radio.hpp"
@@ -54,9 +57,10 @@ bool loadForFollowing(int slot, const tracker::StationFile& file, tracker::Stati
     return false;
 }
 
-// The message, an empty line and the end; exit status 1.
+// The message, an empty line and the end; exit status 1. A message wider
+// than the screen is broken at blanks, not where the terminal would wrap it.
 int abortWith(platform::ConsoleOut& out, const std::string& message) {
-    out.line(message);
+    for (const std::string& line : wrappedAtBlanks(message, layout::screenColumns)) out.line(line);
     out.line();
     out.line(abortedText);
     return 1;
@@ -69,7 +73,8 @@ struct Task {
     const tracker::SatelliteTable* table = nullptr;
     const tracker::Station* station = nullptr;
     tracker::StationRotorKeys rotorKeys;  // ROTORBEREICH, ROTORTEMPO, ROTORTOLERANZ
-    Radio* radio = nullptr;               // the satellite's frequencies, and the rig
+    Radio* radio = nullptr;               // the satellite's frequencies
+    RigWorker* rig = nullptr;             // and the rig that is tuned to them
     // What was said on standard error before the screen started, which the
     // screen then covered: said again once it has gone.
     const std::vector<std::string>* warnings = nullptr;
@@ -77,10 +82,9 @@ struct Task {
 
 // The travel the pass plan works in: the rotor's own (a Hamlib rotor's range
 // as it reports it, the interface's one turn from the stop), narrowed by
-// ROTORBEREICH; the front end keeps the rotor within it too. False, with the
-// reason said, for a range the rotor cannot do.
-bool planTravel(Rotor& rotor, const Task& task, tracker::RotorTravel& travel,
-                platform::ConsoleOut& out) {
+// ROTORBEREICH; the front end keeps the rotor within it too. Nothing, with
+// the reason in `error`, for a range the rotor cannot do.
+std::optional<tracker::RotorTravel> planTravel(Rotor& rotor, const Task& task, std::string& error) {
     std::optional<tracker::RotorTravel> reported;
     if (rotor.kind.reportsPosition) {
         tracker::RotorTravel own;
@@ -91,40 +95,66 @@ bool planTravel(Rotor& rotor, const Task& task, tracker::RotorTravel& travel,
     }
     tracker::RotorTravelResult result = tracker::rotorTravelFromKeys(task.rotorKeys, reported);
     if (!result.travel) {
-        abortWith(out, result.error);
-        return false;
+        error = result.error;
+        return std::nullopt;
     }
-    travel = *result.travel;
+    const tracker::RotorTravel travel = *result.travel;
     rotor.kind.travel.minAzimuthDeg = travel.minAzimuthDeg;
     rotor.kind.travel.maxAzimuthDeg = travel.maxAzimuthDeg;
     rotor.kind.travel.maxElevationDeg = travel.maxElevationDeg;
+    return travel;
+}
+
+// The full screen of one run, started once and ended once.
+struct FullScreen {
+    platform::TextScreen screen;
+    Display display;
+    bool started = false;
+};
+
+// Starts the screen with the banner; false, with the line said, when there
+// is no terminal for it.
+bool startScreen(FullScreen& full, platform::ConsoleOut& out) {
+    out.flush();
+    if (!full.screen.start()) {
+        out.line(noTerminalText);
+        return false;
+    }
+    full.started = true;
+    full.display.screen = &full.screen;
+    keepWindowRule(full.display);
+    if (!full.display.tooSmall)
+        full.screen.clear();
+    draw(full.display, {{1, layout::bannerRow, bannerText()}});
     return true;
 }
 
-// The full screen with the banner and the rotor's fixed part; then the
-// follow mode, and the manual control after it (or alone); the screen
-// cleared at the end. Status 1 when there is no terminal for the screen.
-int steer(Rotor& rotor, ControlState state, const Task& task, const tracker::RotorTravel& travel,
-          platform::ConsoleOut& out) {
-    out.flush();
-    platform::TextScreen screen;
-    if (!screen.start()) {
-        out.line(noTerminalText);
-        return 1;
+// The screen cleared and given back to the terminal, and the warnings it
+// covered said again.
+void endScreen(FullScreen& full, const Task& task) {
+    if (!full.started)
+        return;
+    full.started = false;
+    full.screen.clear();
+    full.screen.stop();
+    platform::clearTerminalAroundFullScreen();
+    if (task.warnings && !task.warnings->empty()) {
+        platform::ConsoleOut err(2);
+        for (const std::string& line : *task.warnings) err.line(line);
+        err.flush();
     }
-    Display display;
-    display.screen = &screen;
-    keepWindowRule(display);
-    if (!display.tooSmall)
-        screen.clear();
-    draw(display, {{1, layout::bannerRow, bannerText()}});
-    draw(display, fixedTexts(rotor));
+}
 
+// The rotor's fixed part; then the follow mode, and the manual control
+// after it (or alone).
+void steer(Display& display, Rotor& rotor, ControlState state, const Task& task,
+           const tracker::RotorTravel& travel) {
+    draw(display, fixedTexts(rotor));
     bool manual = task.slot == 0;
     if (!manual) {
         const auto& set = task.table->slots[static_cast<std::size_t>(task.slot)];
         const FollowOutcome outcome =
-            runFollowMode(display, rotor, set, *task.station, travel, task.radio);
+            runFollowMode(display, rotor, set, *task.station, travel, task.radio, task.rig);
         if (outcome.end == FollowEnd::ManualKey) {
             showPrompt(display, layout::manualPromptColumn, manualPromptText);
             clearFollowRows(display);
@@ -135,35 +165,79 @@ int steer(Rotor& rotor, ControlState state, const Task& task, const tracker::Rot
     }
     if (manual)
         runManualControl(display, rotor, state);
-
-    screen.clear();
-    screen.stop();
-    platform::clearTerminalAroundFullScreen();
-    if (task.warnings && !task.warnings->empty()) {
-        platform::ConsoleOut err(2);
-        for (const std::string& line : *task.warnings) err.line(line);
-        err.flush();
-    }
-    return 0;
 }
 
-int runHamlibRotor(RotorSettings& settings, const Task& task, platform::ConsoleOut& out) {
-    HamlibRotor hamlib;
-    HamlibOpenResult opened =
-        hamlib.open(settings.rotorModelText, settings.rotorPort, settings.rotorBaudText);
-    if (opened != HamlibOpenResult::Ready) {
-        return abortWith(out,
-                         hamlibFailureMessage(opened, settings.rotorModelText, settings.rotorPort,
-                                              settings.rotorBaudText, hamlib.reason()));
+constexpr std::string_view waitingPrompt = "wartet auf den Rotor - abbrechen mit ESCape";
+
+// A Hamlib rotor that has not answered within the start's wait: the screen
+// says so and waits for it, Esc ending at any time. True once the rotor has
+// been opened; false after Esc.
+bool waitForRotorOnScreen(Display& display, RotorWorker& worker, const RotorSettings& settings) {
+    using namespace layout;
+    std::vector<ScreenText> texts = {
+        {1, titleRow, "Hamlib-Rotor (Modell " + settings.rotorModelText + ")"}};
+    if (!settings.rotorPort.empty())
+        texts.push_back({1, portRow, "Anschluss " + settings.rotorPort});
+    draw(display, texts);
+    showPrompt(display, followPromptColumn, waitingPrompt);
+    for (;;) {
+        const RotorWorkerState state = worker.state();
+        if (state.everOpened) {
+            clearRow(display, statusRow);
+            return true;
+        }
+        const std::string status = state.stalledSeconds ? rotorStalledStatus(*state.stalledSeconds)
+                                                        : rotorFailureStatus(state.reason);
+        draw(display, {{textColumn, statusRow, fittedTo(status, rowWidth)}});
+        if (keyWithin(display, 200)) {
+            const Key key = readKey(*display.screen);
+            if (key == Key::Esc)
+                return false;
+            if (key == Key::Redraw)
+                redraw(display);
+        }
     }
-    Rotor rotor = rotorOf(hamlibKind(hamlib), {&settings, nullptr, &hamlib});
-    tracker::RotorTravel travel;
-    if (!planTravel(rotor, task, travel, out))
-        return 1;
+}
+
+// `worker`: the rotor's thread, opening it since the start.
+int runHamlibRotor(RotorSettings& settings, const Task& task, platform::ConsoleOut& out,
+                   RotorWorker& worker) {
+    FullScreen full;
+    if (worker.waitForOpen(startWaitMs)) {
+        const RotorWorkerState opened = worker.state();
+        if (opened.openResult != HamlibOpenResult::Ready) {
+            return abortWith(out, hamlibFailureMessage(opened.openResult, settings.rotorModelText,
+                                                       settings.rotorPort, settings.rotorBaudText,
+                                                       opened.reason));
+        }
+    } else {
+        // Not answered yet (a connect the kernel keeps waiting): the screen
+        // comes up and the rotor is taken up when it answers.
+        if (!startScreen(full, out))
+            return 1;
+        if (!waitForRotorOnScreen(full.display, worker, settings)) {
+            endScreen(full, task);
+            return 0;
+        }
+    }
+    RotorDevice device;
+    device.settings = &settings;
+    device.worker = &worker;
+    Rotor rotor = rotorOf(workerKind(worker), device);
+    std::string error;
+    const std::optional<tracker::RotorTravel> travel = planTravel(rotor, task, error);
+    if (!travel) {
+        endScreen(full, task);
+        return abortWith(out, error);
+    }
     // A Hamlib rotor turns within its range, ANSCHLAG plays no part: the
     // hand control's turn counts from the range's counter-clockwise end.
-    settings.stopAngle = static_cast<std::int16_t>(std::ceil(travel.minAzimuthDeg));
-    return steer(rotor, startState(settings), task, travel, out);
+    settings.stopAngle = static_cast<std::int16_t>(std::ceil(travel->minAzimuthDeg));
+    if (!full.started && !startScreen(full, out))
+        return 1;
+    steer(full.display, rotor, startState(settings), task, *travel);
+    endScreen(full, task);
+    return 0;
 }
 
 int runInterfaceRotor(RotorSettings& settings, const Task& task, platform::ConsoleOut& out) {
@@ -174,10 +248,33 @@ int runInterfaceRotor(RotorSettings& settings, const Task& task, platform::Conso
         return abortWith(out, portFailureMessage(portResult, port));
     PortWriter writer = [&port](std::uint8_t value) { port.writeData(value); };
     Rotor rotor = rotorOf(interfaceKind(settings), {&settings, writer, nullptr});
-    tracker::RotorTravel travel;
-    if (!planTravel(rotor, task, travel, out))
+    std::string error;
+    const std::optional<tracker::RotorTravel> travel = planTravel(rotor, task, error);
+    if (!travel)
+        return abortWith(out, error);
+    FullScreen full;
+    if (!startScreen(full, out))
         return 1;
-    return steer(rotor, state, task, travel, out);
+    steer(full.display, rotor, state, task, *travel);
+    endScreen(full, task);
+    return 0;
+}
+
+// The rig's thread for `radio`, started and given the start's wait for its
+// first open. Nothing, with the German line to end with in `failure`, when
+// the rig answered that it cannot be used; a rig that has not answered
+// within the wait is taken up while velka follows.
+std::unique_ptr<RigWorker> startRig(const RotorSettings& settings, const Radio& radio,
+                                    std::string& failure) {
+    auto rig = std::make_unique<RigWorker>(settings, radio);
+    HamlibOpenResult result = HamlibOpenResult::NoAnswer;
+    std::string reason;
+    if (rig->waitForOpen(startWaitMs, result, reason) && result != HamlibOpenResult::Ready) {
+        failure = rigFailureMessage(result, settings.rigModelText, settings.rigPort,
+                                    settings.rigBaudText, reason);
+        return nullptr;
+    }
+    return rig;
 }
 
 }  // namespace
@@ -219,23 +316,33 @@ int runRotorUtility(int slot) {
         out.line(noTerminalText);
         return 1;
     }
-    Task task{slot, &table, &station, {}, nullptr, &warnings};
+    Task task{slot, &table, &station, {}, nullptr, nullptr, &warnings};
     tracker::sayNotes(file, {tracker::KeyUse::RotorPlan}, warn);  // a bad key keeps its default
     task.rotorKeys = tracker::rotorPlanKeys(file);
+    // A Hamlib rotor is opened while the rig is: opening moves nothing, and
+    // the two waits at the start overlap.
+    std::unique_ptr<RotorWorker> rotorWorker;
+    if (settings.hamlibRotor) {
+        rotorWorker = std::make_unique<RotorWorker>(settings.rotorModelText, settings.rotorPort,
+                                                    settings.rotorBaudText);
+    }
     // The radio before the rotor: a rig that cannot be opened ends the start
     // before the rotor moves.
-    HamlibRig rig;
     std::optional<Radio> radio;
+    std::unique_ptr<RigWorker> rig;
     if (slot != 0) {
-        std::string failure;
-        radio =
-            startRadio(settings, table.slots[static_cast<std::size_t>(slot)], rig, failure, warn);
-        if (!failure.empty())
-            return abortWith(out, failure);
+        radio = startRadio(settings, table.slots[static_cast<std::size_t>(slot)], warn);
         task.radio = radio ? &*radio : nullptr;
+        if (radio && settings.hamlibRig) {
+            std::string failure;
+            rig = startRig(settings, *radio, failure);
+            if (!rig)
+                return abortWith(out, failure);
+            task.rig = rig.get();
+        }
     }
     if (settings.hamlibRotor)
-        return runHamlibRotor(settings, task, out);
+        return runHamlibRotor(settings, task, out, *rotorWorker);
     return runInterfaceRotor(settings, task, out);
 }
 

@@ -31,19 +31,15 @@ constexpr int windowCheckMs = 200;
 void sayTooSmall(Display& display, const platform::ScreenSize& size) {
     platform::TextScreen& screen = *display.screen;
     const std::string text = windowTooSmallText(size, screen.cursorAddressable());
-    std::string_view rest = text;
     const auto width = static_cast<std::size_t>(size.columns > 0 ? size.columns : 1);
+    const int rows = size.rows > 0 ? size.rows : 1;
     screen.clear();
-    for (int row = 1; !rest.empty() && row <= (size.rows > 0 ? size.rows : 1); ++row) {
-        std::size_t take = rest.size();
-        if (take > width) {
-            const std::size_t blank = rest.rfind(' ', width);
-            take = blank == std::string_view::npos || blank == 0 ? width : blank;
-        }
-        screen.moveTo(1, row);
-        screen.write(rest.substr(0, take));
-        rest.remove_prefix(take);
-        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    int row = 1;
+    for (const std::string& line : wrappedAtBlanks(text, width)) {
+        if (row > rows)
+            break;
+        screen.moveTo(1, row++);
+        screen.write(line);
     }
     screen.refresh();
     display.sizeSaid = size;

@@ -80,7 +80,8 @@ void lookAhead(NextPass& next, const tracker::ElementSet& set, const tracker::St
     if (stale) {
         next.searched = true;
         next.searchedDay = now.day;
-        next.pass = tracker::findNextPass(set, station, second, riseSearchSeconds, upElevationDeg);
+        next.pass =
+            tracker::findNextPass(set, station, second, riseSearchSeconds, horizonElevationDeg);
         if (next.pass && !next.pass->aos)
             next.pass.reset();  // one that never sets, or begins beyond the search
         next.plan = next.pass
@@ -89,10 +90,9 @@ void lookAhead(NextPass& next, const tracker::ElementSet& set, const tracker::St
     }
     next.rise.reset();
     if (next.pass && next.pass->aos->second > second) {
+        // The AOS and its azimuth as the pass search found them, as zelplan lists them.
         const long secondsAhead = static_cast<long>(next.pass->aos->second - second);
-        const tracker::Observation obs =
-            tracker::computePosition(set, station, next.pass->aos->second / secondsPerDay);
-        next.rise = Rise{secondsAhead, obs.azimuthDeg};
+        next.rise = Rise{secondsAhead, next.pass->aos->azimuthDeg};
         next.riseTime = utcTimeText(now.clock, station.timeZoneHours, secondsAhead);
     }
 }
@@ -182,32 +182,6 @@ int untilNextSecondMs(const tracker::ClockReading& clock) {
 
 }  // namespace
 
-bool isUp(const tracker::Observation& obs) {
-    return obs.elevationDeg >= 0;
-}
-
-std::optional<Rise> findNextRise(const tracker::ElementSet& set, const tracker::Station& station,
-                                 long double startDayNumber, long maxSeconds) {
-    const tracker::UtcSecond start = wholeSecondOf(startDayNumber);
-    tracker::UtcSecond from = start;
-    for (;;) {
-        const auto pass = tracker::findNextPass(set, station, from, start + maxSeconds + 1 - from,
-                                                upElevationDeg);
-        if (!pass || !pass->aos)
-            return std::nullopt;
-        // A pass in progress at the start is no rise: the next one after it.
-        if (pass->aos->second <= start) {
-            from = pass->lastSecond + 1;
-            if (from > start + maxSeconds)
-                return std::nullopt;
-            continue;
-        }
-        const tracker::Observation obs =
-            tracker::computePosition(set, station, pass->aos->second / secondsPerDay);
-        return Rise{static_cast<long>(pass->aos->second - start), obs.azimuthDeg};
-    }
-}
-
 std::string utcTimeText(const tracker::ClockReading& clock, int timeZoneHours, long secondsAhead) {
     const tracker::UtcTime utc = tracker::utcTimeAfter(clock, timeZoneHours, secondsAhead);
     char text[64];
@@ -219,7 +193,7 @@ std::string utcTimeText(const tracker::ClockReading& clock, int timeZoneHours, l
 std::vector<ScreenText> followTexts(const FollowView& view) {
     using namespace layout;
     std::string third;
-    if (isUp(view.obs)) {
+    if (view.up) {
         third = view.turningRound ? "Der Rotor dreht um: der Satellit kreuzt den Anschlag."
                                   : std::string("Der Satellit steht über dem Horizont."_cp437);
     } else if (view.rise) {
@@ -245,7 +219,7 @@ std::vector<ScreenText> followTexts(const FollowView& view) {
 
 FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
                             const tracker::Station& station, const tracker::RotorTravel& travel,
-                            Radio* radio) {
+                            Radio* radio, RigWorker* rig) {
     const RotorSettings& settings = *rotor.device.settings;
     FollowView view;
     view.name = set.name;
@@ -265,7 +239,13 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
         // Without stale elements, a clock an hour off is what spoils the aim.
         if (view.staleWarning.empty())
             tracker::warnOfClockZone(station, onScreen);
-        const bool up = isUp(view.obs);
+        // Up as the pass search counts it: the unrounded elevation of the
+        // whole second at the horizon or above.
+        const tracker::UtcSecond second =
+            wholeSecondOf(now.day - now.clock.hundredths / (secondsPerDay * 100));
+        const bool up =
+            tracker::trackPointAt(set, station, second).elevationDeg >= horizonElevationDeg;
+        view.up = up;
 
         // The next pass, and its plan.
         lookAhead(next, set, station, travel, now);
@@ -274,8 +254,6 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
         view.planLine = next.plan.commands.empty() ? std::string() : tracker::planLine(next.plan);
 
         // Aim.
-        const tracker::UtcSecond second =
-            wholeSecondOf(now.day - now.clock.hundredths / (secondsPerDay * 100));
         view.turningRound = aimRotor(
             rotor, sent, aimFor(settings, view.obs, up, next, second, sent), up, turn, now.day);
 
@@ -285,7 +263,7 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
         tick(rotor);
         draw(display, reportTexts(rotor));
         if (radio != nullptr)
-            followRadio(display, *radio, rotor, set, station, now.day, second, next.pass);
+            followRadio(display, *radio, rig, rotor, set, station, now.day, second, next.pass);
 
         if (!keyWithin(display, untilNextSecondMs(now.clock)))
             continue;

@@ -18,36 +18,29 @@
 
 namespace rotor {
 
-// The tracker counts a satellite as up when its elevation, rounded to 0.1
-// degree as the tracker gives it, is 0.0 or more.
-bool isUp(const tracker::Observation& obs);
+class RigWorker;
+
+// The satellite is up from the whole second whose unrounded elevation is
+// 0 degrees or more: the pass search's horizon, zelplan's default, so that
+// velka's AOS and zelplan's are the same second. Degrees.
+inline constexpr long double horizonElevationDeg = 0;
 
 inline constexpr long riseSearchSeconds = 48L * 3600;
 
 struct Rise {
-    long secondsAhead = 0;  // whole seconds after the search's start
+    long secondsAhead = 0;  // whole seconds after the present whole second
     long double azimuthDeg = 0;
 };
-
-// The first whole second within `maxSeconds` after `startDayNumber` (the day
-// number of a whole second) at which the satellite of `set` is up while it
-// was not up one second before; nothing when there is none. From the
-// tracker's pass search, exact to the second, a pass of one second included.
-std::optional<Rise> findNextRise(const tracker::ElementSet& set, const tracker::Station& station,
-                                 long double startDayNumber, long maxSeconds = riseSearchSeconds);
 
 // "22.2.1991 13:45:07 UTC": the moment `secondsAhead` after the whole
 // second of `clock`, in UTC by the station's time zone.
 std::string utcTimeText(const tracker::ClockReading& clock, int timeZoneHours, long secondsAhead);
 
-// The elevation from which the satellite counts as up, unrounded: -0.05
-// rounds to 0.0, the tracker's "up". Degrees.
-inline constexpr long double upElevationDeg = -0.05L;
-
 // What the follow mode shows of the satellite: rows 13 to 15.
 struct FollowView {
     std::string name;
     tracker::Observation obs;
+    bool up = false;           // at or above horizonElevationDeg
     std::optional<Rise> rise;  // searched for only while the satellite is down
     std::string riseTime;      // utcTimeText of the rise
     bool turningRound = false;
@@ -73,9 +66,10 @@ struct FollowOutcome {
 // coordinates and speed); before AOS the rotor stands where the plan
 // begins. With a `radio`, its frequencies are shown and tuned for the
 // present range rate, or for the next AOS's while the satellite is down.
+// `rig`, when there is one, is the thread that tunes the radio's rig.
 FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
                             const tracker::Station& station, const tracker::RotorTravel& travel,
-                            Radio* radio = nullptr);
+                            Radio* radio = nullptr, RigWorker* rig = nullptr);
 
 // Blanks what the follow mode showed: the satellite's rows and the status row.
 void clearFollowRows(Display& display);

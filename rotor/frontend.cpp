@@ -43,13 +43,13 @@ RotorPosition rotorDirection(const Rotor& rotor, const Aim& aim) {
             rotorElevation(rotor.kind.travel, aim.elevationDeg)};
 }
 
-RotorCommand commandFor(const Rotor& rotor, const Aim& aim) {
+DeviceCommand commandFor(const Rotor& rotor, const Aim& aim) {
     return rotor.kind.functions->commandFor(rotor.device, aim, rotorDirection(rotor, aim));
 }
 
 bool sameStep(const Rotor& rotor, const Aim& a, const Aim& b) {
-    RotorCommand x = commandFor(rotor, a);
-    RotorCommand y = commandFor(rotor, b);
+    DeviceCommand x = commandFor(rotor, a);
+    DeviceCommand y = commandFor(rotor, b);
     if (rotor.kind.unit == CommandUnit::InterfaceValue)
         return x.azimuth == y.azimuth && x.elevation == y.elevation;
     return std::fabs(x.azimuth - y.azimuth) < rotor.kind.stepDeg &&
@@ -57,14 +57,26 @@ bool sameStep(const Rotor& rotor, const Aim& a, const Aim& b) {
 }
 
 std::string rotorFailureStatus(const std::string& reason) {
-    const std::string head = "Rotorfehler: ";
-    const std::string tail = " - neuer Versuch in 1 s";
-    const std::size_t room = statusWidth - head.size() - tail.size();
-    return head + (reason.size() > room ? reason.substr(0, room - 3) + "..." : reason) + tail;
+    return statusRowText("Rotorfehler: ", reason, " - neuer Versuch in 1 s");
 }
 
+std::string rotorStalledStatus(long seconds) {
+    return "Rotor antwortet seit " + std::to_string(seconds) + " s nicht";
+}
+
+namespace {
+
+// The status row for a rotor that failed, or does not answer now.
+std::string failureStatus(const Rotor& rotor) {
+    if (const auto seconds = rotor.kind.functions->stalledSeconds(rotor.device))
+        return rotorStalledStatus(*seconds);
+    return rotorFailureStatus(rotor.kind.functions->reason(rotor.device));
+}
+
+}  // namespace
+
 bool command(Rotor& rotor, const Aim& aim) {
-    const RotorCommand wanted = commandFor(rotor, aim);
+    const DeviceCommand wanted = commandFor(rotor, aim);
     if (rotor.kind.reportsPosition && !rotor.lost && rotor.taken &&
         rotor.taken->azimuth == wanted.azimuth && rotor.taken->elevation == wanted.elevation) {
         return true;
@@ -73,7 +85,7 @@ bool command(Rotor& rotor, const Aim& aim) {
     if (rotor.lost || !rotor.kind.functions->send(rotor.device, wanted)) {
         rotor.pending = wanted;
         if (!rotor.lost)
-            rotor.status = rotorFailureStatus(rotor.kind.functions->reason(rotor.device));
+            rotor.status = failureStatus(rotor);
         rotor.lost = true;
         return false;
     }
@@ -100,13 +112,12 @@ void tick(Rotor& rotor) {
         ok = rotor.reported.has_value();
     }
     rotor.lost = !ok;
-    rotor.status =
-        ok ? std::string() : rotorFailureStatus(rotor.kind.functions->reason(rotor.device));
+    rotor.status = ok ? std::string() : failureStatus(rotor);
 }
 
 std::vector<ScreenText> commandTexts(const Rotor& rotor, const Aim& aim) {
     using namespace layout;
-    const RotorCommand sent = commandFor(rotor, aim);
+    const DeviceCommand sent = commandFor(rotor, aim);
     std::vector<ScreenText> texts = {
         {commandColumn, azimuthRow, wholeAzimuth(aim.azimuthDeg) + "  "},
         {commandColumn, elevationRow, whole(aim.elevationDeg) + " "}};

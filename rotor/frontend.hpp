@@ -16,10 +16,10 @@ namespace rotor {
 struct Rotor {
     RotorKind kind;
     RotorDevice device;
-    std::optional<RotorCommand> taken;    // the last command the rotor took
-    std::optional<RotorCommand> pending;  // a command the rotor has not taken yet
-    bool lost = false;                    // the last call failed: open the line again
-    std::string status;                   // the status row; empty while all is well
+    std::optional<DeviceCommand> taken;    // the last command the rotor took
+    std::optional<DeviceCommand> pending;  // a command the rotor has not taken yet
+    bool lost = false;                     // the last call failed: open the line again
+    std::string status;                    // the status row; empty while all is well
     std::optional<RotorPosition> reported;
 };
 
@@ -28,7 +28,7 @@ Rotor rotorOf(RotorKind kind, RotorDevice device);
 
 // The direction of `aim` in the rotor's own coordinates, within its travel.
 RotorPosition rotorDirection(const Rotor& rotor, const Aim& aim);
-RotorCommand commandFor(const Rotor& rotor, const Aim& aim);
+DeviceCommand commandFor(const Rotor& rotor, const Aim& aim);
 
 // True when the two directions are one command for the rotor: the same
 // interface values, or less than one step apart in degrees.
@@ -48,6 +48,9 @@ void tick(Rotor& rotor);
 // REASON - neuer Versuch in 1 s", a reason too long for the row cut and
 // ended with "...".
 std::string rotorFailureStatus(const std::string& reason);
+
+// The status row for a rotor whose call has not come back for `seconds`.
+std::string rotorStalledStatus(long seconds);
 
 // What is commanded and sent for `aim`: rows 17 and 19, at the command and
 // the rotor column.

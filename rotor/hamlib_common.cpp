@@ -4,6 +4,16 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
+
+namespace rotor {
+
+bool isSettingFault(HamlibOpenResult result) {
+    return result == HamlibOpenResult::UnknownModel || result == HamlibOpenResult::BadPort ||
+           result == HamlibOpenResult::BadBaud;
+}
+
+}  // namespace rotor
 
 namespace rotor::hamlib {
 
@@ -17,7 +27,8 @@ struct Trace {
     std::string systemReason;
 };
 
-Trace trace;
+// Hamlib calls the callback in the thread that makes the call.
+thread_local Trace trace;
 
 // "serial_open: Unable to open ..." without the name of Hamlib's function.
 std::string withoutFunctionName(std::string text) {
@@ -59,13 +70,12 @@ int keepTrace(enum rig_debug_level_e level, rig_ptr_t, const char* format, va_li
 }  // namespace
 
 void keepTraceOffScreen() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    rig_set_debug_callback(keepTrace, nullptr);
-    // Warnings carry the operating system's reason for a failed connection.
-    rig_set_debug(RIG_DEBUG_WARN);
+    static std::once_flag once;
+    std::call_once(once, [] {
+        rig_set_debug_callback(keepTrace, nullptr);
+        // Warnings carry the operating system's reason for a failed connection.
+        rig_set_debug(RIG_DEBUG_WARN);
+    });
 }
 
 void clearTrace() {

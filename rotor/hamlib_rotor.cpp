@@ -2,11 +2,10 @@
 
 #include <hamlib/rotator.h>
 
-#include <climits>
 #include <string_view>
 
-#include "common/dataset.hpp"
 #include "rotor/hamlib_common.hpp"
+#include "rotor/hamlib_open.hpp"
 
 namespace rotor {
 
@@ -16,12 +15,19 @@ ROT* handle(void* rot) {
     return static_cast<ROT*>(rot);
 }
 
-bool setConf(ROT* rot, const char* name, const std::string& value) {
-    token_t token = rot_token_lookup(rot, name);
-    if (token == RIG_CONF_END)
-        return false;
-    return rot_set_conf(rot, token, value.c_str()) == RIG_OK;
-}
+// Hamlib's rotator API for the one open sequence (rotor/hamlib_open.hpp).
+struct RotorApi {
+    using Handle = ROT;
+    static constexpr const char* pathnameKey = "rot_pathname";
+    static ROT* init(int model) { return rot_init(static_cast<rot_model_t>(model)); }
+    static token_t tokenLookup(ROT* rot, const char* name) { return rot_token_lookup(rot, name); }
+    static int setConf(ROT* rot, token_t token, const char* value) {
+        return rot_set_conf(rot, token, value);
+    }
+    static const hamlib_port_t& port(const ROT* rot) { return rot->state.rotport; }
+    static int portType(const ROT* rot) { return rot->caps->port_type; }
+    static int open(ROT* rot) { return rot_open(rot); }
+};
 
 }  // namespace
 
@@ -29,50 +35,20 @@ HamlibRotor::~HamlibRotor() {
     close();
 }
 
-bool HamlibRotor::fail(int code) {
-    reason_ = hamlib::reasonFor(code);
-    return false;
-}
-
 HamlibOpenResult HamlibRotor::open(const std::string& modelText, const std::string& port,
                                    const std::string& baudText) {
     close();
-    hamlib::keepTraceOffScreen();
-    hamlib::clearTrace();
     reason_.clear();
     modelText_ = modelText;
     port_ = port;
     baudText_ = baudText;
 
-    common::ParsedWhole model = common::parseWholeNumber(modelText, 1, INT_MAX);
-    if (!model.ok() || modelText.empty())
-        return HamlibOpenResult::UnknownModel;
-    ROT* rot = rot_init(static_cast<rot_model_t>(model.value));
-    if (rot == nullptr)
-        return HamlibOpenResult::UnknownModel;
+    ROT* rot = nullptr;
+    const HamlibOpenResult result =
+        hamlib::openSequence<RotorApi>(modelText, port, baudText, rot, reason_);
     rot_ = rot;
-
-    if (!port.empty() && !setConf(rot, "rot_pathname", port)) {
-        fail(RIG_EINVAL);
-        return HamlibOpenResult::BadPort;
-    }
-    if (!baudText.empty()) {
-        common::ParsedWhole baud = common::parseWholeNumber(baudText, 1, INT_MAX);
-        // A rotor on the network (or another port without a line speed) has no
-        // use for the speed: it is checked as a number and left aside.
-        bool serial = rot->caps->port_type == RIG_PORT_SERIAL;
-        if (!baud.ok() || (serial && !setConf(rot, "serial_speed", std::to_string(baud.value)))) {
-            fail(RIG_EINVAL);
-            return HamlibOpenResult::BadBaud;
-        }
-    }
-
-    hamlib::clearTrace();
-    int code = rot_open(rot);
-    if (code != RIG_OK) {
-        fail(code);
-        return code == -RIG_ETIMEOUT ? HamlibOpenResult::NoAnswer : HamlibOpenResult::NotReachable;
-    }
+    if (result != HamlibOpenResult::Ready)
+        return result;
     opened_ = true;
     // After the open: the network daemon passes on its rotor's own limits.
     limits_.minAzimuthDeg = rot->state.min_az;
@@ -97,9 +73,10 @@ void HamlibRotor::close() {
     if (rot_ == nullptr)
         return;
     ROT* rot = handle(rot_);
+    std::string ignored;  // what closing says changes nothing
     if (opened_)
-        rot_close(rot);
-    rot_cleanup(rot);
+        hamlib::call(ignored, [&] { return rot_close(rot); });
+    hamlib::call(ignored, [&] { return rot_cleanup(rot); });
     rot_ = nullptr;
     opened_ = false;
 }
@@ -117,35 +94,31 @@ std::string HamlibRotor::modelName() const {
 bool HamlibRotor::setPosition(const RotorPosition& position) {
     if (!isOpen())
         return false;
-    hamlib::clearTrace();
-    int code = rot_set_position(handle(rot_), static_cast<azimuth_t>(position.azimuthDeg),
-                                static_cast<elevation_t>(position.elevationDeg));
-    if (code != RIG_OK)
-        return fail(code);
-    return true;
+    return hamlib::call(reason_, [&] {
+               return rot_set_position(handle(rot_), static_cast<azimuth_t>(position.azimuthDeg),
+                                       static_cast<elevation_t>(position.elevationDeg));
+           }) == RIG_OK;
 }
 
 std::optional<RotorPosition> HamlibRotor::position() {
     if (!isOpen())
         return std::nullopt;
-    hamlib::clearTrace();
     azimuth_t azimuth = 0;
     elevation_t elevation = 0;
-    int code = rot_get_position(handle(rot_), &azimuth, &elevation);
-    if (code != RIG_OK) {
-        fail(code);
+    if (hamlib::call(reason_, [&] {
+            return rot_get_position(handle(rot_), &azimuth, &elevation);
+        }) != RIG_OK)
         return std::nullopt;
-    }
     return RotorPosition{azimuth, elevation};
 }
 
 namespace {
 
-RotorCommand hamlibCommand(const RotorDevice&, const Aim&, const RotorPosition& direction) {
+DeviceCommand hamlibCommand(const RotorDevice&, const Aim&, const RotorPosition& direction) {
     return {direction, direction.azimuthDeg, direction.elevationDeg};
 }
 
-bool hamlibSend(RotorDevice& device, const RotorCommand& command) {
+bool hamlibSend(RotorDevice& device, const DeviceCommand& command) {
     return device.hamlib->setPosition(command.direction);
 }
 
@@ -161,8 +134,14 @@ std::string hamlibReason(const RotorDevice& device) {
     return device.hamlib->reason();
 }
 
-constexpr RotorFunctions hamlibFunctions = {hamlibCommand, hamlibSend, hamlibReadPosition,
-                                            hamlibReopen, hamlibReason};
+// Called in the caller's thread: each call comes back within Hamlib's
+// bounded timeouts, or when the kernel gives up a connect.
+std::optional<long> hamlibStalled(const RotorDevice&) {
+    return std::nullopt;
+}
+
+constexpr RotorFunctions hamlibFunctions = {hamlibCommand, hamlibSend,   hamlibReadPosition,
+                                            hamlibReopen,  hamlibReason, hamlibStalled};
 
 }  // namespace
 

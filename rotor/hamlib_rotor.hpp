@@ -45,8 +45,6 @@ class HamlibRotor {
     const std::string& reason() const { return reason_; }
 
   private:
-    bool fail(int code);
-
     void* rot_ = nullptr;                      // the Hamlib ROT handle, kept out of this header
     std::string modelText_, port_, baudText_;  // as `open` was given them
     bool opened_ = false;

@@ -4,8 +4,8 @@ namespace rotor {
 
 namespace {
 
-RotorCommand interfaceCommand(const RotorDevice& device, const Aim& aim,
-                              const RotorPosition& direction) {
+DeviceCommand interfaceCommand(const RotorDevice& device, const Aim& aim,
+                               const RotorPosition& direction) {
     const RotorSettings& settings = *device.settings;
     // Following, the direction within the travel is stop angle plus turn.
     ControlState state;
@@ -14,14 +14,14 @@ RotorCommand interfaceCommand(const RotorDevice& device, const Aim& aim,
     state.elevation = aim.planned ? direction.elevationDeg : aim.elevationDeg;
     state.stepCount = direction.azimuthDeg >= settings.stopAngle + 360 ? 360 : 0;
     InterfaceValues values = commandedValues(settings, state);
-    RotorCommand command;
+    DeviceCommand command;
     command.direction = {direction.azimuthDeg, state.elevation};
     command.azimuth = values.azimuth;
     command.elevation = values.elevation;
     return command;
 }
 
-bool interfaceSend(RotorDevice& device, const RotorCommand& command) {
+bool interfaceSend(RotorDevice& device, const DeviceCommand& command) {
     sendValues(*device.settings, device.port, command.direction.elevationDeg,
                static_cast<std::uint8_t>(command.elevation),
                static_cast<std::uint8_t>(command.azimuth));
@@ -40,8 +40,12 @@ std::string noReason(const RotorDevice&) {
     return {};
 }
 
+std::optional<long> neverStalled(const RotorDevice&) {
+    return std::nullopt;  // a port write comes back at once
+}
+
 constexpr RotorFunctions interfaceFunctions = {interfaceCommand, interfaceSend, nothingReported,
-                                               nothingToReopen, noReason};
+                                               nothingToReopen,  noReason,      neverStalled};
 
 }  // namespace
 

@@ -77,6 +77,7 @@ Radio radioOf(const tracker::SatelliteFrequencies& block, RadioKind kind, RadioD
     radio.kind = std::move(kind);
     radio.device = device;
     radio.plan = tracker::transponderPlan(block);
+    radio.home = radio.plan;
     radio.mode = block.mode;
     return radio;
 }
@@ -85,23 +86,35 @@ Radio radioOf(const tracker::SatelliteFrequencies& block, RadioKind kind, RadioD
 // literal when it instruments for the fuzzers.
 constexpr std::string_view radioFailureHead = "Funkgerätefehler: "_cp437;
 constexpr std::string_view modeRefusedHead = "Funkgerät nimmt den Modus "_cp437;
-
-namespace {
-
-// `head`, `reason` and `tail` in one status row, the reason cut to fit.
-std::string statusRow(const std::string& head, const std::string& reason, const std::string& tail) {
-    const std::size_t room = layout::rowWidth - head.size() - tail.size();
-    return head + (reason.size() > room ? reason.substr(0, room - 3) + "..." : reason) + tail;
-}
-
-}  // namespace
+constexpr std::string_view awayHead = "Funkgerät empfängt "_cp437;
+constexpr std::string_view awayTail = ", weit ab vom Downlink: nicht nachgeführt"_cp437;
 
 std::string radioFailureStatus(const std::string& reason) {
-    return statusRow(std::string(radioFailureHead), reason, " - neuer Versuch in 1 s");
+    return statusRowText(std::string(radioFailureHead), reason, " - neuer Versuch in 1 s");
+}
+
+bool withinPassband(long double blockHz, long double tunedHz) {
+    const long double reachHz =
+        std::fabs(blockHz) * largestRangeRateKmPerS / tracker::speedOfLightKmPerS +
+        transponderWidthHz;
+    return std::fabs(tunedHz - blockHz) <= reachHz;
+}
+
+std::string radioStalledStatus(long seconds) {
+    return std::string("Funkgerät antwortet seit "_cp437) + std::to_string(seconds) + " s nicht";
+}
+
+std::string awayStatus(long double receivedHz) {
+    return statusRowText(std::string(awayHead) + megahertz(receivedHz), "", std::string(awayTail));
+}
+
+std::string transmitRefusedStatus(long double transmitHz) {
+    return statusRowText("Uplink " + megahertz(transmitHz), "",
+                         " weit ab vom Band: nicht gesendet");
 }
 
 std::string modeRefusedStatus(tracker::RadioMode mode, const std::string& reason) {
-    return statusRow(
+    return statusRowText(
         std::string(modeRefusedHead) + std::string(tracker::radioModeName(mode)) + " nicht an: ",
         reason, "");
 }
@@ -137,13 +150,28 @@ void tuneRadio(Radio& radio, long double rangeRateKmPerS, bool forRise) {
         if (!reported)
             return fail(radio);
         if (std::fabs(*reported - *radio.tuned->receiveHz) > dialToleranceHz) {
-            radio.plan = tracker::followDial(radio.plan, *reported, radio.tuned->rangeRateKmPerS);
+            if (!withinPassband(*radio.home.downlinkHz, *reported)) {
+                // Gone elsewhere: left alone there, the transmitter on the
+                // last good uplink, until the dial is back on the passband.
+                radio.away = true;
+                radio.status = awayStatus(*reported);
+                return;
+            }
+            // Back from elsewhere, the frequency was chosen for the present rate.
+            const long double rate = radio.away ? rangeRateKmPerS : radio.tuned->rangeRateKmPerS;
+            radio.plan = tracker::followDial(radio.plan, *reported, rate);
             radio.tuned->receiveHz = *reported;  // where the rig stands now
         }
+        radio.away = false;
     }
     tracker::RadioTuning wanted = tracker::radioTuning(radio.plan, rangeRateKmPerS);
     wanted.receiveHz = whole(wanted.receiveHz);
     wanted.transmitHz = whole(wanted.transmitHz);
+    if (wanted.transmitHz && radio.home.uplinkHz &&
+        (*wanted.transmitHz <= 0 || !withinPassband(*radio.home.uplinkHz, *wanted.transmitHz))) {
+        radio.status = transmitRefusedStatus(*wanted.transmitHz);
+        return;
+    }
     const std::optional<long double> receiveBefore =
         radio.tuned ? radio.tuned->receiveHz : std::nullopt;
     const std::optional<long double> transmitBefore =
@@ -182,9 +210,7 @@ std::vector<ScreenText> radioTexts(const Radio& radio) {
 }
 
 std::optional<Radio> startRadio(const RotorSettings& settings, const tracker::ElementSet& set,
-                                HamlibRig& rig, std::string& failure,
                                 const tracker::Diagnostics& warn) {
-    failure.clear();
     const tracker::FrequencyFile file =
         tracker::readFrequencyFile(std::string(tracker::frequencyFileName), warn);
     const tracker::SatelliteFrequencies* block = tracker::findFrequencies(file, set.name);
@@ -196,16 +222,7 @@ std::optional<Radio> startRadio(const RotorSettings& settings, const tracker::El
         }
         return std::nullopt;
     }
-    if (!settings.hamlibRig)
-        return radioOf(*block, {}, {});
-    const RigOpenResult opened =
-        rig.open(settings.rigModelText, settings.rigPort, settings.rigBaudText);
-    if (opened != RigOpenResult::Ready) {
-        failure = rigFailureMessage(opened, settings.rigModelText, settings.rigPort,
-                                    settings.rigBaudText, rig.reason());
-        return std::nullopt;
-    }
-    return radioOf(*block, hamlibRigKind(rig), {&rig});
+    return radioOf(*block, {}, {});
 }
 
 }  // namespace rotor

@@ -52,10 +52,31 @@ RadioKind hamlibRigKind(HamlibRig& rig);
 // reports a frequency up to 5 Hz from the one it was given.
 inline constexpr long double dialToleranceHz = 5;
 
+// How far from a frequency of FUNK.DAT the radio may be tuned and still be
+// on that satellite's passband: the largest Doppler shift any orbit gives
+// there plus the width of a transponder. A receive frequency further away is
+// the operator gone elsewhere (another band, another satellite), not a turn
+// of the dial; a transmit frequency further away is never sent.
+// km/s; the escape speed at the Earth's surface (11.2) plus the station's
+// own speed on the turning Earth (0.5), rounded up: no orbit's range rate
+// is larger
+inline constexpr long double largestRangeRateKmPerS = 12;
+// Hz; the widest linear transponder in amateur use (250 kHz), so that a
+// DOWNLINK or UPLINK given at one end of the passband still covers it
+inline constexpr long double transponderWidthHz = 250000;
+
+// Given a frequency of FUNK.DAT and one the radio is or would be tuned to,
+// Hz; true when the second lies within the first's reach as above.
+bool withinPassband(long double blockHz, long double tunedHz);
+
 struct Radio {
     RadioKind kind;
     RadioDevice device;
     tracker::TransponderPlan plan;  // at the satellite; the dial moves it
+    tracker::TransponderPlan home;  // as FUNK.DAT gives it, never moved
+    // The receiver stands far off the passband: nothing is tuned until it
+    // is back, and the plan stays the last good one.
+    bool away = false;
     std::optional<tracker::RadioMode> mode;
     bool modeSet = false;
     // What the rig was last set to, whole Hz, and the rate it was computed with.
@@ -78,12 +99,25 @@ Radio radioOf(const tracker::SatelliteFrequencies& block, RadioKind kind, RadioD
 // failed is opened again first; the mode is set once on both sides (a rig
 // that refuses it is tuned without, and the status row says so); a receive
 // frequency the rig reports that velka did not set is the operator's dial and
-// moves the plan (followDial with the rate last tuned with); then each side
-// whose whole Hz changed is set.
+// moves the plan (followDial with the rate last tuned with); one far off
+// the passband (withinPassband) is the operator gone elsewhere: the status
+// row says so and nothing is set. Then each side whose whole Hz changed is
+// set; a transmit frequency that is not positive or lies off its passband
+// is not sent.
 void tuneRadio(Radio& radio, long double rangeRateKmPerS, bool forRise);
 
 // The status row for a rig that failed with `reason` (CP437).
 std::string radioFailureStatus(const std::string& reason);
+
+// The status row for a receiver the operator took to `receivedHz`, far off
+// the passband (CP437).
+std::string awayStatus(long double receivedHz);
+
+// The status row for a transmit frequency `transmitHz` that is not sent.
+std::string transmitRefusedStatus(long double transmitHz);
+
+// The status row for a rig whose call has not come back for `seconds` (CP437).
+std::string radioStalledStatus(long seconds);
 
 // The status row for a rig that refused `mode` with `reason` (CP437).
 std::string modeRefusedStatus(tracker::RadioMode mode, const std::string& reason);
@@ -91,12 +125,10 @@ std::string modeRefusedStatus(tracker::RadioMode mode, const std::string& reason
 // The rows of the range rate, the Doppler shift and the frequencies.
 std::vector<ScreenText> radioTexts(const Radio& radio);
 
-// The radio for following `set`: from its block in FUNK.DAT, and with RIG in
-// the station file the rig opened through `rig`. Nothing when FUNK.DAT has no
-// block for it (with RIG set, `warn` hears that the radio is not tuned). A
-// rig that cannot be opened gives the German line to end with in `failure`.
+// The radio for following `set`: from its block in FUNK.DAT, without a rig
+// of its own (rotor/hamlib_worker.hpp tunes one). Nothing when FUNK.DAT has
+// no block for it (with RIG set, `warn` hears that the radio is not tuned).
 std::optional<Radio> startRadio(const RotorSettings& settings, const tracker::ElementSet& set,
-                                HamlibRig& rig, std::string& failure,
                                 const tracker::Diagnostics& warn);
 
 }  // namespace rotor

@@ -1,15 +1,23 @@
 #include "rotor/radio_follow.hpp"
 
+#include "rotor/hamlib_worker.hpp"
 #include "tracker/model/rangerate.hpp"
 
 namespace rotor {
 
-void followRadio(Display& display, Radio& radio, const Rotor& rotor, const tracker::ElementSet& set,
-                 const tracker::Station& station, long double dayNumber, tracker::UtcSecond second,
+void followRadio(Display& display, Radio& radio, RigWorker* rig, const Rotor& rotor,
+                 const tracker::ElementSet& set, const tracker::Station& station,
+                 long double dayNumber, tracker::UtcSecond second,
                  const std::optional<tracker::Pass>& pass) {
     const bool forRise = pass && pass->aos && pass->aos->second > second;
     const long double day = forRise ? pass->aos->second / 86400.0L : dayNumber;
-    tuneRadio(radio, tracker::computeRangeRate(set, station, day).rangeRateKmPerS, forRise);
+    const long double rate = tracker::computeRangeRate(set, station, day).rangeRateKmPerS;
+    if (rig != nullptr) {
+        rig->post(rate, forRise);
+        radio = rig->shown();
+    }
+    // The rows show the present rate, whether the rig has taken it yet or not.
+    tuneRadio(radio, rate, forRise);
     draw(display, radioTexts(radio));
     if (rotor.status.empty())
         draw(display,

@@ -10,12 +10,16 @@
 
 namespace rotor {
 
-// Tunes `radio` for the range rate of `dayNumber` (days, UTC) while the
-// satellite is up, or of the AOS of `pass` while it lies ahead of `second`,
-// and draws its rows; a failure of the rig stands on the status row while
-// the rotor has none of its own.
-void followRadio(Display& display, Radio& radio, const Rotor& rotor, const tracker::ElementSet& set,
-                 const tracker::Station& station, long double dayNumber, tracker::UtcSecond second,
+class RigWorker;
+
+// The range rate of `dayNumber` (days, UTC) while the satellite is up, or of
+// the AOS of `pass` while it lies ahead of `second`: `rig`'s thread tunes
+// for it, and `radio` becomes what it tuned last (without a rig, `radio`
+// only shows the frequencies); its rows are drawn, and a failure of the rig
+// stands on the status row while the rotor has none of its own.
+void followRadio(Display& display, Radio& radio, RigWorker* rig, const Rotor& rotor,
+                 const tracker::ElementSet& set, const tracker::Station& station,
+                 long double dayNumber, tracker::UtcSecond second,
                  const std::optional<tracker::Pass>& pass);
 
 }  // namespace rotor

@@ -2,12 +2,11 @@
 
 #include <hamlib/rig.h>
 
-#include <climits>
 #include <cmath>
 
-#include "common/dataset.hpp"
 #include "platform/cp437.hpp"
 #include "rotor/hamlib_common.hpp"
+#include "rotor/hamlib_open.hpp"
 
 namespace rotor {
 
@@ -19,12 +18,19 @@ RIG* handle(void* rig) {
     return static_cast<RIG*>(rig);
 }
 
-bool setConf(RIG* rig, const char* name, const std::string& value) {
-    token_t token = rig_token_lookup(rig, name);
-    if (token == RIG_CONF_END)
-        return false;
-    return rig_set_conf(rig, token, value.c_str()) == RIG_OK;
-}
+// Hamlib's rig API for the one open sequence (rotor/hamlib_open.hpp).
+struct RigApi {
+    using Handle = RIG;
+    static constexpr const char* pathnameKey = "rig_pathname";
+    static RIG* init(int model) { return rig_init(static_cast<rig_model_t>(model)); }
+    static token_t tokenLookup(RIG* rig, const char* name) { return rig_token_lookup(rig, name); }
+    static int setConf(RIG* rig, token_t token, const char* value) {
+        return rig_set_conf(rig, token, value);
+    }
+    static const hamlib_port_t& port(const RIG* rig) { return rig->state.rigport; }
+    static int portType(const RIG* rig) { return rig->caps->port_type; }
+    static int open(RIG* rig) { return rig_open(rig); }
+};
 
 // A rig for satellites: a main and a sub side that can be tuned directly,
 // each without making it the current one first. Over the network the VFO of
@@ -63,11 +69,6 @@ HamlibRig::~HamlibRig() {
     close();
 }
 
-bool HamlibRig::fail(int code) {
-    reason_ = hamlib::reasonFor(code);
-    return false;
-}
-
 RigOpenResult HamlibRig::open(const std::string& modelText, const std::string& port,
                               const std::string& baudText, TransmitPath wanted) {
     close();
@@ -75,42 +76,17 @@ RigOpenResult HamlibRig::open(const std::string& modelText, const std::string& p
     port_ = port;
     baudText_ = baudText;
     wanted_ = wanted;
-    hamlib::keepTraceOffScreen();
-    hamlib::clearTrace();
     reason_.clear();
-
-    common::ParsedWhole model = common::parseWholeNumber(modelText, 1, INT_MAX);
-    if (!model.ok() || modelText.empty())
-        return RigOpenResult::UnknownModel;
-    RIG* rig = rig_init(static_cast<rig_model_t>(model.value));
-    if (rig == nullptr)
-        return RigOpenResult::UnknownModel;
+    RIG* rig = nullptr;
+    const RigOpenResult result =
+        hamlib::openSequence<RigApi>(modelText, port, baudText, rig, reason_);
     rig_ = rig;
-
-    if (!port.empty() && !setConf(rig, "rig_pathname", port)) {
-        fail(RIG_EINVAL);
-        return RigOpenResult::BadPort;
-    }
-    if (!baudText.empty()) {
-        common::ParsedWhole baud = common::parseWholeNumber(baudText, 1, INT_MAX);
-        // A rig on the network has no use for the speed: checked as a number, left aside.
-        bool serial = rig->caps->port_type == RIG_PORT_SERIAL;
-        if (!baud.ok() || (serial && !setConf(rig, "serial_speed", std::to_string(baud.value)))) {
-            fail(RIG_EINVAL);
-            return RigOpenResult::BadBaud;
-        }
-    }
-
-    hamlib::clearTrace();
-    int code = rig_open(rig);
-    if (code != RIG_OK) {
-        fail(code);
-        return code == -RIG_ETIMEOUT ? RigOpenResult::NoAnswer : RigOpenResult::NotReachable;
-    }
+    if (result != RigOpenResult::Ready)
+        return result;
     opened_ = true;
     // Hamlib would answer from what it set a moment ago; the dial shows only
     // in what the rig itself says.
-    rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
+    hamlib::call(reason_, [&] { return rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0); });
     // After the open: the network daemon passes on its rig's VFOs.
     path_ = transmitPathOf(rig, wanted);
     if (!receiveHz())
@@ -133,9 +109,10 @@ void HamlibRig::close() {
     if (rig_ == nullptr)
         return;
     RIG* rig = handle(rig_);
+    std::string ignored;  // what closing says changes nothing
     if (opened_)
-        rig_close(rig);
-    rig_cleanup(rig);
+        hamlib::call(ignored, [&] { return rig_close(rig); });
+    hamlib::call(ignored, [&] { return rig_cleanup(rig); });
     rig_ = nullptr;
     opened_ = false;
     splitOn_ = false;
@@ -154,19 +131,19 @@ std::string HamlibRig::modelName() const {
 bool HamlibRig::setReceiveHz(long double hz) {
     if (!isOpen())
         return false;
-    hamlib::clearTrace();
-    vfo_t vfo = path_ == TransmitPath::SubVfo ? RIG_VFO_MAIN : RIG_VFO_CURR;
-    int code = rig_set_freq(handle(rig_), vfo, wholeHz(hz));
-    return code == RIG_OK || fail(code);
+    const vfo_t vfo = path_ == TransmitPath::SubVfo ? RIG_VFO_MAIN : RIG_VFO_CURR;
+    return hamlib::call(reason_, [&] { return rig_set_freq(handle(rig_), vfo, wholeHz(hz)); }) ==
+           RIG_OK;
 }
 
 bool HamlibRig::ensureSplit() {
     if (splitOn_)
         return true;
-    int code =
-        rig_set_split_vfo(handle(rig_), RIG_VFO_CURR, RIG_SPLIT_ON, splitVfoOf(handle(rig_)));
-    if (code != RIG_OK)
-        return fail(code);
+    if (hamlib::call(reason_, [&] {
+            return rig_set_split_vfo(handle(rig_), RIG_VFO_CURR, RIG_SPLIT_ON,
+                                     splitVfoOf(handle(rig_)));
+        }) != RIG_OK)
+        return false;
     splitOn_ = true;
     return true;
 }
@@ -174,51 +151,52 @@ bool HamlibRig::ensureSplit() {
 bool HamlibRig::setTransmitHz(long double hz) {
     if (!isOpen())
         return false;
-    hamlib::clearTrace();
-    int code = RIG_OK;
     if (path_ == TransmitPath::SubVfo) {
-        code = rig_set_freq(handle(rig_), RIG_VFO_SUB, wholeHz(hz));
-    } else {
-        if (!ensureSplit())
-            return false;
-        code = rig_set_split_freq(handle(rig_), RIG_VFO_CURR, wholeHz(hz));
+        return hamlib::call(reason_, [&] {
+                   return rig_set_freq(handle(rig_), RIG_VFO_SUB, wholeHz(hz));
+               }) == RIG_OK;
     }
-    return code == RIG_OK || fail(code);
+    if (!ensureSplit())
+        return false;
+    return hamlib::call(reason_, [&] {
+               return rig_set_split_freq(handle(rig_), RIG_VFO_CURR, wholeHz(hz));
+           }) == RIG_OK;
 }
 
 SettingAnswer HamlibRig::setModes(std::optional<tracker::RadioMode> receive,
                                   std::optional<tracker::RadioMode> transmit) {
     if (!isOpen())
         return SettingAnswer::Failed;
-    hamlib::clearTrace();
     auto hamlibMode = [](tracker::RadioMode mode) {
         return rig_parse_mode(std::string(tracker::radioModeName(mode)).c_str());
     };
-    auto answer = [this](int code) {
+    auto answer = [](int code) {
         if (code == RIG_OK)
             return SettingAnswer::Taken;
-        fail(code);
         return hamlib::isRefusal(code) ? SettingAnswer::Refused : SettingAnswer::Failed;
     };
     RIG* rig = handle(rig_);
     const bool sub = path_ == TransmitPath::SubVfo;
     if (receive) {
-        const SettingAnswer taken = answer(rig_set_mode(
-            rig, sub ? RIG_VFO_MAIN : RIG_VFO_CURR, hamlibMode(*receive), RIG_PASSBAND_NOCHANGE));
+        const SettingAnswer taken = answer(hamlib::call(reason_, [&] {
+            return rig_set_mode(rig, sub ? RIG_VFO_MAIN : RIG_VFO_CURR, hamlibMode(*receive),
+                                RIG_PASSBAND_NOCHANGE);
+        }));
         if (taken != SettingAnswer::Taken)
             return taken;
     }
     if (transmit) {
-        int code = RIG_OK;
         if (sub) {
-            code = rig_set_mode(rig, RIG_VFO_SUB, hamlibMode(*transmit), RIG_PASSBAND_NOCHANGE);
-        } else {
-            if (!ensureSplit())
-                return SettingAnswer::Failed;
-            code =
-                rig_set_split_mode(rig, RIG_VFO_CURR, hamlibMode(*transmit), RIG_PASSBAND_NOCHANGE);
+            return answer(hamlib::call(reason_, [&] {
+                return rig_set_mode(rig, RIG_VFO_SUB, hamlibMode(*transmit), RIG_PASSBAND_NOCHANGE);
+            }));
         }
-        return answer(code);
+        if (!ensureSplit())
+            return SettingAnswer::Failed;
+        return answer(hamlib::call(reason_, [&] {
+            return rig_set_split_mode(rig, RIG_VFO_CURR, hamlibMode(*transmit),
+                                      RIG_PASSBAND_NOCHANGE);
+        }));
     }
     return SettingAnswer::Taken;
 }
@@ -226,14 +204,10 @@ SettingAnswer HamlibRig::setModes(std::optional<tracker::RadioMode> receive,
 std::optional<long double> HamlibRig::receiveHz() {
     if (!isOpen())
         return std::nullopt;
-    hamlib::clearTrace();
     freq_t hz = 0;
-    vfo_t vfo = path_ == TransmitPath::SubVfo ? RIG_VFO_MAIN : RIG_VFO_CURR;
-    int code = rig_get_freq(handle(rig_), vfo, &hz);
-    if (code != RIG_OK) {
-        fail(code);
+    const vfo_t vfo = path_ == TransmitPath::SubVfo ? RIG_VFO_MAIN : RIG_VFO_CURR;
+    if (hamlib::call(reason_, [&] { return rig_get_freq(handle(rig_), vfo, &hz); }) != RIG_OK)
         return std::nullopt;
-    }
     return static_cast<long double>(hz);
 }
 

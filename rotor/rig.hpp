@@ -71,7 +71,6 @@ class HamlibRig {
     const std::string& reason() const { return reason_; }
 
   private:
-    bool fail(int code);
     bool ensureSplit();
 
     void* rig_ = nullptr;  // the Hamlib RIG handle, kept out of this header

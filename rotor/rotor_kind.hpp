@@ -13,6 +13,7 @@
 namespace rotor {
 
 class HamlibRotor;
+class RotorWorker;
 
 // Azimuth and elevation as a rotor reports or takes them, degrees; the
 // azimuth in the rotor's own coordinates (it may lie below 0 or beyond 360
@@ -50,7 +51,9 @@ enum class CommandUnit {
     Degree,          // degrees in the rotor's own coordinates
 };
 
-struct RotorCommand {
+// What one kind of rotor is sent, in its own unit (a pass plan's direction
+// for one second is tracker::RotorCommand).
+struct DeviceCommand {
     RotorPosition direction;  // degrees, within the rotor's travel
     long double azimuth = 0;  // in the kind's unit
     long double elevation = 0;
@@ -61,21 +64,25 @@ struct RotorDevice {
     const RotorSettings* settings = nullptr;
     PortWriter port;                // the interface: the printer port's data register
     HamlibRotor* hamlib = nullptr;  // a Hamlib rotor, opened
+    RotorWorker* worker = nullptr;  // a Hamlib rotor driven from its own thread
 };
 
 // A kind's few functions.
 struct RotorFunctions {
     // The command for `aim`, whose direction within the travel the front
     // end found.
-    RotorCommand (*commandFor)(const RotorDevice&, const Aim& aim, const RotorPosition& direction);
+    DeviceCommand (*commandFor)(const RotorDevice&, const Aim& aim, const RotorPosition& direction);
     // False when the rotor did not take it.
-    bool (*send)(RotorDevice&, const RotorCommand&);
+    bool (*send)(RotorDevice&, const DeviceCommand&);
     // Where the rotor stands; nothing when it does not answer.
     std::optional<RotorPosition> (*readPosition)(RotorDevice&);
     // Closes and opens the line again, for a rotor that failed.
     bool (*reopen)(RotorDevice&);
     // Why the last call failed, in the rotor's own words.
     std::string (*reason)(const RotorDevice&);
+    // How long, whole seconds, a call to the rotor has not come back, once
+    // that is long enough to mean that it does not answer; nothing otherwise.
+    std::optional<long> (*stalledSeconds)(const RotorDevice&);
 };
 
 struct RotorKind {

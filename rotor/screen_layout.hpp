@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rotor {
@@ -18,6 +19,16 @@ struct ScreenText {
 
 // `text` padded with blanks, or cut, to exactly `width` columns.
 std::string fittedTo(std::string text, std::size_t width);
+
+// The status row: `head`, `reason` and `tail` (CP437), the reason cut and
+// ended with "..." where the three would not fit in layout::rowWidth.
+std::string statusRowText(const std::string& head, const std::string& reason,
+                          const std::string& tail);
+
+// `text` (CP437, one column a byte) in lines of at most `width` columns,
+// broken at the last blank that fits, the blank itself dropped; a word
+// longer than a line is broken where the line ends.
+std::vector<std::string> wrappedAtBlanks(std::string_view text, std::size_t width);
 
 namespace layout {
 

@@ -2,13 +2,15 @@
 // running or a frozen fake clock. What reaches the rotor (frames on the
 // simulated port, the position the daemon's rotor reports) is checked
 // against the tracker zelkomp run for the same moments, and the next rise
-// against zelkomp one second before it and at it.
+// against the pass that zelplan lists, to the second.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,54 @@ Look zelkompAt(const TempDir& dir, const std::string& localTime) {
     look.elevation = value("Elevation    = ");
     look.rangeKm = static_cast<long>(value("Entfernung   = "));
     return look;
+}
+
+// The first rise that zelplan lists (CSV) for slot 1 after `afterUtc`
+// ("1991-02-22T14:00:00Z"), from a frozen local time, in `dir`: as velka
+// writes it ("22.2.1991 13:45:07 UTC") and the azimuth as zelplan prints it.
+struct ZelplanRise {
+    std::string utcText;
+    std::string azimuthText;
+};
+ZelplanRise zelplanRiseAt(const TempDir& dir, const std::string& localTime,
+                          const std::string& afterUtc) {
+    RunOptions options;
+    options.args = {"1", "--stunden", "48", "--csv"};
+    options.fakeTime = localTime;
+    RunResult r = testsupport::runProgram(testsupport::programPath("zelplan"), dir.path(), options);
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    auto cellsOf = [](const std::string& row) {
+        std::vector<std::string> fields;
+        std::istringstream cells(row);
+        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+        return fields;
+    };
+    // The columns by their names in the heading.
+    std::getline(lines, line);
+    const std::vector<std::string> heading = cellsOf(line);
+    const auto column = [&](const std::string& name) {
+        return static_cast<std::size_t>(std::find(heading.begin(), heading.end(), name) -
+                                        heading.begin());
+    };
+    const std::size_t aosColumn = column("aufgang_utc");
+    const std::size_t azimuthColumn = column("aufgang_az");
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> fields = cellsOf(line);
+        if (fields.size() <= std::max(aosColumn, azimuthColumn) || fields[aosColumn] <= afterUtc)
+            continue;  // a pass in progress, or one without an AOS
+        int year, month, day, hour, minute, second;
+        if (std::sscanf(fields[aosColumn].c_str(), "%d-%d-%dT%d:%d:%dZ", &year, &month, &day, &hour,
+                        &minute, &second) != 6)
+            continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "%d.%d.%d %02d:%02d:%02d UTC", day, month, year, hour,
+                      minute, second);
+        return {text, fields[azimuthColumn]};
+    }
+    ADD_FAILURE() << "no rise after " << afterUtc << " in\n" << r.out;
+    return {};
 }
 
 // zelkomp's look angles for each second after a start, computed once each.
@@ -254,9 +304,8 @@ TEST(VelkaFollow, DaemonsRotorFollowsTheTracker) {
 }
 
 // Below the horizon, with the clock frozen: the antenna waits at the rise
-// azimuth, elevation 0, and the screen gives the rise's time and azimuth.
-// zelkomp confirms: below the horizon one second before, up at it, with
-// that azimuth. A cursor key then goes on by hand from there.
+// azimuth, elevation 0, and the screen gives the rise's time and azimuth,
+// those of zelplan's listing. A cursor key then goes on by hand from there.
 TEST(VelkaFollow, WaitsAtTheNextRiseAndKeysSwitchToManual) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
@@ -272,22 +321,13 @@ TEST(VelkaFollow, WaitsAtTheNextRiseAndKeysSwitchToManual) {
     EXPECT_EQ(trimmed(s[13]), " Azimut " + common::formatFixed(now.azimuth, 1) +
                                   " Grad  Elevation " + common::formatFixed(now.elevation, 1) +
                                   " Grad  Entfernung " + std::to_string(now.rangeKm) + " km");
-    int day, month, year, hour, minute, second;
-    double azimuth;
-    ASSERT_EQ(std::sscanf(s[14].c_str(), " Aufgang %d.%d.%d %d:%d:%d UTC bei Azimut %lf Grad", &day,
-                          &month, &year, &hour, &minute, &second, &azimuth),
-              7)
-        << s[14];
-    // The clock runs on UTC+1: zelkomp's local time is an hour ahead of UTC.
-    const long riseLocal = (hour + 1) * 3600L + minute * 60L + second;
-    ASSERT_EQ(year, 1991);
-    ASSERT_EQ(month, 2);
-    ASSERT_EQ(day, 22);
-    Look before = zelkompAt(dir, momentText(1991, 2, 22, riseLocal - 1));
-    Look rise = zelkompAt(dir, momentText(1991, 2, 22, riseLocal));
-    EXPECT_LT(before.elevation, 0);
-    EXPECT_GE(rise.elevation, 0);
-    EXPECT_DOUBLE_EQ(rise.azimuth, azimuth);
+    // The rise as zelplan lists it for the same moment, to the second: the
+    // first AOS after 14:00 UTC (the clock runs on UTC+1).
+    const ZelplanRise rise = zelplanRiseAt(dir, "1991-02-22 15:00:00", "1991-02-22T14:00:00Z");
+    EXPECT_EQ(trimmed(s[14]),
+              " Aufgang " + rise.utcText + " bei Azimut " + rise.azimuthText + " Grad")
+        << dump(s);
+    const double azimuth = std::stod(rise.azimuthText);
 
     // The antenna waits there: the start frame only, as nothing changes.
     const int waitingAzimuth = static_cast<int>(std::nearbyint(azimuth));
@@ -311,6 +351,40 @@ TEST(VelkaFollow, WaitsAtTheNextRiseAndKeysSwitchToManual) {
     t.keys({"Escape"});
     ASSERT_TRUE(t.endsWithStatus(0));
     t.expectTerminalRestored();
+}
+
+// The rise velka names is zelplan's AOS, to the second, with its azimuth:
+// the first second whose unrounded elevation is 0 or more, not the first
+// that rounds to 0.0 (for these passes a few seconds earlier).
+TEST(VelkaFollow, RiseIsTheAosZelplanLists) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
+    struct Case {
+        const char* file;
+        const char* localTime;  // the clock runs on UTC
+        const char* utc;
+    };
+    const Case cases[] = {
+        {"ISS.SAT", "2018-01-21 22:30:00", "2018-01-21T22:30:00Z"},
+        {"AO7.SAT", "2018-01-22 05:10:00", "2018-01-22T05:10:00Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        dir.write("SAT.DAT", "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: 0\r\nVELKA\r\n");
+        dir.write(c.file, testsupport::readFile(testsupport::sourcePath(
+                              std::string("tests/fixtures/tracker/passes/") + c.file)));
+        const ZelplanRise rise = zelplanRiseAt(dir, c.localTime, c.utc);
+        const std::string expected =
+            " Aufgang " + rise.utcText + " bei Azimut " + rise.azimuthText + " Grad";
+        Terminal t(dir, followEnvironment(dir.file("port.bin")),
+                   velkaOneUnderFakeClock(c.localTime));
+        EXPECT_TRUE(t.waitForScreen([&](const Screen& s) { return trimmed(s[14]) == expected; }))
+            << expected << "\n"
+            << dump(t.lastScreen());
+        t.keys({"Escape"});
+        EXPECT_TRUE(t.endsWithStatus(0));
+    }
 }
 
 // A pass across the stop: with the stop at 72 degrees, the satellite's

@@ -31,11 +31,6 @@ std::string trimmed(std::string s) {
     return s.erase(s.find_last_not_of(' ') + 1);
 }
 
-std::string withoutBlanks(std::string s) {
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    return s;
-}
-
 TEST(VelkaHamlib, ManualKeysTurnTheDaemonsRotor) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::rotctld);
@@ -127,12 +122,12 @@ TEST(VelkaHamlib, FailuresAtStartEndWithStatus1) {
         Screen s = t.screen();
         EXPECT_EQ(s[0], bannerUtf8) << dump(s);
         EXPECT_TRUE(blank(s[1]));
-        // One line (wrapped by the terminal when long, where a blank at the
-        // wrap may go), an empty line, the end.
-        std::string shown;
+        // One line, broken at its blanks where it is wider than the row
+        // (never inside a word), an empty line, the end.
+        std::vector<std::string> shown;
         int row = 2;
-        while (row < 25 && !blank(s[row])) shown += s[row++];
-        EXPECT_EQ(withoutBlanks(shown), withoutBlanks(c.message)) << dump(s);
+        while (row < 25 && !blank(s[row])) shown.push_back(trimmed(s[row++]));
+        EXPECT_EQ(shown, rowsBrokenAtBlanks(c.message)) << dump(s);
         EXPECT_TRUE(blank(s[row]));
         EXPECT_EQ(s[row + 1], "VELKA abgebrochen...");
         for (int r = row + 2; r < 25; ++r) EXPECT_TRUE(blank(s[r])) << dump(s);

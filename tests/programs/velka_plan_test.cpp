@@ -29,9 +29,8 @@ std::string trimmed(std::string s) {
 // on the same set). A rotor of 0 to 450 degrees follows it without a turn
 // only from 382 (22 + 360) down to 244.4: from 22 it would have to go below
 // 0. So before AOS (the clock frozen at 05:10) it stands at 382, elevation 0.
-// velka counts the satellite up from an elevation that rounds to 0.0, as
-// zelkomp prints it: at 05:17:51, one second before zelplan's AOS (the
-// elevation there is -0.003, below 0 but 0.0 when rounded).
+// velka's AOS is zelplan's, 05:17:52 (one second before, the elevation is
+// -0.003: 0.0 when rounded, but below the horizon).
 // velka 1 on the daemon's rotor, AO-7 in slot 1, the clock frozen at 05:10
 // UTC of 22 January 2018, before that pass.
 Terminal followBeforeThePass(const TempDir& dir, const RotorDaemon& daemon) {
@@ -43,7 +42,7 @@ Terminal followBeforeThePass(const TempDir& dir, const RotorDaemon& daemon) {
                     velkaOneUnderFakeClock("2018-01-22 05:10:00"));
 }
 
-const std::string aosLine = " Aufgang 22.1.2018 05:17:51 UTC bei Azimut 22.0 Grad";
+const std::string aosLine = " Aufgang 22.1.2018 05:17:52 UTC bei Azimut 22.0 Grad";
 
 TEST(VelkaPlan, RotorWithOverlapStartsAPassAcrossNorthBeyond360) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);

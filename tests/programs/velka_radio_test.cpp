@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/programs/rotor_daemon.hpp"
@@ -117,6 +118,20 @@ bool heardAtSomeSecond(const TempDir& dir, double receiveHz, long lastSecond) {
     return false;
 }
 
+// The dummy rig starts on 145 MHz receive and 146 MHz transmit: true once
+// velka has set both sides (within 10 s). The rig is tuned by a thread of
+// its own, so the screen may show the radio's rows a moment before.
+bool tunedByVelka(const RigDaemon& daemon) {
+    return waitUntil(
+        [&] {
+            const std::string receive = daemon.ask("f");
+            const std::string transmit = daemon.ask("i");
+            return !receive.empty() && receive != "145000000" && !transmit.empty() &&
+                   transmit != "146000000";
+        },
+        10);
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -149,7 +164,7 @@ TEST_F(VelkaRadio, TunesBothSidesForTheTrackersRangeRate) {
     const auto started = std::chrono::steady_clock::now();
     Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00 x10"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
-    ASSERT_TRUE(waitUntil([&] { return daemon().ask("f") != "145000000"; }, 10));
+    ASSERT_TRUE(tunedByVelka(daemon()));
     std::vector<Tuned> readings;
     for (int i = 0; i < 3; ++i) {
         readings.push_back(tunedNow(daemon()));
@@ -187,7 +202,7 @@ TEST_F(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
     const auto started = std::chrono::steady_clock::now();
     Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
-    ASSERT_TRUE(waitUntil([&] { return daemon().ask("f") != "145000000"; }, 10));
+    ASSERT_TRUE(tunedByVelka(daemon()));
     const Tuned before = tunedNow(daemon());
     ASSERT_TRUE(heardAtSomeSecond(dir, before.receiveHz, long(secondsSince(started)) + 1));
 
@@ -216,6 +231,41 @@ TEST_F(VelkaRadio, TheDialMovesTheUplinkTheOtherWay) {
     ASSERT_TRUE(t.endsWithStatus(0));
 }
 
+// The operator takes the receiver to 1 MHz (another band): velka says so on
+// the status row, leaves the receiver there and the transmitter on the last
+// good uplink; nothing negative or off the band is ever sent. Back on the
+// passband, it is tuned again.
+TEST_F(VelkaRadio, ReceiverTakenOffThePassbandIsLeftThere) {
+    Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00"));
+    ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
+    ASSERT_TRUE(tunedByVelka(daemon()));
+    const Tuned before = tunedNow(daemon());
+    ASSERT_GT(before.transmitHz, 435000000);
+
+    daemon().values({"F", "1000000"});
+    ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
+        return trimmed(s[20]) ==
+               " Funkger\xC3\xA4t empf\xC3\xA4ngt 1.000000 MHz, weit ab vom Downlink: nicht "
+               "nachgef\xC3\xBChrt";
+    })) << dump(t.lastScreen());
+    // Three seconds on: still there, the uplink where it was (velka moves it
+    // by the Doppler no more while the receiver is away).
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const Tuned away = tunedNow(daemon());
+    EXPECT_EQ(away.receiveHz, 1000000);
+    EXPECT_EQ(away.transmitHz, before.transmitHz);
+    EXPECT_EQ(at(t.lastScreen(), 2, 24, 14), "Downlink 145.9") << dump(t.lastScreen());
+
+    // Back, 1 kHz above where velka had it: a turn of the dial again.
+    daemon().values({"F", std::to_string(long(before.receiveHz + 1000))});
+    EXPECT_TRUE(
+        waitUntil([&] { return tunedNow(daemon()).transmitHz < before.transmitHz - 900; }, 5));
+    EXPECT_TRUE(t.waitForScreen([](const Screen& s) { return trimmed(s[20]).empty(); }))
+        << dump(t.lastScreen());
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.endsWithStatus(0));
+}
+
 // Below the horizon the radio waits on the frequencies of the next AOS: the
 // range rate the tracker gives at the rise that the screen names. (The clock
 // stands still: velka tunes once, at the start.)
@@ -235,9 +285,14 @@ TEST_F(VelkaRadio, BelowTheHorizonTunedForTheNextRise) {
     const long rise = (hour + 1) * 3600L + minute * 60L + second - 2 * 3600L;
     const double rate = trackerRate(dir, rise);
     const long receive = long(std::nearbyint(heard(downlinkHz, rate)));
-    EXPECT_TRUE(waitUntil([&] { return daemon().ask("f") == std::to_string(receive); }, 10))
-        << daemon().ask("f") << ", expected " << receive << " for " << rate << " km/s";
-    EXPECT_EQ(daemon().ask("i"), std::to_string(long(std::nearbyint(toTransmit(uplinkHz, rate)))));
+    const std::string transmit = std::to_string(long(std::nearbyint(toTransmit(uplinkHz, rate))));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return daemon().ask("f") == std::to_string(receive) && daemon().ask("i") == transmit;
+        },
+        10))
+        << daemon().ask("f") << " / " << daemon().ask("i") << ", expected " << receive << " / "
+        << transmit << " for " << rate << " km/s";
     EXPECT_NE(s[21].find("(für den Aufgang)"), std::string::npos) << dump(s);
     t.keys({"Escape"});
     ASSERT_TRUE(t.endsWithStatus(0));
@@ -267,7 +322,7 @@ TEST_F(VelkaRadio, LostDaemonOnTheStatusRowThenTunedAgain) {
     const auto started = std::chrono::steady_clock::now();
     Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00"));
     ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
-    ASSERT_TRUE(waitUntil([&] { return daemon().ask("f") != "145000000"; }, 10));
+    ASSERT_TRUE(tunedByVelka(daemon()));
 
     daemon().stop();
     ASSERT_TRUE(t.waitForScreen([](const Screen& s) {

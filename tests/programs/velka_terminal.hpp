@@ -97,6 +97,39 @@ inline bool blank(const std::string& line) {
     return line.find_first_not_of(' ') == std::string::npos;
 }
 
+// The rows a message of one line fills when it is broken at blanks to
+// `width` columns: words laid out one after the other, a blank between two
+// on a row; a word wider than a row is cut into rows of its own width.
+inline std::vector<std::string> rowsBrokenAtBlanks(const std::string& message,
+                                                   std::size_t width = 80) {
+    std::vector<std::string> rows;
+    std::string row;
+    std::size_t from = 0;
+    while (from < message.size()) {
+        std::size_t end = message.find(' ', from);
+        if (end == std::string::npos)
+            end = message.size();
+        std::string word = message.substr(from, end - from);
+        from = end + 1;
+        if (word.empty())
+            continue;
+        if (!row.empty() && row.size() + 1 + word.size() <= width) {
+            row += " " + word;
+            continue;
+        }
+        if (!row.empty())
+            rows.push_back(row);
+        while (word.size() > width) {
+            rows.push_back(word.substr(0, width));
+            word.erase(0, width);
+        }
+        row = word;
+    }
+    if (!row.empty())
+        rows.push_back(row);
+    return rows;
+}
+
 inline bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!done()) {

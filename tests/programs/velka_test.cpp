@@ -281,15 +281,15 @@ TEST(Velka, FailuresEndWithStatus1AndStayReadable) {
         Screen s = t.screen();
         EXPECT_EQ(s[0], bannerUtf8) << dump(s);
         EXPECT_TRUE(blank(s[1]));
-        // A long device path wraps at the end of the row, as on any terminal.
+        // A line longer than the row (a long device path) is broken at its
+        // blanks, never inside a word that fits on a row.
         std::vector<std::string> rows;
         for (std::string line : c.message) {
             if (auto p = line.find('@'); p != std::string::npos)
                 line.replace(p, 1, root.path());
-            do {
-                rows.push_back(line.substr(0, 80));
-                line.erase(0, 80);
-            } while (!line.empty());
+            if (line.empty())
+                rows.push_back(line);
+            for (const std::string& row : velkatest::rowsBrokenAtBlanks(line)) rows.push_back(row);
         }
         for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(s[2 + i], rows[i]) << dump(s);
         t.expectTerminalRestored();

@@ -1,5 +1,6 @@
-// Following a satellite: the next rise against a plain second-by-second
-// scan, the UTC time of a rise by hand, and the follow screen's rows.
+// Following a satellite: the UTC time of a rise by hand, and the follow
+// screen's rows. (The rise itself is checked against zelplan in
+// tests/programs.)
 #include "rotor/follow.hpp"
 
 #include <gtest/gtest.h>
@@ -17,86 +18,6 @@ tracker::ClockReading clockAt(int year, int month, int day, int hour, int minute
                                       .hour = hour,
                                       .minute = minute,
                                       .second = second});
-}
-
-tracker::ElementSet builtInSet() {
-    tracker::SatelliteTable table;
-    tracker::installDefaultSet(table);
-    return table.slots[1];
-}
-
-// A low, nearly circular orbit: many short passes a day.
-tracker::ElementSet lowOrbit() {
-    tracker::ElementSet set;
-    set.name = "LEO";
-    set.epoch = 91053.5L;
-    set.inclinationDeg = 51.6L;
-    set.raanDeg = 100;
-    set.eccentricity = 0.0005L;
-    set.argPerigeeDeg = 90;
-    set.meanAnomalyDeg = 0;
-    set.meanMotion = 15.5L;
-    set.epochRev = 1000;
-    return set;
-}
-
-// The other way: every second from the start, the first that is up after
-// one that is not.
-std::optional<long> scanForRise(const tracker::ElementSet& set, const tracker::Station& station,
-                                long double start, long maxSeconds) {
-    bool before = tracker::computePosition(set, station, start).elevationDeg >= 0;
-    for (long k = 1; k <= maxSeconds; ++k) {
-        bool up = tracker::computePosition(set, station, start + k / 86400.0L).elevationDeg >= 0;
-        if (up && !before)
-            return k;
-        before = up;
-    }
-    return std::nullopt;
-}
-
-TEST(FindNextRise, AgreesWithAScanOfEverySecond) {
-    const tracker::Station station;  // 10 E, 53.5 N, clock on UTC+1
-    struct Case {
-        const char* name;
-        tracker::ElementSet set;
-        tracker::ClockReading clock;
-    };
-    const Case cases[] = {
-        {"built-in set, morning", builtInSet(), clockAt(1991, 2, 22, 6, 0, 0)},
-        {"built-in set, while up", builtInSet(), clockAt(1991, 2, 22, 12, 0, 0)},
-        {"low orbit", lowOrbit(), clockAt(1991, 2, 22, 12, 0, 0)},
-        {"low orbit, later", lowOrbit(), clockAt(1991, 2, 23, 3, 17, 42)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const long double start = tracker::dayNumber(c.clock, station.timeZoneHours);
-        std::optional<long> expected = scanForRise(c.set, station, start, rotor::riseSearchSeconds);
-        ASSERT_TRUE(expected.has_value());
-        std::optional<rotor::Rise> rise = rotor::findNextRise(c.set, station, start);
-        ASSERT_TRUE(rise.has_value());
-        EXPECT_EQ(rise->secondsAhead, *expected);
-        const long double at = start + *expected / 86400.0L;
-        EXPECT_EQ(rise->azimuthDeg, tracker::computePosition(c.set, station, at).azimuthDeg);
-    }
-}
-
-TEST(FindNextRise, NoneWithinTheSearch) {
-    // A geostationary satellite stays below the horizon of a station beyond
-    // about 81 degrees of latitude (the ring at 6.6 Earth radii).
-    tracker::ElementSet geo = lowOrbit();
-    geo.inclinationDeg = 0;
-    geo.meanMotion = 1.0027L;
-    tracker::Station north;
-    north.latitudeDeg = 85;
-    const long double start = tracker::dayNumber(clockAt(1991, 2, 22, 12, 0, 0), -1);
-    EXPECT_FALSE(rotor::findNextRise(geo, north, start).has_value());
-
-    // A rise beyond the searched time is none either.
-    const tracker::Station station;
-    std::optional<long> expected = scanForRise(lowOrbit(), station, start, 48L * 3600);
-    ASSERT_TRUE(expected.has_value());
-    EXPECT_FALSE(rotor::findNextRise(lowOrbit(), station, start, *expected - 1).has_value());
-    EXPECT_TRUE(rotor::findNextRise(lowOrbit(), station, start, *expected).has_value());
 }
 
 TEST(UtcTimeText, ClockPlusZonePlusSeconds) {
@@ -142,7 +63,7 @@ TEST(FollowTexts, RowsForUpDownAndNoRise) {
     view.rise.reset();
     EXPECT_EQ(trimmed(rotor::followTexts(view)[2].text), "kein Aufgang in 48 Stunden");
 
-    view.obs.elevationDeg = 0;  // 0.0 counts as up
+    view.up = true;
     view.turningRound = true;
     EXPECT_EQ(trimmed(rotor::followTexts(view)[2].text),
               "Der Rotor dreht um: der Satellit kreuzt den Anschlag.");

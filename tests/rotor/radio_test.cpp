@@ -132,6 +132,88 @@ TEST_F(RadioTest, TheDialMovesTheUplink) {
     }
 }
 
+// The dial far off the passband (another band, a typed-in frequency) is the
+// operator gone elsewhere: nothing is set, the receiver stays there, the
+// plan keeps the last good pair and the status row says so. The reach, by
+// hand: 145.95 MHz * 12 / c = 5842 Hz of Doppler plus 250 kHz of
+// transponder, 255842 Hz either side.
+TEST_F(RadioTest, DialFarOffThePassbandIsLeftAlone) {
+    struct Case {
+        const char* name;
+        double dialHz;  // where the operator turns the receiver
+        bool away;
+    };
+    const Case cases[] = {
+        {"1 MHz", 1000000, true},
+        {"the uplink's band", 435100000, true},
+        {"a band below, 145.95 MHz less 10 MHz", 135950000, true},
+        {"just beyond the reach", 145950000 + 255900, true},
+        {"just within the reach", 145950000 - 255700, false},
+        {"across the passband", 145950000 + 60000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig = FakeRig{};
+        Radio radio = radioFor(false, std::nullopt);
+        rotor::tuneRadio(radio, 0, false);
+        takeCalls();
+        const tracker::TransponderPlan before = radio.plan;
+        rig.dialHz = c.dialHz;
+        rotor::tuneRadio(radio, 0, false);
+        rotor::tuneRadio(radio, 0, false);
+        const std::vector<std::string> calls = takeCalls();
+        if (c.away) {
+            EXPECT_TRUE(calls.empty()) << calls.front();
+            EXPECT_EQ(rig.dialHz, c.dialHz);
+            EXPECT_EQ(*radio.plan.downlinkHz, *before.downlinkHz);
+            EXPECT_EQ(*radio.plan.uplinkHz, *before.uplinkHz);
+            EXPECT_EQ(radio.status, rotor::awayStatus(c.dialHz));
+        } else {
+            // At rate 0 the dial is the downlink at the satellite; the
+            // uplink moves as much.
+            const long long uplink = std::llround(435100000.0 + (c.dialHz - 145950000.0));
+            EXPECT_EQ(calls, (std::vector<std::string>{"tx " + std::to_string(uplink)}));
+            EXPECT_TRUE(radio.status.empty()) << radio.status;
+        }
+    }
+    // Back on the passband from elsewhere: taken up as a turn of the dial
+    // for the present rate, the row clear again.
+    rig = FakeRig{};
+    Radio radio = radioFor(false, std::nullopt);
+    rotor::tuneRadio(radio, 0, false);
+    rig.dialHz = 1000000;
+    rotor::tuneRadio(radio, 0, false);
+    EXPECT_EQ(radio.status, rotor::awayStatus(1000000));
+    takeCalls();
+    rig.dialHz = 145951000;
+    rotor::tuneRadio(radio, -2, false);
+    const long double k = 1 + 2 / c;
+    const long double uplink = 435100000.0L + (145951000.0L / k - 145950000.0L);
+    const std::vector<std::string> calls = takeCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], "tx " + std::to_string(std::llround(uplink / k)));
+    EXPECT_TRUE(radio.status.empty());
+    EXPECT_EQ(rotor::awayStatus(1000000),
+              "Funkger\x84t empf\x84ngt 1.000000 MHz, weit ab vom Downlink: nicht nachgef\x81hrt");
+}
+
+// A transmit frequency that is not positive is never sent: here an
+// inverting transponder's uplink of 0.1 MHz turned 200 kHz down by the dial.
+TEST_F(RadioTest, NoNegativeTransmitFrequencyIsSent) {
+    tracker::SatelliteFrequencies block;
+    block.downlinkHz = 145950000;
+    block.uplinkHz = 100000;
+    block.inverting = true;
+    Radio radio = rotor::radioOf(block, {"Testger\x84t", &fakeFunctions}, {});
+    rotor::tuneRadio(radio, 0, false);
+    takeCalls();
+    rig.dialHz = 145950000 + 200000;
+    rotor::tuneRadio(radio, 0, false);
+    EXPECT_TRUE(takeCalls().empty());
+    EXPECT_EQ(radio.status, rotor::transmitRefusedStatus(-100000));
+    EXPECT_EQ(radio.status, "Uplink -0.100000 MHz weit ab vom Band: nicht gesendet");
+}
+
 TEST_F(RadioTest, LostRigIsOpenedAgainAndTunedAnew) {
     Radio radio = radioFor(true, tracker::RadioMode::FM);
     rotor::tuneRadio(radio, 1, false);

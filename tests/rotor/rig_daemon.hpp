@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <optional>
@@ -70,6 +71,10 @@ class RigDaemon {
             << text << ": " << (answer ? "RPRT " + std::to_string(answer->status) : "no answer");
         return answer ? answer->values : std::vector<std::string>{};
     }
+
+    // A daemon that stalls: stopped, and continued.
+    void pause() { ::kill(pid_, SIGSTOP); }
+    void resume() { ::kill(pid_, SIGCONT); }
 
     // The first value of the daemon's answer to one command; empty when it
     // gives none, refuses the command, or does not answer (a stopped daemon).

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -139,12 +140,13 @@ inline pid_t startDaemonHoldingPort(const std::string& program,
     return -1;
 }
 
-// Ends a daemon that startDaemonHoldingPort started and waits for it; `pid`
-// becomes -1 (nothing to do when it already is).
+// Ends a daemon that startDaemonHoldingPort started (stopped with SIGSTOP or
+// not) and waits for it; `pid` becomes -1 (nothing to do when it already is).
 inline void stopDaemon(pid_t& pid) {
     if (pid <= 0)
         return;
     ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);  // a daemon a test stopped takes the signal only when continued
     int status = 0;
     ::waitpid(pid, &status, 0);
     pid = -1;
@@ -171,6 +173,54 @@ class SilentPeer {
   private:
     int fd_ = -1;
     int port_ = 0;
+};
+
+// A peer on a free port of 127.0.0.1 that never accepts and whose queue of
+// waiting connections is full: the kernel drops a new connection's SYN, so a
+// connect() to it waits until the kernel gives up, about two minutes. So
+// does a daemon stopped (SIGSTOP) once its queue is full.
+class UnacceptingPeer {
+  public:
+    UnacceptingPeer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = loopbackAddress(0);
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        EXPECT_EQ(::listen(listener_, 0), 0);
+        // Connections of its own until one no longer gets through at once:
+        // then the queue is full.
+        for (int i = 0; i < 16; ++i) {
+            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            pollfd ready{client, POLLOUT, 0};
+            int error = -1;
+            socklen_t size = sizeof error;
+            if (::poll(&ready, 1, 500) == 1 &&
+                ::getsockopt(client, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) {
+                queued_.push_back(client);
+                continue;
+            }
+            ::close(client);
+            full_ = true;
+            break;
+        }
+        EXPECT_TRUE(full_) << "the queue of port " << port_ << " did not fill";
+    }
+    ~UnacceptingPeer() {
+        for (int fd : queued_) ::close(fd);
+        ::close(listener_);
+    }
+    UnacceptingPeer(const UnacceptingPeer&) = delete;
+    UnacceptingPeer& operator=(const UnacceptingPeer&) = delete;
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    int listener_ = -1;
+    int port_ = 0;
+    bool full_ = false;
+    std::vector<int> queued_;
 };
 
 }  // namespace testsupport

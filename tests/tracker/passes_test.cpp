@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -314,6 +315,143 @@ TEST(PassSearch, TheStopCrossingAgreesWithTheTrackOfEverySecond) {
     // Both answers must have been asked for.
     EXPECT_GT(crossing, 10);
     EXPECT_GT(notCrossing, 10);
+}
+
+}  // namespace
+
+namespace {
+
+using tracker::LeanLook;
+
+// The lean look against computePosition: the elevation within the tolerance
+// the search relies on (with room to spare), and the place's angles against
+// the geometry they stand for: the central angle of the station-centre-
+// satellite triangle, c >= b (nothing in the plane is closer than the plane)
+// and cos c = cos b cos d (the right spherical triangle of the station's foot).
+TEST(LeanLook, AgreesWithTheExactModelForOrbitsOfEveryClass) {
+    const Station station;
+    for (const char* file : {"ISS.SAT", "AO7.SAT", "GPS.SAT", "MOLNIYA.SAT", "METEOSAT.SAT"}) {
+        const ElementSet set = fixtureSet(file);
+        const tracker::LeanOrbit orbit = tracker::leanOrbitOf(set, station);
+        // From a day before the epochs to three years after, moments of no pattern.
+        for (UtcSecond s = jan21 - 2 * day; s < jan21 + 3 * 365 * day; s += 7919) {
+            SCOPED_TRACE(std::string(file) + " " + std::to_string(s));
+            const long double dayNumber = static_cast<long double>(s) / day;
+            const tracker::Observation obs = tracker::computePosition(set, station, dayNumber);
+            const LeanLook look = tracker::leanLookAt(orbit, dayNumber);
+            const long double h = obs.lineOfSight.elevationDeg * 0.0174532925199327L;
+            ASSERT_NEAR(look.elevationDeg, obs.lineOfSight.elevationDeg,
+                        tracker::leanToleranceDeg / 20);
+            EXPECT_NEAR(look.radiusEr, obs.radiusEr, 1e-12);
+            EXPECT_NEAR(
+                look.rangeEr,
+                tracker::slantRangeKm(obs.radiusEr, obs.lineOfSight.elevationDeg) / 6378.145L,
+                1e-9);
+            const long double central =
+                1.5707963267948966L - h - std::asin(std::cos(h) / obs.radiusEr);
+            EXPECT_NEAR(look.centralAngleRad, central, 1e-9);
+            EXPECT_GE(look.centralAngleRad + 1e-12, look.planeAngleRad);
+            EXPECT_NEAR(std::cos(look.centralAngleRad),
+                        std::cos(look.planeAngleRad) * std::cos(look.aheadAlongOrbitRad), 1e-9);
+            // The horizontal direction is the azimuth's: east = cos h sin A, north = cos h cos A.
+            const long double az = obs.lineOfSight.azimuthDeg * 0.0174532925199327L;
+            EXPECT_NEAR(look.eastShare, std::cos(h) * std::sin(az), 1e-9);
+            EXPECT_NEAR(look.northShare, std::cos(h) * std::cos(az), 1e-9);
+        }
+    }
+}
+
+// The search stays exact when the lean look is off by almost its whole
+// tolerance: a model whose lean elevation is pushed up and down by 0.9 of a
+// tolerance far wider than the kit's, second by second, finds what the scan finds.
+TEST(PassSearch, AnOffLeanLookWithinItsToleranceChangesNothing) {
+    const Station station;
+    for (const char* file : {"ISS.SAT", "MOLNIYA.SAT", "METEOSAT.SAT"}) {
+        SCOPED_TRACE(file);
+        const ElementSet set = fixtureSet(file);
+        tracker::PassModel model = tracker::kitPassModel(set, station);
+        constexpr long double tolerance = 0.01L;
+        model.leanToleranceDeg = tolerance;
+        model.lean = [kit = model.lean](UtcSecond second, bool withPlace) {
+            LeanLook look = kit(second, withPlace);
+            look.elevationDeg += (second % 3 == 0 ? 0.9 : -0.9) * static_cast<double>(tolerance);
+            return look;
+        };
+        const Scan scan = scanEverySecond(set, station, jan21 - day, 4 * day);
+        for (long double minDeg : {0.0L, 5.0L}) {
+            const Expected expected = bruteForce(scan, jan21, 2 * day, minDeg);
+            ASSERT_FALSE(expected.passes.empty());
+            expectSame(expected, tracker::findPasses(model, jan21, 2 * day, minDeg), scan);
+        }
+    }
+}
+
+// Element sets the loader accepts at the far ends of what an orbit can be:
+// the search agrees with the scan of every second where the orbit stays above
+// the ground, and looks for nothing where it does not.
+struct OddOrbit {
+    const char* name;
+    long double eccentricity;
+    long double meanMotion;
+    long double decayRate;
+};
+
+ElementSet oddSet(const OddOrbit& odd) {
+    ElementSet set = fixtureSet("ISS.SAT");
+    set.eccentricity = odd.eccentricity;
+    set.meanMotion = odd.meanMotion;
+    set.decayRate = odd.decayRate;
+    return set;
+}
+
+class OddOrbitsAboveTheGround : public ::testing::TestWithParam<OddOrbit> {};
+
+TEST_P(OddOrbitsAboveTheGround, AreSearchedExactly) {
+    const ElementSet set = oddSet(GetParam());
+    const Station station;
+    const Scan scan = scanEverySecond(set, station, jan21 - day, 4 * day);
+    const Expected expected = bruteForce(scan, jan21, 2 * day, 0);
+    const PassList found = tracker::findPasses(set, station, jan21, 2 * day, 0);
+    ASSERT_NE(found.outcome, PassOutcome::BelowSurface);
+    expectSame(expected, found, scan);
+}
+
+// 2 rev/day gives a semi-major axis of 2^(-2/3) * 42220 / 6378.145 = 4.17001
+// Earth radii by the kit's constants, so the perigee stays above the ground up
+// to e = 1 - 1 / 4.17001 = 0.76019.
+INSTANTIATE_TEST_SUITE_P(Sets, OddOrbitsAboveTheGround,
+                         ::testing::Values(OddOrbit{"PerigeeJustAboveTheGround", 0.7601L, 2, 0},
+                                           OddOrbit{"FarAndSlow", 0.5L, 0.05L, 0},
+                                           OddOrbit{"NearlyStillAmongTheStars", 0, 0.001L, 0},
+                                           OddOrbit{"LowAndFast", 0, 16.4L, 0},
+                                           OddOrbit{"FastDecay", 0.001L, 15.5L, 0.05L}),
+                         [](const ::testing::TestParamInfo<OddOrbit>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(PassSearch, AnOrbitThroughTheEarthIsNotSearchedAndSaysSoOnce) {
+    const Station station;
+    for (const OddOrbit& odd :
+         {OddOrbit{"eccentricity near 1", 0.99999L, 2, 0},
+          OddOrbit{"perigee just below", 0.7603L, 2, 0}, OddOrbit{"whole orbit below", 0, 17.5L, 0},
+          OddOrbit{"decays into the ground", 0.001L, 15.5L, 2}}) {
+        SCOPED_TRACE(odd.name);
+        const ElementSet set = oddSet(odd);
+        const PassList list = tracker::findPasses(set, station, jan21, 31 * day, 0);
+        EXPECT_EQ(list.outcome, PassOutcome::BelowSurface);
+        EXPECT_TRUE(list.passes.empty());
+        EXPECT_FALSE(tracker::findNextPass(set, station, jan21, 2 * day, 0).has_value());
+        std::vector<std::string> lines;
+        EXPECT_TRUE(tracker::warnIfBelowSurface(
+            set, jan21, 31 * day, [&lines](std::string_view line) { lines.emplace_back(line); }));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines.front().find("ISS(ZARYA)"), std::string::npos);
+    }
+    std::vector<std::string> lines;
+    EXPECT_FALSE(
+        tracker::warnIfBelowSurface(oddSet({"above", 0.7601L, 2, 0}), jan21, 31 * day,
+                                    [&lines](std::string_view line) { lines.emplace_back(line); }));
+    EXPECT_TRUE(lines.empty());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <numbers>
 
 #include "astro/astro.hpp"
 #include "tracker/model/calendar.hpp"
@@ -20,8 +22,6 @@ using astro::siderealRateDeg;
 // the oblateness J2 gives a node regression of 9.964 and a perigee advance of
 // 4.982 (5 cos^2 i - 1) degrees per day at one Earth radius (Wertz, Space Mission Analysis
 // and Design).
-// km; the Earth's equatorial radius; the program's own value, kept for identical output
-constexpr long double earthRadiusKm = 6378.145L;
 // rad; two pi to nine digits for mean anomaly and phase; the program's own, for identical output
 constexpr long double twoPiApprox = 6.28318531L;
 // km; semi-major axis at 1 rev/day; the program's own value, kept for identical output
@@ -240,6 +240,171 @@ Observation computePosition(const ElementSet& set, const Station& station,
 
     keepFinite(obs);
     return obs;
+}
+
+long double perigeeRadiusEr(const ElementSet& set, long double dayNumberNow) {
+    const astro::SineCosine inclSc = astro::fsincos(set.inclinationDeg * degToRad);
+    const DriftedOrbit orbit = driftedOrbit(set, inclSc, dayNumberNow - perigeeDayNumber(set));
+    return orbit.semiMajorAxisEr * (1 - set.eccentricity);
+}
+
+LeanOrbit leanOrbitOf(const ElementSet& set, const Station& station) {
+    LeanOrbit orbit;
+    orbit.perigeeDay = perigeeDayNumber(set);
+    orbit.meanMotion = set.meanMotion;
+    orbit.decayRate = set.decayRate;
+    orbit.raanDeg = set.raanDeg;
+    orbit.argPerigeeDeg = set.argPerigeeDeg;
+    orbit.stationLongitudeDeg = station.longitudeDeg;
+    const auto n0 = static_cast<double>(set.meanMotion);
+    orbit.axisAtEpochEr =
+        static_cast<double>(semiMajorAxisScaleKm / earthRadiusKm) / std::cbrt(n0 * n0);
+    const auto e = static_cast<double>(set.eccentricity);
+    orbit.eccentricity = e;
+    orbit.semiMinorShare = std::sqrt(1 - e * e);
+    orbit.shapeFactor = (1 - e * e) * (1 - e * e);
+    const double incl = static_cast<double>(set.inclinationDeg * degToRad);
+    orbit.sinIncl = std::sin(incl);
+    orbit.cosIncl = std::cos(incl);
+    const auto node = static_cast<double>(nodeRateCoefficient);
+    const auto perigee = static_cast<double>(perigeeRateCoefficient);
+    orbit.nodeRateTimesQ = node * orbit.cosIncl;
+    orbit.perigeeRateTimesQ = perigee * 5 * orbit.cosIncl * orbit.cosIncl - perigee;
+    const double lat = static_cast<double>(station.latitudeDeg * degToRad);
+    orbit.sinLat = std::sin(lat);
+    orbit.cosLat = std::cos(lat);
+    return orbit;
+}
+
+namespace {
+
+// Given an angle (degrees, any size, extended); its sine's argument as
+// computePosition takes it (radians by degToRad, whose last digits differ from
+// pi / 180 enough to matter for the sidereal angle's millions of degrees),
+// brought within one turn of 2 pi in extended precision, then in double.
+double withinTurnRad(long double angleDeg) {
+    constexpr long double twoPi = 2 * astro::pi;
+    const long double rad = angleDeg * degToRad;
+    return static_cast<double>(rad - twoPi * std::rint(rad / twoPi));
+}
+
+// rad; Kepler's equation solved to this in double, as computePosition solves it;
+// a step limit beyond which the lean look gives up (an orbit near the
+// parabola), and the exact model answers
+constexpr double leanKeplerTolerance = 1e-10;
+constexpr int leanKeplerSteps = 40;
+// the eccentricity up to which E - M stays small enough for the sums below
+constexpr double leanNearCircle = 0.01;
+
+}  // namespace
+
+LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow, bool withPlace) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const long double sinceDays = dayNumberNow - orbit.perigeeDay;
+    const long double n = orbit.meanMotion + orbit.decayRate * sinceDays;
+    if (!(n > 0))
+        return {nan, 0, 0, 0, 0, 0, 0, 0};
+    // a = n^(-2/3) in units of the one-day orbit, as driftedOrbit has it.
+    // Under a small decay, n^(-2/3) by its series in the change dn / n0 to the
+    // fourth power: what it leaves out is below 1e-15 of it within 1e-3.
+    const auto dn = static_cast<double>(orbit.decayRate * sinceDays / orbit.meanMotion);
+    double a = 0;
+    if (std::fabs(dn) < 1e-3 && orbit.axisAtEpochEr > 0) {
+        a = orbit.axisAtEpochEr *
+            (1 + dn * (-2.0 / 3 + dn * (5.0 / 9 + dn * (-40.0 / 81 + dn * (110.0 / 243)))));
+    } else {
+        const auto nd = static_cast<double>(n);
+        a = static_cast<double>(semiMajorAxisScaleKm / earthRadiusKm) / std::cbrt(nd * nd);
+    }
+    const double q = a * a * a * std::sqrt(a) * orbit.shapeFactor;
+    const long double raanDeg = orbit.raanDeg + orbit.nodeRateTimesQ / q * sinceDays;
+    const long double argPerigeeDeg = orbit.argPerigeeDeg + orbit.perigeeRateTimesQ / q * sinceDays;
+    // The mean anomaly as computePosition forms it, then brought into one turn.
+    const long double meanAnomaly = n * twoPiApprox * sinceDays;
+    constexpr long double twoPi = 2 * astro::pi;
+    const double m = static_cast<double>(meanAnomaly - twoPi * std::rint(meanAnomaly / twoPi));
+    const double e = orbit.eccentricity;
+    // For a near-circular orbit E stays within about e of M, and the sine and
+    // cosine of E follow from those of M by the sums of the small angle E - M
+    // (to its seventh power, below 1e-17 for e up to 0.01): one sine for the
+    // whole solution.
+    const double sinM = std::sin(m);
+    const double cosM = std::cos(m);
+    const bool nearCircle = e <= leanNearCircle;
+    double ecc = m;
+    double sinE = sinM;
+    double cosE = cosM;
+    bool converged = false;
+    for (int i = 0; i < leanKeplerSteps && !converged; ++i) {
+        if (i > 0) {
+            if (nearCircle) {
+                const double d = ecc - m;
+                const double d2 = d * d;
+                const double sinD = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+                const double cosD = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+                sinE = sinM * cosD + cosM * sinD;
+                cosE = cosM * cosD - sinM * sinD;
+            } else {
+                sinE = std::sin(ecc);
+                cosE = std::cos(ecc);
+            }
+        }
+        const double delta = (m - ecc + e * sinE) / (1 - e * cosE);
+        ecc += delta;
+        // The last step turned into the sine and cosine to first order: what
+        // it leaves out (delta^2 / 2) lies far below a double's last digit.
+        const double sinNext = sinE + delta * cosE;
+        cosE -= delta * sinE;
+        sinE = sinNext;
+        converged = std::fabs(delta) < leanKeplerTolerance;
+    }
+    if (!converged)
+        return {nan, 0, 0, 0, 0, 0, 0, 0};
+    // In the orbit's plane from the perigee, then turned by the perigee's argument.
+    const double xp = a * (cosE - e);
+    const double yp = a * orbit.semiMinorShare * sinE;
+    const double w = withinTurnRad(argPerigeeDeg);
+    const double x = xp * std::cos(w) - yp * std::sin(w);
+    const double yo = xp * std::sin(w) + yp * std::cos(w);
+    const double z = yo * orbit.sinIncl;
+    const double y = yo * orbit.cosIncl;
+    // Turned about the axis into the station's meridian: the node's place east of it.
+    const double l =
+        withinTurnRad(nodeEastOfStationDeg(raanDeg, dayNumberNow, orbit.stationLongitudeDeg));
+    const double meridian = x * std::cos(l) - y * std::sin(l);
+    const double east = x * std::sin(l) + y * std::cos(l);
+    const double bigX = meridian - orbit.cosLat;
+    const double bigZ = z - orbit.sinLat;
+    const double up = bigX * orbit.cosLat + bigZ * orbit.sinLat;
+    const double north = bigZ * orbit.cosLat - bigX * orbit.sinLat;
+    const double horizontal = std::sqrt(east * east + north * north);
+    const double slant = std::sqrt(horizontal * horizontal + up * up);
+    LeanLook look;
+    // Degrees as rectToPolar gives them, by degToRad.
+    look.elevationDeg = std::atan2(up, horizontal) / static_cast<double>(degToRad);
+    look.radiusEr = a * (1 - e * cosE);
+    look.rangeEr = slant;
+    look.eastShare = east / slant;
+    look.northShare = north / slant;
+    if (!withPlace)
+        return look;
+    // The station's vector is the unit vector of the meridian frame at the latitude:
+    // the cross product with the satellite's is the horizontal part, the dot product up + 1.
+    look.centralAngleRad = std::atan2(horizontal, up + 1);
+    // The orbit's normal is (0, -sin i, cos i) in the node's frame, turned like the satellite.
+    const double normalUp =
+        orbit.cosLat * orbit.sinIncl * std::sin(l) + orbit.sinLat * orbit.cosIncl;
+    look.planeAngleRad = std::asin(std::min(1.0, std::fabs(normalUp)));
+    // The station in the node's frame, then on the plane's axes (towards the
+    // node, and 90 degrees on along the orbit); the angle from the satellite's
+    // place on the plane to the station's, counted the way the satellite moves.
+    const double stationAlong = orbit.cosLat * std::cos(l);
+    const double stationAcross =
+        -orbit.cosLat * std::sin(l) * orbit.cosIncl + orbit.sinLat * orbit.sinIncl;
+    const double ahead =
+        std::atan2(x * stationAcross - yo * stationAlong, x * stationAlong + yo * stationAcross);
+    look.aheadAlongOrbitRad = ahead < 0 ? ahead + 2 * std::numbers::pi : ahead;
+    return look;
 }
 
 long double slantRangeKm(long double radiusEr, long double elevationDeg) {

@@ -5,6 +5,11 @@
 
 namespace tracker {
 
+// km; the Earth's equatorial radius, the kit model's unit of distance (Earth
+// radii); the program's own value, kept for identical output. WGS 84 gives
+// 6378.137 km.
+inline constexpr long double earthRadiusKm = 6378.145L;
+
 // Given a set as loading keeps it (angles in degrees, mean motion in revolutions
 // per day, decay in revolutions per day per day), the station (degrees) and the
 // moment as a day number (days, UTC); returns where the satellite is then: look
@@ -14,6 +19,71 @@ namespace tracker {
 // perigee and the decay of the mean motion; it knows no other perturbation.
 Observation computePosition(const ElementSet& set, const Station& station,
                             long double dayNumberNow);
+
+// Given a set and a moment (day number, UTC); the perigee's distance from the
+// Earth's centre then, Earth radii, by computePosition's decay of the mean
+// motion and Kepler's law. Below 1 the orbit dips into the Earth.
+long double perigeeRadiusEr(const ElementSet& set, long double dayNumberNow);
+
+// What a search needs of the line of sight at one moment, and no more: the
+// elevation (degrees), the distances from the Earth's centre and from the
+// station (Earth radii), the angle between station and satellite at the
+// Earth's centre (rad) and the horizontal components of the unit vector
+// towards the satellite (east, north), and the station's angle from the
+// orbit's plane. Double precision, within leanToleranceDeg of
+// computePosition's unrounded elevation; an elevation that is not finite says that the lean
+// arithmetic could not answer (the exact model must then be asked).
+struct LeanLook {
+    double elevationDeg = 0;
+    double radiusEr = 0;
+    double rangeEr = 0;
+    double centralAngleRad = 0;
+    double eastShare = 0;
+    double northShare = 0;
+    // rad; the angle between the station's direction from the Earth's centre
+    // and the orbit's plane: the satellite is never closer to the station's zenith
+    double planeAngleRad = 0;
+    // rad, 0..2 pi; how far ahead along the orbit (in the direction of motion)
+    // the foot of the station's direction on the orbit's plane lies
+    double aheadAlongOrbitRad = 0;
+};
+
+// degrees; how far leanLookAt's elevation may lie from computePosition's.
+// Double arithmetic on angles reduced to one turn loses some 1e-13 degrees;
+// the bound leaves a wide margin over that, and still costs the search no
+// more than an exact look at a second or two around each crossing.
+inline constexpr long double leanToleranceDeg = 1e-7L;
+
+// The parts of the propagation that stay the same from moment to moment.
+struct LeanOrbit {
+    long double perigeeDay = 0;  // day number of the epoch's perigee passage
+    long double meanMotion = 0;  // rev/day
+    long double decayRate = 0;   // rev/day/day
+    long double raanDeg = 0;
+    long double argPerigeeDeg = 0;
+    long double stationLongitudeDeg = 0;
+    double axisAtEpochEr = 0;  // the semi-major axis at the set's own mean motion
+    double eccentricity = 0;
+    double semiMinorShare = 0;  // sqrt(1 - e^2)
+    double shapeFactor = 0;     // (1 - e^2)^2
+    double sinIncl = 0;
+    double cosIncl = 0;
+    double nodeRateTimesQ = 0;     // deg/day; the node rate times q (see computePosition)
+    double perigeeRateTimesQ = 0;  // deg/day; the perigee rate times q
+    double sinLat = 0;
+    double cosLat = 0;
+};
+
+// Given a set and the station as computePosition takes them; what leanLookAt
+// needs of them.
+LeanOrbit leanOrbitOf(const ElementSet& set, const Station& station);
+
+// Given the lean orbit and a moment (day number, UTC); the line of sight by
+// computePosition's model, without the report's fields (phase, sub-point,
+// rounding): for the pass search, which looks at thousands of moments.
+// With `withPlace` false the angles of the place (central angle, plane angle,
+// angle ahead along the orbit) are left 0, which a search takes as unknown.
+LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow, bool withPlace = true);
 
 // Given the satellite's distance from the Earth's centre (Earth radii) and its
 // elevation (degrees, unrounded), both as computePosition propagates them;

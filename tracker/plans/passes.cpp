@@ -1,21 +1,40 @@
 #include "tracker/plans/passes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <variant>
 
 #include "astro/astro.hpp"
 #include "tracker/model/calendar.hpp"
 #include "tracker/model/orbit.hpp"
+#include "tracker/model/sgp4model.hpp"
 
 // The search is exact without visiting every second because the line of sight
 // cannot turn faster than the satellite's speed relative to the station divided
-// by its range. From a bound on that speed and on the range, each sample tells
-// how many seconds must pass before e(t) can reach the minimum elevation (below
-// it) or fall under it (above it); every second skipped is proven on the same
-// side, so each crossing found is the first second on the other side. The
-// highest second of a pass lies between the samples around a sampled maximum.
+// by its range. From the model's bounds on that speed, on the acceleration and
+// on the distances, each sample tells how many seconds must pass before e(t)
+// can reach the minimum elevation (below it) or fall under it (above it):
+// by the turn of the line of sight, by the elevation's curvature near the
+// minimum, and far below it by the satellite's place (the central angle, the
+// orbit's plane, the way round to the station). Every second skipped is proven
+// on the same side, so each crossing found is the first second on the other
+// side. The highest second of a pass lies between the samples around a
+// sampled maximum.
+//
+// Samples come from the model's lean look, whose elevation lies within the
+// model's tolerance of the exact one; a sample that close to the minimum is
+// taken again from the exact look, and every bound subtracts the tolerance.
+// The AOS, LOS and TCA seconds and their track points are the exact look's:
+// the AOS and LOS are compared against the minimum, the TCA against its
+// neighbours (where the lean look cannot tell them apart by more than twice
+// the tolerance).
 
 namespace tracker {
+
+using namespace platform::literals;
 
 namespace {
 
@@ -37,52 +56,75 @@ constexpr long double perigeeRateBoundDegPerDay = 20;
 // The speed bound is raised by this share for what the terms above leave out
 // (the rounding of the sums, the decay's second-order terms).
 constexpr long double speedMargin = 0.05L;
+// The acceleration bound is raised by this share, for the same reasons.
+constexpr long double accelerationMargin = 0.25L;
+// s; the reach of a step from the elevation's curvature (below), and the
+// longest first step after which it is tried: far from the minimum the
+// speed bound alone steps as far
+constexpr double curvedReachSeconds = 40;
+constexpr UtcSecond curvedFromStepSeconds = 20;
+// degrees; the curvature bound is taken only where the elevation stays below
+// this: it grows without bound towards the zenith
+constexpr double curvedHighestDeg = 80;
 // Earth radii (about 32 km); the least range the bounds assume, for sets whose
 // perigee lies inside the Earth, so that the steps stay finite
-constexpr long double leastRangeEr = 0.005L;
+constexpr double leastRangeEr = 0.005;
 // s; the step where the bound gives nothing (a set that cannot be propagated)
 constexpr UtcSecond unboundedStepSeconds = 60;
 // s; no single step goes further than this (about a week)
-constexpr long double longestStepSeconds = 600000;
+constexpr double longestStepSeconds = 600000;
 
 // How fast the line of sight can turn: the satellite's speed relative to the
 // station (Earth-fixed) and the least ranges it can have, for one span.
 struct MotionBound {
     bool valid = false;
-    long double speedErPerSecond = 0;
-    long double rangeBelowErFloor = 0;  // the least range at elevations below the minimum
-    long double rangeErFloor = 0;       // the least range at any elevation
+    double speedErPerSecond = 0;
+    double accelerationErPerSecond2 = 0;
+    double planeTurnRadPerSecond = 0;
+    double alongOrbitLeastRadPerSecond = 0;
+    double alongOrbitMostRadPerSecond = 0;
+    double stationTurnRadPerSecond = 0;
+    double rangeBelowErFloor = 0;  // the least range at elevations below the minimum
+    double rangeErFloor = 0;       // the least range at any elevation
     // rad/s; how fast the satellite's direction from the Earth's centre can turn
-    long double centralRateRadPerSecond = 0;
+    double centralRateRadPerSecond = 0;
     // rad; the widest angle at the Earth's centre between station and satellite
     // at which the satellite can reach the minimum elevation (at its apogee)
-    long double visibleCentralAngleRad = 0;
+    double visibleCentralAngleRad = 0;
 };
 
 // Given a mean motion (rev/day); the semi-major axis by Kepler's law, Earth radii.
-long double semiMajorAxisEr(long double meanMotion) {
-    return semiMajorAxisPerDayEr * std::pow(meanMotion, -2.0L / 3);
+double semiMajorAxisEr(double meanMotion) {
+    // In double: the bounds allow far more than its rounding.
+    const auto n = static_cast<double>(meanMotion);
+    return semiMajorAxisPerDayEr / std::cbrt(n * n);
 }
 
-// Given the set, the span's first and last second and the minimum elevation
-// (degrees); the bound that holds throughout the span. The mean motion changes
+// Given the set and the span's first and last second; the envelope of the
+// kit's model that holds throughout the span. The mean motion changes
 // linearly with time, so its extremes lie at the span's ends.
-MotionBound motionBound(const ElementSet& set, UtcSecond first, UtcSecond last,
-                        long double minElevationDeg) {
+OrbitEnvelope kitEnvelope(const ElementSet& set, UtcSecond first, UtcSecond last) {
     const long double e = set.eccentricity;
     if (!(e >= 0 && e < 1) || !(set.meanMotion > 0))
         return {};
+    OrbitEnvelope envelope;
     const long double perigeeDay = perigeeDayNumber(set);
     long double meanMotionLeast = 0;
     long double meanMotionMost = 0;
     long double anomalyRateMost = 0;  // rev/day, the mean anomaly's rate n + 2 ndot t
+    long double anomalyRateLeast = 0;
     bool firstEnd = true;
     for (UtcSecond second : {first, last}) {
-        const long double t = static_cast<long double>(second) / secondsPerDay - perigeeDay;
+        const long double day = static_cast<long double>(second) / secondsPerDay;
+        if (!(perigeeRadiusEr(set, day) >= 1))
+            envelope.belowSurface = true;
+        const long double t = day - perigeeDay;
         long double n = set.meanMotion + set.decayRate * t;
         if (!(n > 1e-6L))
             n = 1e-6L;
-        const long double rate = std::fabs(set.meanMotion + 2 * set.decayRate * t);
+        const long double signedRate = set.meanMotion + 2 * set.decayRate * t;
+        const long double rate = std::fabs(signedRate);
+        anomalyRateLeast = firstEnd ? signedRate : std::min(anomalyRateLeast, signedRate);
         meanMotionLeast = firstEnd ? n : std::min(meanMotionLeast, n);
         meanMotionMost = firstEnd ? n : std::max(meanMotionMost, n);
         anomalyRateMost = firstEnd ? rate : std::max(anomalyRateMost, rate);
@@ -90,8 +132,8 @@ MotionBound motionBound(const ElementSet& set, UtcSecond first, UtcSecond last,
     }
     const long double axisLeast = semiMajorAxisEr(meanMotionMost) * (1 - boundMargin);
     const long double axisMost = semiMajorAxisEr(meanMotionLeast) * (1 + boundMargin);
-    const long double perigeeEr = axisLeast * (1 - e);
-    const long double apogeeEr = axisMost * (1 + e);
+    envelope.leastRadiusEr = axisLeast * (1 - e);
+    envelope.greatestRadiusEr = axisMost * (1 + e);
     // Along the orbit: fastest at perigee, a sqrt((1+e)/(1-e)) per radian of mean anomaly.
     const long double orbitSpeed =
         2 * pi * anomalyRateMost / secondsPerDay * axisMost * std::sqrt((1 + e) / (1 - e));
@@ -99,80 +141,292 @@ MotionBound motionBound(const ElementSet& set, UtcSecond first, UtcSecond last,
     const long double decaySpeed =
         2.0L / 3 * axisMost * std::fabs(set.decayRate) / meanMotionLeast / secondsPerDay * (1 + e);
     // The frame turns with the Earth and the orbit with its node and perigee drift.
-    const long double q = std::pow(axisLeast, 3.5L) * (1 - e * e) * (1 - e * e);
+    const long double q =
+        axisLeast * axisLeast * axisLeast * std::sqrt(axisLeast) * (1 - e * e) * (1 - e * e);
     const long double driftRadPerSecond =
         (nodeRateBoundDegPerDay + perigeeRateBoundDegPerDay) / q * degToRad / secondsPerDay;
-    const long double turnSpeed = (earthRotationRadPerSecond + driftRadPerSecond) * apogeeEr;
+    const long double turnSpeed =
+        (earthRotationRadPerSecond + driftRadPerSecond) * envelope.greatestRadiusEr;
+    envelope.speedErPerSecond = (orbitSpeed + decaySpeed + turnSpeed) * (1 + speedMargin);
+    // The plane keeps its inclination and turns about the axis with the node's
+    // regression against the Earth's rotation.
+    envelope.planeTurnRadPerSecond =
+        (earthRotationRadPerSecond + driftRadPerSecond) * (1 + speedMargin);
+    envelope.stationTurnRadPerSecond = envelope.planeTurnRadPerSecond;
+    // Along the plane: the true anomaly's rate, n (1 + e cos v)^2 / (1 - e^2)^1.5,
+    // fastest at perigee and slowest at apogee, and the perigee's drift.
+    const long double perigeeDriftRadPerSecond =
+        perigeeRateBoundDegPerDay / q * degToRad / secondsPerDay;
+    const long double perSecond = 2 * pi / secondsPerDay;
+    envelope.alongOrbitMostRadPerSecond =
+        (anomalyRateMost * perSecond * std::sqrt(1 + e) / ((1 - e) * std::sqrt(1 - e)) +
+         perigeeDriftRadPerSecond) *
+        (1 + speedMargin);
+    const long double leastAlong =
+        (anomalyRateLeast * perSecond * std::sqrt(1 - e) / ((1 + e) * std::sqrt(1 + e)) -
+         perigeeDriftRadPerSecond) *
+        (1 - speedMargin);
+    envelope.alongOrbitLeastRadPerSecond = std::max(0.0L, leastAlong);
+    // The acceleration in the Earth's frame: Kepler's gravity at the perigee (mu
+    // from the one-day orbit's axis), raised for a mean anomaly that runs ahead
+    // of the mean motion under decay; Coriolis and centrifugal terms of the
+    // frame's turning; the decay's own terms (the anomaly's acceleration, the
+    // axis's change and its effect on the drift).
+    constexpr long double dayRad = 2 * pi / secondsPerDay;
+    const long double mu =
+        dayRad * dayRad * semiMajorAxisPerDayEr * semiMajorAxisPerDayEr * semiMajorAxisPerDayEr;
+    const long double runAhead = std::max(1.0L, anomalyRateMost / meanMotionLeast);
+    const long double frameRate = earthRotationRadPerSecond + driftRadPerSecond;
+    const long double alongOrbit = std::sqrt((1 + e) / (1 - e)) * (1 + e);
+    const long double gravity =
+        mu / (envelope.leastRadiusEr * envelope.leastRadiusEr) * runAhead * runAhead;
+    const long double frameTerms = 2 * frameRate * envelope.speedErPerSecond +
+                                   frameRate * frameRate * envelope.greatestRadiusEr;
+    const long double decayShare = std::fabs(set.decayRate) / meanMotionLeast / secondsPerDay;
+    const long double decayTerms =
+        4 * pi * std::fabs(set.decayRate) / (secondsPerDay * secondsPerDay) * axisMost *
+            alongOrbit +
+        2 * decaySpeed * dayRad * anomalyRateMost * alongOrbit +
+        10.0L / 9 * axisMost * decayShare * decayShare * (1 + e) +
+        driftRadPerSecond * 3.5L * decayShare * envelope.greatestRadiusEr;
+    envelope.accelerationErPerSecond2 =
+        (gravity + frameTerms + decayTerms) * (1 + accelerationMargin);
+    envelope.valid = std::isfinite(envelope.speedErPerSecond) && envelope.speedErPerSecond > 0 &&
+                     std::isfinite(envelope.accelerationErPerSecond2) &&
+                     std::isfinite(envelope.leastRadiusEr) &&
+                     std::isfinite(envelope.greatestRadiusEr);
+    return envelope;
+}
+
+// Given an envelope and the minimum elevation (degrees); the bounds on the
+// line of sight's turning that hold throughout its span.
+MotionBound motionBound(const OrbitEnvelope& envelope, double minElevationDeg) {
+    if (!envelope.valid)
+        return {};
+    const double perigeeEr = envelope.leastRadiusEr;
+    const double apogeeEr = envelope.greatestRadiusEr;
     MotionBound bound;
-    bound.speedErPerSecond = (orbitSpeed + decaySpeed + turnSpeed) * (1 + speedMargin);
+    bound.speedErPerSecond = envelope.speedErPerSecond;
+    bound.accelerationErPerSecond2 = envelope.accelerationErPerSecond2;
+    bound.planeTurnRadPerSecond = envelope.planeTurnRadPerSecond;
+    bound.alongOrbitLeastRadPerSecond = envelope.alongOrbitLeastRadPerSecond;
+    bound.alongOrbitMostRadPerSecond = envelope.alongOrbitMostRadPerSecond;
+    bound.stationTurnRadPerSecond = envelope.stationTurnRadPerSecond;
     bound.rangeErFloor = std::max(perigeeEr - 1, leastRangeEr);
     // Seen at elevation h from the surface, a satellite at radius r is at range
     // sqrt(r^2 - cos^2 h) - sin h, which shrinks as h grows and as r shrinks.
-    const long double h = minElevationDeg * degToRad;
-    const long double underRoot = perigeeEr * perigeeEr - std::cos(h) * std::cos(h);
-    const long double rangeAtMinimum = underRoot > 0 ? std::sqrt(underRoot) - std::sin(h) : 0;
+    const double h = minElevationDeg * degToRad;
+    const double underRoot = perigeeEr * perigeeEr - std::cos(h) * std::cos(h);
+    const double rangeAtMinimum = underRoot > 0 ? std::sqrt(underRoot) - std::sin(h) : 0;
     bound.rangeBelowErFloor = std::max(rangeAtMinimum, bound.rangeErFloor);
     // Station, Earth's centre and satellite (radius r, elevation h) make a triangle
     // whose angle at the centre is 90 deg - h - asin(cos h / r); the widest is at the apogee.
     // Only for an orbit above the ground throughout: the triangle needs r >= 1.
     bound.centralRateRadPerSecond = perigeeEr >= 1 ? bound.speedErPerSecond / perigeeEr : 0;
-    bound.visibleCentralAngleRad = pi / 2 - h - std::asin(std::min(1.0L, std::cos(h) / apogeeEr));
-    bound.valid = std::isfinite(bound.speedErPerSecond) && bound.speedErPerSecond > 0 &&
-                  std::isfinite(bound.rangeBelowErFloor);
+    bound.visibleCentralAngleRad = pi / 2 - h - std::asin(std::min(1.0, std::cos(h) / apogeeEr));
+    bound.valid = std::isfinite(bound.rangeBelowErFloor);
     return bound;
 }
 
+// One look at a second: from the lean look (margin the lean tolerance) or from
+// the exact one (margin 0, and its track point).
 struct Sample {
-    TrackPoint point;
-    long double rangeEr = 0;          // from the station
-    long double centralAngleRad = 0;  // between station and satellite at the Earth's centre
+    UtcSecond second = 0;
+    long double elevationDeg = 0;
+    long double marginDeg = 0;   // how far the exact elevation may lie from elevationDeg
+    double rangeEr = 0;          // from the station
+    double centralAngleRad = 0;  // between station and satellite at the Earth's centre
+    double eastShare = 0;        // of the unit vector towards the satellite
+    double northShare = 0;
+    double planeAngleRad = 0;         // the station's from the orbit's plane; 0: not known
+    double aheadAlongOrbitRad = 0;    // the station's foot on the plane ahead; 0: not known
+    std::optional<TrackPoint> exact;  // the exact look's point, where it was taken
 };
+
+// The elevation the search compares at a second: the lean one, or the exact
+// one where the lean look cannot answer.
+struct Height {
+    UtcSecond second = 0;
+    long double elevationDeg = 0;
+    long double marginDeg = 0;
+    bool known = false;
+};
+
+constexpr std::size_t recentHeightCount = 8;
 
 struct Search {
-    const ElementSet& set;
-    const Station& station;
+    const PassModel& model;
     long double minElevationDeg;
     MotionBound bound;
+    mutable std::array<Height, recentHeightCount> recentHeights{};
 };
 
-bool isUp(const Search& search, const Sample& sample) {
-    return sample.point.elevationDeg >= search.minElevationDeg;
+Sample exactSample(const Search& search, UtcSecond second) {
+    const Sighting sight = search.model.exact(second);
+    Sample sample;
+    sample.second = second;
+    sample.elevationDeg = sight.point.elevationDeg;
+    sample.exact = sight.point;
+    const long double h = sight.point.elevationDeg * degToRad;
+    const long double underRoot = sight.radiusEr * sight.radiusEr - std::cos(h) * std::cos(h);
+    sample.rangeEr = static_cast<double>((underRoot > 0 ? std::sqrt(underRoot) : 0) - std::sin(h));
+    sample.centralAngleRad = static_cast<double>(
+        pi / 2 - h - std::asin(std::min(1.0L, std::cos(h) / std::max(sight.radiusEr, 1.0L))));
+    const long double az = sight.point.azimuthDeg * degToRad;
+    sample.eastShare = static_cast<double>(std::cos(h) * std::sin(az));
+    sample.northShare = static_cast<double>(std::cos(h) * std::cos(az));
+    return sample;
 }
 
-Sample sampleAt(const Search& search, UtcSecond second) {
-    const Observation obs = computePosition(search.set, search.station,
-                                            static_cast<long double>(second) / secondsPerDay);
+// The lean look at `second`, or the exact one where the lean cannot answer.
+Sample leanSample(const Search& search, UtcSecond second, bool withPlace = false) {
+    const LeanLook look = search.model.lean(second, withPlace);
+    if (!std::isfinite(look.elevationDeg) || !std::isfinite(look.rangeEr))
+        return exactSample(search, second);
     Sample sample;
-    sample.point = {second, obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg};
-    const long double h = obs.lineOfSight.elevationDeg * degToRad;
-    const long double underRoot = obs.radiusEr * obs.radiusEr - std::cos(h) * std::cos(h);
-    sample.rangeEr = (underRoot > 0 ? std::sqrt(underRoot) : 0) - std::sin(h);
-    sample.centralAngleRad =
-        pi / 2 - h - std::asin(std::min(1.0L, std::cos(h) / std::max(obs.radiusEr, 1.0L)));
+    sample.second = second;
+    sample.elevationDeg = look.elevationDeg;
+    sample.marginDeg = search.model.leanToleranceDeg;
+    sample.rangeEr = look.rangeEr;
+    sample.centralAngleRad = look.centralAngleRad;
+    sample.eastShare = look.eastShare;
+    sample.northShare = look.northShare;
+    sample.planeAngleRad = std::isfinite(look.planeAngleRad) ? look.planeAngleRad : 0;
+    sample.aheadAlongOrbitRad =
+        std::isfinite(look.aheadAlongOrbitRad) ? look.aheadAlongOrbitRad : 0;
     return sample;
+}
+
+// The look at `second` that tells on which side of the minimum it lies: the
+// lean one where it is clear of the minimum by more than its margin, else the exact one.
+Sample sampleAt(const Search& search, UtcSecond second, bool withPlace = false) {
+    const Sample sample = leanSample(search, second, withPlace);
+    if (std::fabs(sample.elevationDeg - search.minElevationDeg) <= sample.marginDeg)
+        return exactSample(search, second);
+    return sample;
+}
+
+// A sample of sampleAt: at or above the minimum.
+bool isUp(const Search& search, const Sample& sample) {
+    return sample.elevationDeg >= search.minElevationDeg;
+}
+
+// The sample with its exact point, taken now if it was lean.
+Sample exactOf(const Search& search, const Sample& sample) {
+    return sample.exact ? sample : exactSample(search, sample.second);
 }
 
 // Given a sample, a floor under the range (Earth radii) and an angle (degrees);
 // returns a time (s) within which the line of sight turns by less than the
-// angle: the range can shrink no faster than the speed, down to the floor, and
-// the turn rate is at most speed / range. An empty time where nothing is known.
-std::optional<long double> secondsToTurn(const Search& search, const Sample& sample,
-                                         long double floorEr, long double angleDeg) {
-    const long double v = search.bound.speedErPerSecond;
-    if (!search.bound.valid || !std::isfinite(sample.point.elevationDeg) ||
+// angle. The station stands still in the Earth's frame, so the shortest way to
+// a direction that far from the present one is straight to the cone of that
+// half-angle around it: R sin(angle) away, or, where the cone's nearest point
+// lies inside the floor, the straight line to the cone at the floor (law of
+// cosines). The satellite covers no more than the speed bound in a second.
+// An empty time where nothing is known.
+std::optional<double> secondsToTurn(const Search& search, const Sample& sample, double floorEr,
+                                    double angleDeg) {
+    const double v = search.bound.speedErPerSecond;
+    if (!search.bound.valid || !std::isfinite(sample.elevationDeg) ||
         !std::isfinite(sample.rangeEr))
         return std::nullopt;
-    const long double angle = angleDeg * degToRad;
-    const long double range = std::max(sample.rangeEr, floorEr);
-    // Turning while the range shrinks from `range` to the floor: ln(range / floor).
-    const long double turnToFloor = std::log(range / floorEr);
-    long double seconds = 0;
-    if (angle <= turnToFloor)
-        seconds = range / v * -std::expm1(-angle);
-    else
-        seconds = (range - floorEr) / v + (angle - turnToFloor) * floorEr / v;
+    if (!(angleDeg > 0))
+        return 0;
+    const double angle = static_cast<double>(std::min<double>(angleDeg * degToRad, pi));
+    const auto range = std::max(sample.rangeEr, static_cast<double>(floorEr));
+    const auto floor = static_cast<double>(floorEr);
+    const double cosAngle = std::cos(angle);
+    const double way = range * cosAngle >= floor
+                           ? range * std::sin(angle)
+                           : std::sqrt(std::max(0.0, range * range + floor * floor -
+                                                         2 * range * floor * cosAngle));
     // A hair less, for the rounding of the sums above.
-    return std::min(seconds * (1 - 1e-9L), longestStepSeconds);
+    return std::min(way / v * (1 - 1e-9), longestStepSeconds);
+}
+
+// Near the minimum the speed bound steps ever shorter, as the range does not
+// shrink to nothing. There the elevation's curvature bounds it better: with
+// u the unit vector to the satellite, R the range, V and A the bounds on the
+// speed and acceleration in the Earth's frame, |u''| <= A/R + 3 V^2/R^2, and
+// e = asin(u . up) gives |e''| <= (A/R + 4 V^2/R^2) / cos e. From the lean
+// slope over one second (within K/2 + 2 margins of e'), e(t) lies within
+// K t^2 / 2 of its tangent for the reach of the step.
+// Given a sample, the direction (+1 or -1) and whether the sample is above
+// the minimum; returns a time (s) within which e stays on the sample's side.
+std::optional<double> curvedSeconds(const Search& search, const Sample& sample, int direction,
+                                    bool above) {
+    const MotionBound& bound = search.bound;
+    if (!bound.valid || !std::isfinite(sample.rangeEr))
+        return std::nullopt;
+    const double v = bound.speedErPerSecond;
+    const double reach = curvedReachSeconds;
+    const double leastRange = std::max(sample.rangeEr - v * reach, bound.rangeErFloor);
+    const double highestDeg =
+        std::fabs(sample.elevationDeg) + sample.marginDeg + v * reach / leastRange / degToRad;
+    if (!(highestDeg < curvedHighestDeg))
+        return std::nullopt;
+    const double curvatureDeg =
+        (bound.accelerationErPerSecond2 / leastRange + 4 * v * v / (leastRange * leastRange)) /
+        std::cos(highestDeg * degToRad) / degToRad;
+    const Sample beside = leanSample(search, sample.second + direction);
+    if (!std::isfinite(beside.elevationDeg))
+        return std::nullopt;
+    const double slopeSlack = curvatureDeg / 2 + sample.marginDeg + beside.marginDeg;
+    const double slope = beside.elevationDeg - sample.elevationDeg;
+    const double k = curvatureDeg;
+    double seconds = 0;
+    if (above) {
+        // e(t) >= c0 + c1 t - k t^2 / 2 stays at or above the minimum.
+        const double c0 = sample.elevationDeg - sample.marginDeg - search.minElevationDeg;
+        const double c1 = slope - slopeSlack;
+        if (c0 < 0)
+            return std::nullopt;
+        seconds = (c1 + std::sqrt(c1 * c1 + 2 * k * c0)) / k;
+    } else {
+        // e(t) <= c0 + c1 t + k t^2 / 2 stays below the minimum.
+        const double c0 = sample.elevationDeg + sample.marginDeg - search.minElevationDeg;
+        const double c1 = slope + slopeSlack;
+        if (!(c0 < 0))
+            return std::nullopt;
+        seconds = (-c1 + std::sqrt(c1 * c1 - 2 * k * c0)) / k;
+    }
+    if (!std::isfinite(seconds))
+        return std::nullopt;
+    return std::min(seconds * (1 - 1e-9), reach);
+}
+
+// Once past the station, a satellite comes back only after going round: the
+// station's angle from the plane (b) and its foot's angle ahead along the
+// orbit (d) make a right spherical triangle with the central angle c, so
+// cos c = cos b cos d, and c within the widest visible angle needs d within
+// it too. The satellite moves along the plane no slower and no faster than
+// the envelope says; the foot moves against it by the station's turn over
+// cos b. While the satellite gains on the foot, d only shrinks, at no more
+// than the sum of the two; so from beyond the widest angle behind the foot,
+// the satellite must first come round to the widest angle ahead of it. The step is held to where b
+// can have grown by planeReachRad.
+double secondsAlongOrbit(const Search& search, const Sample& sample) {
+    // rad; how far b may grow within the step, and the widest b it is taken for
+    constexpr double planeReachRad = 20 * degToRad;
+    constexpr double widestPlaneRad = 60 * degToRad;
+    const MotionBound& bound = search.bound;
+    const double visible = bound.visibleCentralAngleRad;
+    if (!(bound.alongOrbitLeastRadPerSecond > 0) || !(bound.planeTurnRadPerSecond > 0) ||
+        !(visible < pi / 2) || sample.aheadAlongOrbitRad <= 0 ||
+        !(sample.planeAngleRad + planeReachRad < widestPlaneRad))
+        return 0;
+    const double footRate =
+        bound.stationTurnRadPerSecond / std::cos(sample.planeAngleRad + planeReachRad);
+    if (!(bound.alongOrbitLeastRadPerSecond > footRate))
+        return 0;
+    // Within the widest angle behind the foot, the satellite has not left yet.
+    const double margin = sample.marginDeg * degToRad;
+    const double ahead = sample.aheadAlongOrbitRad - visible - margin;
+    if (!(ahead > 0) || !(sample.aheadAlongOrbitRad < 2 * pi - visible - margin))
+        return 0;
+    const double seconds = ahead / (bound.alongOrbitMostRadPerSecond + footRate);
+    return std::min(
+        {seconds * (1 - 1e-9), planeReachRad / bound.planeTurnRadPerSecond, longestStepSeconds});
 }
 
 // Seconds from a sample below the minimum to the next second that may reach it.
@@ -180,33 +434,52 @@ std::optional<long double> secondsToTurn(const Search& search, const Sample& sam
 // minimum, and the satellite's direction from the Earth's centre must come
 // within the widest angle from which it can be seen that high.
 UtcSecond stepBelow(const Search& search, const Sample& sample) {
-    const std::optional<long double> t =
+    const std::optional<double> t =
         secondsToTurn(search, sample, search.bound.rangeBelowErFloor,
-                      search.minElevationDeg - sample.point.elevationDeg);
+                      search.minElevationDeg - sample.elevationDeg - sample.marginDeg);
     if (!t)
         return unboundedStepSeconds;
-    long double seconds = *t;
-    const long double wideBy = sample.centralAngleRad - search.bound.visibleCentralAngleRad;
+    double seconds = *t;
+    const double wideBy =
+        sample.centralAngleRad - search.bound.visibleCentralAngleRad - sample.marginDeg * degToRad;
     if (wideBy > 0 && search.bound.centralRateRadPerSecond > 0)
         seconds =
-            std::max(seconds, std::min(wideBy / search.bound.centralRateRadPerSecond * (1 - 1e-9L),
+            std::max(seconds, std::min(wideBy / search.bound.centralRateRadPerSecond * (1 - 1e-9),
                                        longestStepSeconds));
-    return std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(seconds)));
+    // The satellite stays in its orbit's plane, so it is no closer to the
+    // station's direction than the plane is; the plane turns slowly.
+    const double planeWideBy =
+        sample.planeAngleRad - search.bound.visibleCentralAngleRad - sample.marginDeg * degToRad;
+    if (planeWideBy > 0 && search.bound.planeTurnRadPerSecond > 0)
+        seconds = std::max(seconds,
+                           std::min(planeWideBy / search.bound.planeTurnRadPerSecond * (1 - 1e-9),
+                                    longestStepSeconds));
+    seconds = std::max(seconds, secondsAlongOrbit(search, sample));
+    UtcSecond step = std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(seconds)));
+    if (step < curvedFromStepSeconds)
+        if (const std::optional<double> curved = curvedSeconds(search, sample, +1, false))
+            step = std::max(step, static_cast<UtcSecond>(std::ceil(*curved)));
+    return step;
 }
 
-// Seconds from a sample above the minimum to the next second that may fall below it.
-UtcSecond stepAbove(const Search& search, const Sample& sample) {
-    const std::optional<long double> t =
+// Seconds from a sample above the minimum to the next second that may fall
+// below it, in `direction`.
+UtcSecond stepAbove(const Search& search, const Sample& sample, int direction) {
+    const std::optional<double> t =
         secondsToTurn(search, sample, search.bound.rangeErFloor,
-                      sample.point.elevationDeg - search.minElevationDeg);
+                      sample.elevationDeg - sample.marginDeg - search.minElevationDeg);
     if (!t)
         return 1;
-    return static_cast<UtcSecond>(std::floor(*t)) + 1;
+    UtcSecond step = static_cast<UtcSecond>(std::floor(*t)) + 1;
+    if (step < curvedFromStepSeconds)
+        if (const std::optional<double> curved = curvedSeconds(search, sample, direction, true))
+            step = std::max(step, static_cast<UtcSecond>(std::floor(*curved)) + 1);
+    return step;
 }
 
 // Where a run of seconds above the minimum ends, followed from a sample in it.
 struct RunEnd {
-    Sample last;                  // the run's last second within the limit
+    Sample last;                  // the run's last second within the limit, exact
     std::optional<Sample> after;  // the first second below beyond it; empty at the limit
 };
 
@@ -215,129 +488,232 @@ struct RunEnd {
 RunEnd followRun(const Search& search, const Sample& from, int direction, UtcSecond limit,
                  std::vector<Sample>& samples) {
     Sample current = from;
-    while (current.point.second != limit) {
-        UtcSecond next = current.point.second + direction * stepAbove(search, current);
+    while (current.second != limit) {
+        UtcSecond next = current.second + direction * stepAbove(search, current, direction);
         if ((next - limit) * direction > 0)
             next = limit;
-        const Sample sample = sampleAt(search, next);
+        Sample sample = sampleAt(search, next);
         if (!isUp(search, sample)) {
+            // The first second below starts the search for the next rise, which
+            // steps by the place's angles too.
+            if (!sample.exact)
+                sample = sampleAt(search, next, true);
             // Every second between current and next is above: the run ends just before next.
             const UtcSecond lastSecond = next - direction;
-            Sample last = current;
-            if (lastSecond != current.point.second) {
-                last = sampleAt(search, lastSecond);
-                samples.push_back(last);
-            }
+            const Sample last = lastSecond == current.second ? exactOf(search, current)
+                                                             : exactSample(search, lastSecond);
+            samples.push_back(last);
             return {last, sample};
         }
         samples.push_back(sample);
         current = sample;
     }
-    return {current, std::nullopt};
+    return {exactOf(search, current), std::nullopt};
 }
 
 // The first second in (from, endSecond) that reaches the minimum, from a sample below it.
 std::optional<Sample> nextRise(const Search& search, const Sample& from, UtcSecond endSecond) {
     Sample current = from;
     while (true) {
-        const UtcSecond next = current.point.second + stepBelow(search, current);
+        const UtcSecond next = current.second + stepBelow(search, current);
         if (next >= endSecond)
             return std::nullopt;
-        current = sampleAt(search, next);
+        current = sampleAt(search, next, true);
         if (isUp(search, current))
-            return current;
+            return exactOf(search, current);
     }
 }
 
-// The highest second within [from, to] around a maximum of e(t) there: a
-// ternary search on whole seconds, the last few seconds looked at one by one
-// so that a tie goes to the first.
-TrackPoint peakBetween(const Search& search, UtcSecond from, UtcSecond to) {
-    while (to - from > 3) {
-        const UtcSecond third = (to - from) / 3;
-        const TrackPoint a = sampleAt(search, from + third).point;
-        const TrackPoint b = sampleAt(search, to - third).point;
-        if (a.elevationDeg < b.elevationDeg)
-            from = a.second + 1;
-        else if (a.elevationDeg > b.elevationDeg)
-            to = b.second - 1;
-        else {
-            from = a.second;
-            to = b.second;
+Height heightAt(const Search& search, UtcSecond second) {
+    // The peak's search and its climb look at the same few seconds again.
+    Height& kept = search.recentHeights[static_cast<std::size_t>(second) % recentHeightCount];
+    if (kept.known && kept.second == second)
+        return kept;
+    const Sample sample = leanSample(search, second);
+    kept = {second, sample.elevationDeg, sample.marginDeg, true};
+    return kept;
+}
+
+// The highest lean second within [from, to] around a maximum of e(t) there: a
+// golden-section search on whole seconds, each step keeping one look and
+// placing the next symmetric to it; the last few seconds are looked at one by
+// one. Two looks closer than their margins keep the seconds between them, so
+// the second found is at most twice the margin below the highest.
+Height leanPeakBetween(const Search& search, UtcSecond from, UtcSecond to) {
+    // 1 - 1 / golden ratio
+    constexpr long double goldenCut = 0.38196601125L;
+    UtcSecond lo = from;
+    UtcSecond hi = to;
+    std::optional<Height> kept;
+    while (hi - lo > 3) {
+        Height a;
+        Height b;
+        if (kept) {
+            UtcSecond mirror = lo + hi - kept->second;
+            if (mirror == kept->second)
+                mirror = kept->second + 1 < hi ? kept->second + 1 : kept->second - 1;
+            const Height placed = heightAt(search, mirror);
+            a = placed.second < kept->second ? placed : *kept;
+            b = placed.second < kept->second ? *kept : placed;
+        } else {
+            const auto cut =
+                std::max<UtcSecond>(1, std::llround(static_cast<long double>(hi - lo) * goldenCut));
+            a = heightAt(search, lo + cut);
+            b = heightAt(search, std::max(hi - cut, lo + cut + 1));
         }
+        const long double near = a.marginDeg + b.marginDeg;
+        if (a.elevationDeg < b.elevationDeg - near) {
+            lo = a.second;
+            kept = b;
+        } else if (a.elevationDeg > b.elevationDeg + near) {
+            hi = b.second;
+            kept = a;
+        } else {
+            lo = a.second;
+            hi = b.second;
+            kept.reset();
+        }
+        // A kept look on an end leaves no room for its mirror: look afresh.
+        if (kept && (kept->second <= lo || kept->second >= hi))
+            kept.reset();
     }
-    TrackPoint best = sampleAt(search, from).point;
-    for (UtcSecond s = from + 1; s <= to; ++s) {
-        const TrackPoint point = sampleAt(search, s).point;
-        if (point.elevationDeg > best.elevationDeg)
-            best = point;
+    Height best = heightAt(search, lo);
+    for (UtcSecond s = lo + 1; s <= hi; ++s) {
+        const Height h = heightAt(search, s);
+        if (h.elevationDeg > best.elevationDeg)
+            best = h;
+    }
+    return best;
+}
+
+// The highest exact second within [from, to], climbed to from `start`: the
+// first of equal seconds.
+TrackPoint climbExact(const Search& search, UtcSecond start, UtcSecond from, UtcSecond to) {
+    TrackPoint best = search.model.exact(start).point;
+    // Both neighbours lower than `start` by more than the margins in the lean
+    // look: lower in the exact look too, and `start` is the top.
+    const Height here = heightAt(search, start);
+    auto clearlyLower = [&](UtcSecond s) {
+        if (s < from || s > to)
+            return true;
+        const Height h = heightAt(search, s);
+        return h.elevationDeg + h.marginDeg < here.elevationDeg - here.marginDeg;
+    };
+    if (clearlyLower(start - 1) && clearlyLower(start + 1))
+        return best;
+    bool moved = false;
+    while (best.second < to) {
+        const TrackPoint next = search.model.exact(best.second + 1).point;
+        if (!(next.elevationDeg > best.elevationDeg))
+            break;
+        best = next;
+        moved = true;
+    }
+    while (!moved && best.second > from) {
+        const TrackPoint before = search.model.exact(best.second - 1).point;
+        if (!(before.elevationDeg >= best.elevationDeg))
+            break;
+        best = before;
     }
     return best;
 }
 
 // The highest of the seconds from the first sample's to the last's (samples
 // sorted by second), the first one on a tie: every sample higher than its
-// neighbours brackets a maximum of e(t), which is searched between them.
+// neighbours brackets a maximum of e(t), searched between them in the lean
+// look; each that may be the highest is then climbed to in the exact look.
 TrackPoint highestSecond(const Search& search, const std::vector<Sample>& samples) {
-    TrackPoint best = samples.front().point;
-    auto consider = [&best](const TrackPoint& point) {
-        if (point.elevationDeg > best.elevationDeg ||
-            (point.elevationDeg == best.elevationDeg && point.second < best.second))
-            best = point;
+    struct Peak {
+        Height lean;
+        UtcSecond from = 0;
+        UtcSecond to = 0;
     };
+    std::vector<Peak> peaks;
     const std::size_t last = samples.size() - 1;
+    long double highest = -std::numeric_limits<long double>::infinity();
     for (std::size_t i = 0; i <= last; ++i) {
-        const long double e = samples[i].point.elevationDeg;
-        const bool aboveBefore = i == 0 || e >= samples[i - 1].point.elevationDeg;
-        const bool aboveAfter = i == last || e >= samples[i + 1].point.elevationDeg;
+        const long double e = samples[i].elevationDeg;
+        const long double near = samples[i].marginDeg;
+        const bool aboveBefore =
+            i == 0 || e + near + samples[i - 1].marginDeg >= samples[i - 1].elevationDeg;
+        const bool aboveAfter =
+            i == last || e + near + samples[i + 1].marginDeg >= samples[i + 1].elevationDeg;
         if (!aboveBefore || !aboveAfter)
             continue;
-        const UtcSecond from = samples[i == 0 ? 0 : i - 1].point.second;
-        const UtcSecond to = samples[i == last ? last : i + 1].point.second;
-        consider(samples[i].point);
-        consider(peakBetween(search, from, to));
+        Peak peak;
+        peak.from = samples[i == 0 ? 0 : i - 1].second;
+        peak.to = samples[i == last ? last : i + 1].second;
+        peak.lean = leanPeakBetween(search, peak.from, peak.to);
+        if (samples[i].elevationDeg > peak.lean.elevationDeg)
+            peak.lean = {samples[i].second, samples[i].elevationDeg, samples[i].marginDeg, true};
+        highest = std::max(highest, peak.lean.elevationDeg - peak.lean.marginDeg);
+        peaks.push_back(peak);
     }
-    return best;
+    std::optional<TrackPoint> best;
+    for (const Peak& peak : peaks) {
+        // Below the highest by more than the margins and the search's slack: never the highest.
+        if (peak.lean.elevationDeg + 3 * peak.lean.marginDeg < highest)
+            continue;
+        const TrackPoint point = climbExact(search, peak.lean.second, peak.from, peak.to);
+        if (!best || point.elevationDeg > best->elevationDeg ||
+            (point.elevationDeg == best->elevationDeg && point.second < best->second))
+            best = point;
+    }
+    return best ? *best : exactOf(search, samples.front()).exact.value();
 }
 
 std::vector<Sample> sortedUnique(std::vector<Sample> samples) {
     std::sort(samples.begin(), samples.end(),
-              [](const Sample& a, const Sample& b) { return a.point.second < b.point.second; });
-    samples.erase(std::unique(samples.begin(), samples.end(),
-                              [](const Sample& a, const Sample& b) {
-                                  return a.point.second == b.point.second;
-                              }),
-                  samples.end());
+              [](const Sample& a, const Sample& b) { return a.second < b.second; });
+    samples.erase(
+        std::unique(samples.begin(), samples.end(),
+                    [](const Sample& a, const Sample& b) { return a.second == b.second; }),
+        samples.end());
     return samples;
 }
 
-// A pass from its samples and its run's ends.
+// A pass from its samples and its run's ends (exact samples).
 Pass passFrom(const Search& search, std::vector<Sample> samples, const Sample& first,
               bool firstKnown, const Sample& last, bool lastKnown) {
     samples.push_back(first);
     samples.push_back(last);
     samples = sortedUnique(std::move(samples));
     Pass pass;
-    pass.firstSecond = first.point.second;
-    pass.lastSecond = last.point.second;
+    pass.firstSecond = first.second;
+    pass.lastSecond = last.second;
     if (firstKnown)
-        pass.aos = first.point;
+        pass.aos = first.exact;
     if (lastKnown)
-        pass.los = last.point;
+        pass.los = last.exact;
     pass.tca = highestSecond(search, samples);
     return pass;
 }
 
-// The search of findPasses; with `firstOnly` it stops after the first pass.
-PassList searchPasses(const ElementSet& set, const Station& station, UtcSecond startSecond,
-                      UtcSecond windowSeconds, long double minElevationDeg, bool firstOnly) {
+// The seconds a search over a span follows: from `earliest` to `latest`, the
+// span itself ending before `endSecond`.
+struct FollowedSpan {
+    UtcSecond endSecond = 0;
+    UtcSecond earliest = 0;
+    UtcSecond latest = 0;
+};
+
+FollowedSpan followedSpan(UtcSecond startSecond, UtcSecond windowSeconds) {
     const UtcSecond endSecond = startSecond + std::max<UtcSecond>(windowSeconds, 1);
-    const UtcSecond earliest = startSecond - passFollowSeconds;
-    const UtcSecond latest = endSecond - 1 + passFollowSeconds;
-    const Search search{set, station, minElevationDeg,
-                        motionBound(set, earliest, latest, minElevationDeg)};
+    return {endSecond, startSecond - passFollowSeconds, endSecond - 1 + passFollowSeconds};
+}
+
+// The search of findPasses; with `firstOnly` it stops after the first pass.
+PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
+                      long double minElevationDeg, bool firstOnly) {
+    const auto [endSecond, earliest, latest] = followedSpan(startSecond, windowSeconds);
+    const OrbitEnvelope envelope = model.envelope(earliest, latest);
     PassList list;
-    Sample current = sampleAt(search, startSecond);
+    if (envelope.belowSurface) {
+        list.outcome = PassOutcome::BelowSurface;
+        return list;
+    }
+    const Search search{model, minElevationDeg, motionBound(envelope, minElevationDeg)};
+    Sample current = sampleAt(search, startSecond, true);
     if (isUp(search, current)) {
         std::vector<Sample> samples;
         const RunEnd back = followRun(search, current, -1, earliest, samples);
@@ -346,7 +722,7 @@ PassList searchPasses(const ElementSet& set, const Station& station, UtcSecond s
         if (!back.after && !ahead.after) {
             // Up throughout: the highest second of the span asked for, not of the whole run.
             std::erase_if(samples, [&](const Sample& s) {
-                return s.point.second < startSecond || s.point.second >= endSecond;
+                return s.second < startSecond || s.second >= endSecond;
             });
             samples.push_back(sampleAt(search, endSecond - 1));
             Pass pass;
@@ -383,29 +759,65 @@ PassList searchPasses(const ElementSet& set, const Station& station, UtcSecond s
 }
 
 // From `first` to `last`, whether the azimuth passes `stopDeg` between two
-// consecutive seconds. The line of sight must turn at least by its angle from
-// the vertical plane through the stop before the azimuth can change sides of
-// it, so the seconds up to there need no look.
+// consecutive seconds. Two bounds, the longer step taken:
+// - The stop's vertical plane: the line of sight must turn at least by its
+//   angle from it before the azimuth can change sides of it, so the seconds up
+//   to there lie on the side of the last look, and only the pair ending at the
+//   next look may cross, where the side changes there.
+// - The half-plane of azimuth stopDeg, zenith and nadir on its edge: within one
+//   second the line of sight moves along an arc no longer than w = speed /
+//   least range; where it keeps more than w from the half-plane, it keeps as
+//   far from the zenith, so its azimuth runs less than half a turn in that
+//   second and never through the stop. The seconds up to where it can have come
+//   within w of the half-plane cannot cross, and the pair ending at the next
+//   look cannot where that look lies 2 w or more from the half-plane.
+// The pairs that may cross are judged on the exact track.
 bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long double stopDeg,
                     const RotorTravel& travel) {
-    auto side = [stopDeg](const Sample& sample) {
-        return std::sin((sample.point.azimuthDeg - stopDeg) * degToRad) < 0;
+    const long double sinStop = std::sin(stopDeg * degToRad);
+    const long double cosStop = std::cos(stopDeg * degToRad);
+    const long double secondArc =
+        search.bound.valid ? search.bound.speedErPerSecond / search.bound.rangeErFloor : pi;
+    // The sine of the angle from the stop's vertical plane, signed by the side.
+    auto offPlane = [&](const Sample& sample) {
+        return sample.eastShare * cosStop - sample.northShare * sinStop;
     };
-    Sample current = sampleAt(search, first);
-    while (current.point.second < last) {
-        const long double off =
-            std::fabs(std::sin((current.point.azimuthDeg - stopDeg) * degToRad)) *
-            std::cos(current.point.elevationDeg * degToRad);
-        const std::optional<long double> t = secondsToTurn(
-            search, current, search.bound.rangeErFloor, std::asin(std::min(off, 1.0L)) / degToRad);
-        UtcSecond step = t ? std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(*t))) : 1;
-        const UtcSecond next = std::min(current.point.second + step, last);
-        const Sample sample = sampleAt(search, next);
-        if (side(sample) != side(current) || sample.point.second - current.point.second == 1) {
-            // Every second before `next` is on the side of `current`: only the last pair may cross.
-            const Sample before =
-                next - 1 == current.point.second ? current : sampleAt(search, next - 1);
-            if (passCrossesStop({before.point, sample.point}, travel))
+    // rad; the angle from the half-plane: to its plane on the stop's side of
+    // the perpendicular one, else to its edge
+    auto fromHalfPlane = [&](const Sample& sample) {
+        const long double off = offPlane(sample);
+        const long double along = sample.eastShare * sinStop + sample.northShare * cosStop;
+        const long double sine = along >= 0 ? std::fabs(off) : std::sqrt(off * off + along * along);
+        return std::asin(std::min(sine, 1.0L)) - sample.marginDeg * degToRad;
+    };
+    auto stepFor = [&](const Sample& sample, long double angleDeg) {
+        const std::optional<long double> t =
+            secondsToTurn(search, sample, search.bound.rangeErFloor, angleDeg);
+        return t ? std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(*t))) : UtcSecond{1};
+    };
+    Sample current = leanSample(search, first);
+    while (current.second < last) {
+        const long double off = offPlane(current);
+        const UtcSecond planeStep = stepFor(
+            current, std::asin(std::min(std::fabs(off), 1.0L)) / degToRad - current.marginDeg);
+        const UtcSecond halfStep =
+            stepFor(current, (fromHalfPlane(current) - secondArc) / degToRad);
+        const bool byPlane = planeStep >= halfStep;
+        const UtcSecond next = std::min(current.second + std::max(planeStep, halfStep), last);
+        const Sample sample = leanSample(search, next);
+        bool mayCross = false;
+        if (byPlane) {
+            const long double sampleOff = offPlane(sample);
+            const bool nearPlane = std::fabs(sampleOff) <= sample.marginDeg * degToRad ||
+                                   std::fabs(off) <= current.marginDeg * degToRad;
+            mayCross = (sampleOff < 0) != (off < 0) || nearPlane;
+        } else {
+            mayCross = !(fromHalfPlane(sample) >= 2 * secondArc);
+        }
+        if (mayCross) {
+            const TrackPoint after = search.model.exact(next).point;
+            const TrackPoint before = search.model.exact(next - 1).point;
+            if (passCrossesStop({before, after}, travel))
                 return true;
         }
         current = sample;
@@ -415,35 +827,154 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
 
 }  // namespace
 
+PassModel kitPassModel(const ElementSet& set, const Station& station) {
+    PassModel model;
+    const LeanOrbit orbit = leanOrbitOf(set, station);
+    model.lean = [orbit](UtcSecond second, bool withPlace) {
+        return leanLookAt(orbit, static_cast<long double>(second) / secondsPerDay, withPlace);
+    };
+    model.exact = [set, station](UtcSecond second) {
+        const Observation obs =
+            computePosition(set, station, static_cast<long double>(second) / secondsPerDay);
+        return Sighting{{second, obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg},
+                        obs.radiusEr};
+    };
+    model.envelope = [set](UtcSecond first, UtcSecond last) {
+        return kitEnvelope(set, first, last);
+    };
+    model.leanToleranceDeg = leanToleranceDeg;
+    return model;
+}
+
+PassModel sgp4PassModel(const ElementSet& set, const Station& station) {
+    // The state is made once for the set; a set the model refuses gives no
+    // state, and every look at it is below any horizon.
+    const auto init = sgp4::initialise(sgp4ElementsOf(set));
+    std::shared_ptr<const sgp4::Sgp4State> state;
+    if (const auto* made = std::get_if<sgp4::Sgp4State>(&init))
+        state = std::make_shared<const sgp4::Sgp4State>(*made);
+    auto look = [state, station](UtcSecond second) {
+        Sighting sighting;
+        sighting.point.second = second;
+        sighting.point.elevationDeg = std::numeric_limits<long double>::quiet_NaN();
+        sighting.point.azimuthDeg = std::numeric_limits<long double>::quiet_NaN();
+        if (!state)
+            return sighting;
+        const Sgp4View view =
+            viewWithSgp4(*state, station, static_cast<long double>(second) / secondsPerDay);
+        if (view.error)
+            return sighting;
+        sighting.point.azimuthDeg = view.sighting.look.azimuthDeg;
+        sighting.point.elevationDeg = view.sighting.look.elevationDeg;
+        sighting.radiusEr = view.radiusKm / earthRadiusKm;
+        return sighting;
+    };
+    PassModel model;
+    // The lean look is the exact one: SGP4 computes in double already. With
+    // no envelope the search looks at every second.
+    model.lean = [look](UtcSecond second, bool) {
+        LeanLook lean;
+        const Sighting seen = look(second);
+        lean.elevationDeg = static_cast<double>(seen.point.elevationDeg);
+        lean.radiusEr = static_cast<double>(seen.radiusEr);
+        lean.rangeEr = std::numeric_limits<double>::quiet_NaN();
+        return lean;
+    };
+    model.exact = look;
+    model.envelope = [](UtcSecond, UtcSecond) { return OrbitEnvelope{}; };
+    model.leanToleranceDeg = 0;
+    return model;
+}
+
+PassModel passModelFor(const ElementSet& set, const Station& station) {
+    return station.orbitModel == OrbitModel::Sgp4 ? sgp4PassModel(set, station)
+                                                  : kitPassModel(set, station);
+}
+
+bool warnIfBelowSurface(const ElementSet& set, UtcSecond startSecond, UtcSecond windowSeconds,
+                        const Diagnostics& warn) {
+    const FollowedSpan span = followedSpan(startSecond, windowSeconds);
+    if (!kitEnvelope(set, span.earliest, span.latest).belowSurface)
+        return false;
+    if (warn)
+        warn("Die Bahn von " + printable(set.name) +
+             std::string(" führt unter die Erdoberfläche (Perigäum unter 0 km): keine "
+                         "Durchgänge."_cp437));
+    return true;
+}
+
+bool warnIfUnsearchable(const ElementSet& set, const Station& station, UtcSecond startSecond,
+                        UtcSecond windowSeconds, const Diagnostics& warn) {
+    if (station.orbitModel != OrbitModel::Sgp4)
+        return warnIfBelowSurface(set, startSecond, windowSeconds, warn);
+    const FollowedSpan span = followedSpan(startSecond, windowSeconds);
+    for (const UtcSecond second : {span.earliest, span.latest}) {
+        const Sgp4View view =
+            viewWithSgp4(set, station, static_cast<long double>(second) / secondsPerDay);
+        if (!view.error)
+            continue;
+        if (warn)
+            warn(std::string("Keine Durchgänge von "_cp437) + printable(set.name) + ": " +
+                 std::string(sgp4ErrorText(*view.error)) + ".");
+        return true;
+    }
+    return false;
+}
+
 TrackPoint trackPointAt(const ElementSet& set, const Station& station, UtcSecond second) {
     const Observation obs =
         computePosition(set, station, static_cast<long double>(second) / secondsPerDay);
     return {second, obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg};
 }
 
-PassList findPasses(const ElementSet& set, const Station& station, UtcSecond startSecond,
-                    UtcSecond windowSeconds, long double minElevationDeg) {
-    return searchPasses(set, station, startSecond, windowSeconds, minElevationDeg, false);
+PassList findPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
+                    long double minElevationDeg) {
+    return searchPasses(model, startSecond, windowSeconds, minElevationDeg, false);
 }
 
-std::optional<Pass> findNextPass(const ElementSet& set, const Station& station,
-                                 UtcSecond fromSecond, UtcSecond maxSeconds,
+PassList findPasses(const ElementSet& set, const Station& station, UtcSecond startSecond,
+                    UtcSecond windowSeconds, long double minElevationDeg) {
+    return findPasses(passModelFor(set, station), startSecond, windowSeconds, minElevationDeg);
+}
+
+std::optional<Pass> findNextPass(const PassModel& model, UtcSecond fromSecond, UtcSecond maxSeconds,
                                  long double minElevationDeg) {
-    PassList list = searchPasses(set, station, fromSecond, maxSeconds, minElevationDeg, true);
+    PassList list = searchPasses(model, fromSecond, maxSeconds, minElevationDeg, true);
     if (list.outcome != PassOutcome::Passes)
         return std::nullopt;
     return list.passes.front();
 }
 
-bool runCrossesStop(const ElementSet& set, const Station& station, UtcSecond firstSecond,
-                    UtcSecond lastSecond, const RotorTravel& travel) {
+std::optional<Pass> findNextPass(const ElementSet& set, const Station& station,
+                                 UtcSecond fromSecond, UtcSecond maxSeconds,
+                                 long double minElevationDeg) {
+    return findNextPass(passModelFor(set, station), fromSecond, maxSeconds, minElevationDeg);
+}
+
+bool runCrossesStop(const PassModel& model, UtcSecond firstSecond, UtcSecond lastSecond,
+                    const RotorTravel& travel) {
     if (lastSecond <= firstSecond)
         return false;
-    const Search search{set, station, 0, motionBound(set, firstSecond, lastSecond, 0)};
+    const Search search{model, 0, motionBound(model.envelope(firstSecond, lastSecond), 0)};
     for (long double stop : stopAzimuths(travel))
         if (crossesOneStop(search, firstSecond, lastSecond, stop, travel))
             return true;
     return false;
+}
+
+bool runCrossesStop(const ElementSet& set, const Station& station, UtcSecond firstSecond,
+                    UtcSecond lastSecond, const RotorTravel& travel) {
+    return runCrossesStop(passModelFor(set, station), firstSecond, lastSecond, travel);
+}
+
+std::vector<TrackPoint> passTrack(const PassModel& model, const Pass& pass) {
+    std::vector<TrackPoint> track;
+    if (pass.lastSecond < pass.firstSecond)
+        return track;
+    track.reserve(static_cast<std::size_t>(pass.lastSecond - pass.firstSecond + 1));
+    for (UtcSecond s = pass.firstSecond; s <= pass.lastSecond; ++s)
+        track.push_back(model.exact(s).point);
+    return track;
 }
 
 std::vector<TrackPoint> passTrack(const ElementSet& set, const Station& station, const Pass& pass) {
