@@ -437,8 +437,10 @@ UtcSecond stepBelow(const Search& search, const Sample& sample) {
     const std::optional<double> t =
         secondsToTurn(search, sample, search.bound.rangeBelowErFloor,
                       search.minElevationDeg - sample.elevationDeg - sample.marginDeg);
+    // Without a bound on the motion (SGP4 has no envelope) a longer step could
+    // pass over the rise: every second is looked at.
     if (!t)
-        return unboundedStepSeconds;
+        return search.bound.valid ? unboundedStepSeconds : 1;
     double seconds = *t;
     const double wideBy =
         sample.centralAngleRad - search.bound.visibleCentralAngleRad - sample.marginDeg * degToRad;
