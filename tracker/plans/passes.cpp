@@ -707,7 +707,11 @@ FollowedSpan followedSpan(UtcSecond startSecond, UtcSecond windowSeconds) {
 // The search of findPasses; with `firstOnly` it stops after the first pass.
 PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
                       long double minElevationDeg, bool firstOnly) {
-    const auto [endSecond, earliest, latest] = followedSpan(startSecond, windowSeconds);
+    // Named values, not a structured binding: clang 14 takes none into a lambda.
+    const FollowedSpan span = followedSpan(startSecond, windowSeconds);
+    const UtcSecond endSecond = span.endSecond;
+    const UtcSecond earliest = span.earliest;
+    const UtcSecond latest = span.latest;
     const OrbitEnvelope envelope = model.envelope(earliest, latest);
     PassList list;
     if (envelope.belowSurface) {
