@@ -23,7 +23,8 @@ struct FakeRig {
     double dialHz = 0;  // what the rig reports; follows what it is set to
     bool failing = false;
     bool reopens = true;
-    bool refusesModes = false;  // answers that it cannot take a mode
+    bool refusesModes = false;    // answers that it cannot take a mode
+    bool cannotTransmit = false;  // answers that it has no split or no transmitter
     std::string reason = "Connection refused";
 };
 FakeRig* fake = nullptr;
@@ -33,9 +34,11 @@ bool setReceive(RadioDevice&, long double hz) {
     fake->dialHz = static_cast<double>(hz);
     return !fake->failing;
 }
-bool setTransmit(RadioDevice&, long double hz) {
+rotor::SettingAnswer setTransmit(RadioDevice&, long double hz) {
     fake->calls.push_back("tx " + std::to_string(static_cast<long long>(hz)));
-    return !fake->failing;
+    if (fake->failing)
+        return rotor::SettingAnswer::Failed;
+    return fake->cannotTransmit ? rotor::SettingAnswer::Refused : rotor::SettingAnswer::Taken;
 }
 rotor::SettingAnswer setModes(RadioDevice&, std::optional<tracker::RadioMode> rx,
                               std::optional<tracker::RadioMode> tx) {
