@@ -34,6 +34,11 @@ constexpr long double prePositionMarginS = 10;
 
 constexpr std::string_view followPrompt =
     "folgt dem Satelliten - Cursortasten: von Hand - abbrechen mit ESCape";
+constexpr std::string_view radioOnlyPrompt = "folgt dem Satelliten - abbrechen mit ESCape";
+constexpr std::string_view noRotorLine =
+    "Kein Rotor eingestellt: nur das Funkgerät folgt dem Satelliten."_cp437;
+constexpr std::string_view offsetKeysLine =
+    "Uplink-Versatz: Bild auf/Bild ab 10 Hz, Tasten + und - 100 Hz"_cp437;
 
 // The whole UTC second of a day number (that of a whole second).
 tracker::UtcSecond wholeSecondOf(long double dayNumber) {
@@ -218,16 +223,29 @@ std::vector<ScreenText> followTexts(const FollowView& view) {
     return texts;
 }
 
-FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
+std::string noRotorText() {
+    return std::string(noRotorLine);
+}
+
+std::string offsetKeysText() {
+    return std::string(offsetKeysLine);
+}
+
+FollowOutcome runFollowMode(Display& display, Rotor* rotor, const tracker::ElementSet& set,
                             const tracker::Station& station, const tracker::RotorTravel& travel,
                             Radio* radio, RigWorker* rig) {
-    const RotorSettings& settings = *rotor.device.settings;
     FollowView view;
     view.name = set.name;
     NextPass next;
     TurnWatch turn;
     std::optional<Aim> sent;
-    showPrompt(display, layout::followPromptColumn, followPrompt);
+    showPrompt(display, layout::followPromptColumn,
+               rotor != nullptr ? followPrompt : radioOnlyPrompt);
+    if (rotor == nullptr)
+        draw(display, {{layout::textColumn, layout::azimuthRow, row(noRotorText())}});
+    const bool offsetKeys = radio != nullptr && uplinkOffsetMovable(*radio);
+    if (offsetKeys)
+        draw(display, {{layout::followPromptColumn, layout::offsetKeysRow, offsetKeysText()}});
 
     for (;;) {
         const Moment now = momentNow(station);
@@ -261,34 +279,49 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
         view.riseTime = next.riseTime;
         view.planLine = next.plan.commands.empty() ? std::string() : tracker::planLine(next.plan);
 
-        // Aim.
-        view.turningRound = aimRotor(
-            rotor, sent, aimFor(settings, view.obs, up, next, second, sent), up, turn, now.day);
-
-        // Draw.
+        // Aim, and draw.
+        if (rotor != nullptr) {
+            view.turningRound = aimRotor(
+                *rotor, sent, aimFor(*rotor->device.settings, view.obs, up, next, second, sent), up,
+                turn, now.day);
+        }
         draw(display, followTexts(view));
-        draw(display, commandTexts(rotor, *sent));
-        tick(rotor);
-        draw(display, reportTexts(rotor));
+        if (rotor != nullptr) {
+            draw(display, commandTexts(*rotor, *sent));
+            tick(*rotor);
+            draw(display, reportTexts(*rotor));
+        }
         if (radio != nullptr)
             followRadio(display, *radio, rig, rotor, set, station, now.day, second, next.pass);
 
         if (!keyWithin(display, untilNextSecondMs(now.clock)))
             continue;
         const Key key = readKey(*display.screen);
+        const Aim last = sent ? *sent : Aim{};
         if (key == Key::Esc)
-            return {FollowEnd::Esc, key, *sent};
+            return {FollowEnd::Esc, key, last};
         if (key == Key::Redraw)
             redraw(display);
-        if (isCursorKey(key))
-            return {FollowEnd::ManualKey, key, *sent};
+        if (isCursorKey(key) && rotor != nullptr)
+            return {FollowEnd::ManualKey, key, last};
+        if (offsetKeys) {
+            // Taken up at once: the loop goes round without waiting.
+            if (key == Key::PageUp)
+                moveUplinkOffset(*radio, smallOffsetStepHz);
+            else if (key == Key::PageDown)
+                moveUplinkOffset(*radio, -smallOffsetStepHz);
+            else if (key == Key::Plus)
+                moveUplinkOffset(*radio, largeOffsetStepHz);
+            else if (key == Key::Minus)
+                moveUplinkOffset(*radio, -largeOffsetStepHz);
+        }
     }
 }
 
 void clearFollowRows(Display& display) {
     using namespace layout;
     for (int row : {satelliteWarningRow, satelliteRow, satellitePositionRow, satelliteStateRow,
-                    planRow, statusRow, dopplerRow, frequencyRow})
+                    planRow, statusRow, dopplerRow, frequencyRow, offsetKeysRow})
         clearRow(display, row);
 }
 
