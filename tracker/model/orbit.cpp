@@ -197,39 +197,65 @@ void placeWithSgp4(Observation& obs, const ElementSet& set, const Station& stati
 
 }  // namespace
 
+namespace {
+
+// The kit model's place at one moment, as far as the line of sight needs it.
+struct KitPlace {
+    long double meanAnomaly =
+        0;                  // rad, from the epoch's perigee passage (2 pi as the program has it)
+    EquatorialPlace place;  // Earth radii and degrees east of the node
+    long double eastOfStationDeg = 0;  // the satellite's longitude east of the station, not reduced
+    LineOfSight lineOfSight;           // unrounded
+};
+
+// Given the set, the station and the moment (day number, UTC); the kit model's
+// place and line of sight, by the operations computePosition reports from, so
+// that the pass search's exact look and the report agree to the last bit.
+KitPlace kitPlaceAt(const ElementSet& set, const Station& station, long double dayNumberNow) {
+    KitPlace kit;
+    const long double sinceDays = dayNumberNow - perigeeDayNumber(set);
+    const astro::SineCosine inclSc = astro::fsincos(set.inclinationDeg * degToRad);
+    const DriftedOrbit orbit = driftedOrbit(set, inclSc, sinceDays);
+    kit.meanAnomaly = orbit.meanMotion * twoPiApprox * sinceDays;
+    const astro::Polar anomaly = trueAnomaly(kit.meanAnomaly, set.eccentricity);
+    kit.place = inEquatorialFrame(orbit.semiMajorAxisEr * anomaly.radius,
+                                  anomaly.angleDeg + orbit.argPerigeeDeg, inclSc);
+    kit.eastOfStationDeg = kit.place.eastOfNodeDeg +
+                           nodeEastOfStationDeg(orbit.raanDeg, dayNumberNow, station.longitudeDeg);
+    kit.lineOfSight = lookAngles(kit.place.fromAxisEr, kit.place.northEr, kit.eastOfStationDeg,
+                                 station.latitudeDeg);
+    return kit;
+}
+
+}  // namespace
+
 Observation computePosition(const ElementSet& set, const Station& station,
                             long double dayNumberNow) {
     Observation obs;
     obs.velkaDay = astro::toInt32(astro::wholePartOf(dayNumberNow - velkaDayOrigin));
 
-    const long double sinceDays = dayNumberNow - perigeeDayNumber(set);
-    const astro::SineCosine inclSc = astro::fsincos(set.inclinationDeg * degToRad);
-    const DriftedOrbit orbit = driftedOrbit(set, inclSc, sinceDays);
-    const long double meanAnomaly = orbit.meanMotion * twoPiApprox * sinceDays;
     if (station.orbitModel == OrbitModel::Sgp4) {
         // The phase and the orbit number stay the kit's bookkeeping, whichever
         // model places the satellite.
+        const long double sinceDays = dayNumberNow - perigeeDayNumber(set);
+        const astro::SineCosine inclSc = astro::fsincos(set.inclinationDeg * degToRad);
+        const DriftedOrbit orbit = driftedOrbit(set, inclSc, sinceDays);
+        const long double meanAnomaly = orbit.meanMotion * twoPiApprox * sinceDays;
         setPhaseAndOrbit(obs, meanAnomaly / twoPiApprox, set.epochRev);
         placeWithSgp4(obs, set, station, dayNumberNow);
         keepFinite(obs);
         return obs;
     }
-    const astro::Polar anomaly = trueAnomaly(meanAnomaly, set.eccentricity);
-    const EquatorialPlace place = inEquatorialFrame(orbit.semiMajorAxisEr * anomaly.radius,
-                                                    anomaly.angleDeg + orbit.argPerigeeDeg, inclSc);
-
-    const long double eastOfStationDeg =
-        place.eastOfNodeDeg +
-        nodeEastOfStationDeg(orbit.raanDeg, dayNumberNow, station.longitudeDeg);
-    obs.lineOfSight =
-        lookAngles(place.fromAxisEr, place.northEr, eastOfStationDeg, station.latitudeDeg);
+    const KitPlace kit = kitPlaceAt(set, station, dayNumberNow);
+    const EquatorialPlace& place = kit.place;
+    obs.lineOfSight = kit.lineOfSight;
     obs.azimuthDeg = astro::roundHalfEvenTo(obs.lineOfSight.azimuthDeg, 1);
     obs.elevationDeg = astro::roundHalfEvenTo(obs.lineOfSight.elevationDeg, 1);
 
-    setPhaseAndOrbit(obs, meanAnomaly / twoPiApprox, set.epochRev);
+    setPhaseAndOrbit(obs, kit.meanAnomaly / twoPiApprox, set.epochRev);
 
     obs.subLongitudeDeg =
-        astro::roundHalfEvenTo(longitudeWithin180(eastOfStationDeg + station.longitudeDeg), 2);
+        astro::roundHalfEvenTo(longitudeWithin180(kit.eastOfStationDeg + station.longitudeDeg), 2);
     const astro::Polar fromCentre = astro::rectToPolar(place.fromAxisEr, place.northEr);
     obs.subLatitudeDeg = astro::roundHalfEvenTo(fromCentre.angleDeg, 2);
     obs.radiusEr = fromCentre.radius;
@@ -240,6 +266,18 @@ Observation computePosition(const ElementSet& set, const Station& station,
 
     keepFinite(obs);
     return obs;
+}
+
+ExactLook exactLookAt(const ElementSet& set, const Station& station, long double dayNumberNow) {
+    if (station.orbitModel == OrbitModel::Sgp4) {
+        const Observation obs = computePosition(set, station, dayNumberNow);
+        return {obs.lineOfSight, obs.radiusEr};
+    }
+    const KitPlace kit = kitPlaceAt(set, station, dayNumberNow);
+    // The radius as rectToPolar gives it to computePosition, without the angle.
+    const long double radiusEr = std::sqrt(kit.place.fromAxisEr * kit.place.fromAxisEr +
+                                           kit.place.northEr * kit.place.northEr);
+    return {kit.lineOfSight, astro::finiteOr(radiusEr, 1)};
 }
 
 long double perigeeRadiusEr(const ElementSet& set, long double dayNumberNow) {

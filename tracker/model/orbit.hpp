@@ -20,6 +20,18 @@ inline constexpr long double earthRadiusKm = 6378.145L;
 Observation computePosition(const ElementSet& set, const Station& station,
                             long double dayNumberNow);
 
+// The line of sight and the distance from the Earth's centre that
+// computePosition reports at a moment, and nothing else.
+struct ExactLook {
+    LineOfSight lineOfSight;   // degrees, unrounded: Observation::lineOfSight
+    long double radiusEr = 1;  // Earth radii: Observation::radiusEr
+};
+
+// Given what computePosition takes; its unrounded line of sight and its radius,
+// equal to the last bit, without the report's other fields: for the pass
+// search's exact look, which decides every reported second.
+ExactLook exactLookAt(const ElementSet& set, const Station& station, long double dayNumberNow);
+
 // Given a set and a moment (day number, UTC); the perigee's distance from the
 // Earth's centre then, Earth radii, by computePosition's decay of the mean
 // motion and Kepler's law. Below 1 the orbit dips into the Earth.

@@ -267,14 +267,19 @@ Sample exactSample(const Search& search, UtcSecond second) {
     sample.second = second;
     sample.elevationDeg = sight.point.elevationDeg;
     sample.exact = sight.point;
-    const long double h = sight.point.elevationDeg * degToRad;
-    const long double underRoot = sight.radiusEr * sight.radiusEr - std::cos(h) * std::cos(h);
-    sample.rangeEr = static_cast<double>((underRoot > 0 ? std::sqrt(underRoot) : 0) - std::sin(h));
-    sample.centralAngleRad = static_cast<double>(
-        pi / 2 - h - std::asin(std::min(1.0L, std::cos(h) / std::max(sight.radiusEr, 1.0L))));
-    const long double az = sight.point.azimuthDeg * degToRad;
-    sample.eastShare = static_cast<double>(std::cos(h) * std::sin(az));
-    sample.northShare = static_cast<double>(std::cos(h) * std::cos(az));
+    // The distances, angles and direction in double, as the lean look gives
+    // them to the same bounds; only the elevation keeps the exact value.
+    const auto h = static_cast<double>(sight.point.elevationDeg * degToRad);
+    const auto radiusEr = static_cast<double>(sight.radiusEr);
+    const double cosH = std::cos(h);
+    const double sinH = std::sin(h);
+    const double underRoot = radiusEr * radiusEr - cosH * cosH;
+    sample.rangeEr = (underRoot > 0 ? std::sqrt(underRoot) : 0) - sinH;
+    sample.centralAngleRad =
+        static_cast<double>(pi) / 2 - h - std::asin(std::min(1.0, cosH / std::max(radiusEr, 1.0)));
+    const auto az = static_cast<double>(sight.point.azimuthDeg * degToRad);
+    sample.eastShare = cosH * std::sin(az);
+    sample.northShare = cosH * std::cos(az);
     return sample;
 }
 
@@ -834,10 +839,10 @@ PassModel kitPassModel(const ElementSet& set, const Station& station) {
         return leanLookAt(orbit, static_cast<long double>(second) / secondsPerDay, withPlace);
     };
     model.exact = [set, station](UtcSecond second) {
-        const Observation obs =
-            computePosition(set, station, static_cast<long double>(second) / secondsPerDay);
-        return Sighting{{second, obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg},
-                        obs.radiusEr};
+        const ExactLook look =
+            exactLookAt(set, station, static_cast<long double>(second) / secondsPerDay);
+        return Sighting{{second, look.lineOfSight.azimuthDeg, look.lineOfSight.elevationDeg},
+                        look.radiusEr};
     };
     model.envelope = [set](UtcSecond first, UtcSecond last) {
         return kitEnvelope(set, first, last);
@@ -929,9 +934,9 @@ bool warnIfUnsearchable(const ElementSet& set, const Station& station, UtcSecond
 }
 
 TrackPoint trackPointAt(const ElementSet& set, const Station& station, UtcSecond second) {
-    const Observation obs =
-        computePosition(set, station, static_cast<long double>(second) / secondsPerDay);
-    return {second, obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg};
+    const ExactLook look =
+        exactLookAt(set, station, static_cast<long double>(second) / secondsPerDay);
+    return {second, look.lineOfSight.azimuthDeg, look.lineOfSight.elevationDeg};
 }
 
 PassList findPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
