@@ -117,14 +117,14 @@ EquatorialPlace inEquatorialFrame(long double radiusEr, long double argLatitudeD
 }
 
 // Given the place's distance from the axis and north of the equator (Earth radii),
-// its longitude east of the station (degrees) and the station's latitude (degrees);
+// its longitude east of the station (degrees), the station's latitude (degrees)
+// and its sine and cosine;
 // returns azimuth (degrees from north through east, 180 less the angle of the
 // horizontal vector) and elevation (degrees), not rounded, from the station-centred
 // vector's east, up and south components.
 LineOfSight lookAngles(long double fromAxisEr, long double northEr, long double eastOfStationDeg,
-                       long double latitudeDeg) {
+                       long double latitudeDeg, astro::SineCosine latSc) {
     const astro::SineCosine dlSc = astro::fsincos(eastOfStationDeg * degToRad);
-    const astro::SineCosine latSc = astro::fsincos(latitudeDeg * degToRad);
     const long double east = fromAxisEr * dlSc.sine;
     const long double bigX = fromAxisEr * dlSc.cosine - latSc.cosine;
     const long double bigZ = northEr - latSc.sine;
@@ -208,13 +208,27 @@ struct KitPlace {
     LineOfSight lineOfSight;           // unrounded
 };
 
-// Given the set, the station and the moment (day number, UTC); the kit model's
-// place and line of sight, by the operations computePosition reports from, so
-// that the pass search's exact look and the report agree to the last bit.
-KitPlace kitPlaceAt(const ElementSet& set, const Station& station, long double dayNumberNow) {
+// What of the set and the station stays the same from moment to moment.
+struct KitFixed {
+    long double perigeeDay = 0;  // day number of the epoch's perigee passage
+    astro::SineCosine inclSc{0, 1};
+    astro::SineCosine latSc{0, 1};
+};
+
+KitFixed kitFixedOf(const ElementSet& set, const Station& station) {
+    return {perigeeDayNumber(set), astro::fsincos(set.inclinationDeg * degToRad),
+            astro::fsincos(station.latitudeDeg * degToRad)};
+}
+
+// Given the set, the station, what of them stays the same (kitFixedOf) and
+// the moment (day number, UTC); the kit model's place and line of sight, by
+// the operations computePosition reports from, so that the pass search's
+// exact look and the report agree to the last bit.
+KitPlace kitPlaceAt(const ElementSet& set, const Station& station, const KitFixed& fixed,
+                    long double dayNumberNow) {
     KitPlace kit;
-    const long double sinceDays = dayNumberNow - perigeeDayNumber(set);
-    const astro::SineCosine inclSc = astro::fsincos(set.inclinationDeg * degToRad);
+    const long double sinceDays = dayNumberNow - fixed.perigeeDay;
+    const astro::SineCosine inclSc = fixed.inclSc;
     const DriftedOrbit orbit = driftedOrbit(set, inclSc, sinceDays);
     kit.meanAnomaly = orbit.meanMotion * twoPiApprox * sinceDays;
     const astro::Polar anomaly = trueAnomaly(kit.meanAnomaly, set.eccentricity);
@@ -223,7 +237,7 @@ KitPlace kitPlaceAt(const ElementSet& set, const Station& station, long double d
     kit.eastOfStationDeg = kit.place.eastOfNodeDeg +
                            nodeEastOfStationDeg(orbit.raanDeg, dayNumberNow, station.longitudeDeg);
     kit.lineOfSight = lookAngles(kit.place.fromAxisEr, kit.place.northEr, kit.eastOfStationDeg,
-                                 station.latitudeDeg);
+                                 station.latitudeDeg, fixed.latSc);
     return kit;
 }
 
@@ -246,7 +260,7 @@ Observation computePosition(const ElementSet& set, const Station& station,
         keepFinite(obs);
         return obs;
     }
-    const KitPlace kit = kitPlaceAt(set, station, dayNumberNow);
+    const KitPlace kit = kitPlaceAt(set, station, kitFixedOf(set, station), dayNumberNow);
     const EquatorialPlace& place = kit.place;
     obs.lineOfSight = kit.lineOfSight;
     obs.azimuthDeg = astro::roundHalfEvenTo(obs.lineOfSight.azimuthDeg, 1);
@@ -268,12 +282,22 @@ Observation computePosition(const ElementSet& set, const Station& station,
     return obs;
 }
 
+ExactOrbit exactOrbitOf(const ElementSet& set, const Station& station) {
+    const KitFixed fixed = kitFixedOf(set, station);
+    return {set, station, fixed.perigeeDay, fixed.inclSc, fixed.latSc};
+}
+
 ExactLook exactLookAt(const ElementSet& set, const Station& station, long double dayNumberNow) {
-    if (station.orbitModel == OrbitModel::Sgp4) {
-        const Observation obs = computePosition(set, station, dayNumberNow);
+    return exactLookAt(exactOrbitOf(set, station), dayNumberNow);
+}
+
+ExactLook exactLookAt(const ExactOrbit& fixed, long double dayNumberNow) {
+    if (fixed.station.orbitModel == OrbitModel::Sgp4) {
+        const Observation obs = computePosition(fixed.set, fixed.station, dayNumberNow);
         return {obs.lineOfSight, obs.radiusEr};
     }
-    const KitPlace kit = kitPlaceAt(set, station, dayNumberNow);
+    const KitPlace kit = kitPlaceAt(fixed.set, fixed.station,
+                                    {fixed.perigeeDay, fixed.inclSc, fixed.latSc}, dayNumberNow);
     // The radius as rectToPolar gives it to computePosition, without the angle.
     const long double radiusEr = std::sqrt(kit.place.fromAxisEr * kit.place.fromAxisEr +
                                            kit.place.northEr * kit.place.northEr);

@@ -838,9 +838,8 @@ PassModel kitPassModel(const ElementSet& set, const Station& station) {
     model.lean = [orbit](UtcSecond second, bool withPlace) {
         return leanLookAt(orbit, static_cast<long double>(second) / secondsPerDay, withPlace);
     };
-    model.exact = [set, station](UtcSecond second) {
-        const ExactLook look =
-            exactLookAt(set, station, static_cast<long double>(second) / secondsPerDay);
+    model.exact = [fixed = exactOrbitOf(set, station)](UtcSecond second) {
+        const ExactLook look = exactLookAt(fixed, static_cast<long double>(second) / secondsPerDay);
         return Sighting{{second, look.lineOfSight.azimuthDeg, look.lineOfSight.elevationDeg},
                         look.radiusEr};
     };
