@@ -789,11 +789,13 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
     };
     // rad; the angle from the half-plane: to its plane on the stop's side of
     // the perpendicular one, else to its edge
+    // (in double, as the shares are: the margin covers far more than its rounding)
     auto fromHalfPlane = [&](const Sample& sample) {
-        const long double off = offPlane(sample);
-        const long double along = sample.eastShare * sinStop + sample.northShare * cosStop;
-        const long double sine = along >= 0 ? std::fabs(off) : std::sqrt(off * off + along * along);
-        return std::asin(std::min(sine, 1.0L)) - sample.marginDeg * degToRad;
+        const auto off = static_cast<double>(offPlane(sample));
+        const auto along =
+            static_cast<double>(sample.eastShare * sinStop + sample.northShare * cosStop);
+        const double sine = along >= 0 ? std::fabs(off) : std::sqrt(off * off + along * along);
+        return std::asin(std::min(sine, 1.0)) - sample.marginDeg * degToRad;
     };
     auto stepFor = [&](const Sample& sample, long double angleDeg) {
         const std::optional<long double> t =
@@ -804,7 +806,8 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
     while (current.second < last) {
         const long double off = offPlane(current);
         const UtcSecond planeStep = stepFor(
-            current, std::asin(std::min(std::fabs(off), 1.0L)) / degToRad - current.marginDeg);
+            current, std::asin(std::min(std::fabs(static_cast<double>(off)), 1.0)) / degToRad -
+                         current.marginDeg);
         const UtcSecond halfStep =
             stepFor(current, (fromHalfPlane(current) - secondArc) / degToRad);
         const bool byPlane = planeStep >= halfStep;
