@@ -395,6 +395,49 @@ TEST(LeanLook, AgreesWithTheExactModelForOrbitsOfEveryClass) {
     }
 }
 
+// The same long double to its last bit: equal with the same sign (0 and -0
+// apart), or both not a number.
+bool sameBits(long double a, long double b) {
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+// The search's exact look is the report's line of sight and radius, bit for bit:
+// every class of orbit, both orbit models, sets at the loader's odd ends (a
+// decayed mean motion, an orbit near the parabola, one through the Earth) and
+// moments of no pattern over three years, so that no reported second can move.
+TEST(ExactLook, IsComputePositionsLineOfSightAndRadiusToTheLastBit) {
+    std::vector<ElementSet> sets;
+    for (const char* file : {"ISS.SAT", "AO7.SAT", "GPS.SAT", "MOLNIYA.SAT", "METEOSAT.SAT"})
+        sets.push_back(fixtureSet(file));
+    ElementSet decaying = fixtureSet("ISS.SAT");
+    decaying.decayRate = -0.05L;  // gone within a year: held far out after that
+    ElementSet nearParabola = fixtureSet("MOLNIYA.SAT");
+    nearParabola.eccentricity = 0.999L;
+    ElementSet throughEarth = fixtureSet("ISS.SAT");
+    throughEarth.meanMotion = 17.5L;  // a semi-major axis below one Earth radius
+    sets.insert(sets.end(), {decaying, nearParabola, throughEarth});
+    Station kit;
+    kit.latitudeDeg = -33.9L;
+    kit.longitudeDeg = 151.2L;
+    Station sgp4 = kit;
+    sgp4.orbitModel = tracker::OrbitModel::Sgp4;
+    for (const Station& station : {Station{}, kit, sgp4}) {
+        for (const ElementSet& set : sets) {
+            for (UtcSecond s = jan21 - 2 * day; s < jan21 + 3 * 365 * day; s += 104729) {
+                const long double dayNumber = static_cast<long double>(s) / day;
+                const tracker::Observation obs = tracker::computePosition(set, station, dayNumber);
+                const tracker::ExactLook look = tracker::exactLookAt(set, station, dayNumber);
+                ASSERT_TRUE(sameBits(look.lineOfSight.azimuthDeg, obs.lineOfSight.azimuthDeg) &&
+                            sameBits(look.lineOfSight.elevationDeg, obs.lineOfSight.elevationDeg) &&
+                            sameBits(look.radiusEr, obs.radiusEr))
+                    << set.name << " at " << s;
+            }
+        }
+    }
+}
+
 // The search stays exact when the lean look is off by almost its whole
 // tolerance: a model whose lean elevation is pushed up and down by 0.9 of a
 // tolerance far wider than the kit's, second by second, finds what the scan finds.

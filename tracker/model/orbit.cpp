@@ -117,14 +117,14 @@ EquatorialPlace inEquatorialFrame(long double radiusEr, long double argLatitudeD
 }
 
 // Given the place's distance from the axis and north of the equator (Earth radii),
-// its longitude east of the station (degrees) and the station's latitude (degrees);
+// its longitude east of the station (degrees), the station's latitude (degrees)
+// and its sine and cosine;
 // returns azimuth (degrees from north through east, 180 less the angle of the
 // horizontal vector) and elevation (degrees), not rounded, from the station-centred
 // vector's east, up and south components.
 LineOfSight lookAngles(long double fromAxisEr, long double northEr, long double eastOfStationDeg,
-                       long double latitudeDeg) {
+                       long double latitudeDeg, astro::SineCosine latSc) {
     const astro::SineCosine dlSc = astro::fsincos(eastOfStationDeg * degToRad);
-    const astro::SineCosine latSc = astro::fsincos(latitudeDeg * degToRad);
     const long double east = fromAxisEr * dlSc.sine;
     const long double bigX = fromAxisEr * dlSc.cosine - latSc.cosine;
     const long double bigZ = northEr - latSc.sine;
@@ -197,39 +197,79 @@ void placeWithSgp4(Observation& obs, const ElementSet& set, const Station& stati
 
 }  // namespace
 
+namespace {
+
+// The kit model's place at one moment, as far as the line of sight needs it.
+struct KitPlace {
+    long double meanAnomaly =
+        0;                  // rad, from the epoch's perigee passage (2 pi as the program has it)
+    EquatorialPlace place;  // Earth radii and degrees east of the node
+    long double eastOfStationDeg = 0;  // the satellite's longitude east of the station, not reduced
+    LineOfSight lineOfSight;           // unrounded
+};
+
+// What of the set and the station stays the same from moment to moment.
+struct KitFixed {
+    long double perigeeDay = 0;  // day number of the epoch's perigee passage
+    astro::SineCosine inclSc{0, 1};
+    astro::SineCosine latSc{0, 1};
+};
+
+KitFixed kitFixedOf(const ElementSet& set, const Station& station) {
+    return {perigeeDayNumber(set), astro::fsincos(set.inclinationDeg * degToRad),
+            astro::fsincos(station.latitudeDeg * degToRad)};
+}
+
+// Given the set, the station, what of them stays the same (kitFixedOf) and
+// the moment (day number, UTC); the kit model's place and line of sight, by
+// the operations computePosition reports from, so that the pass search's
+// exact look and the report agree to the last bit.
+KitPlace kitPlaceAt(const ElementSet& set, const Station& station, const KitFixed& fixed,
+                    long double dayNumberNow) {
+    KitPlace kit;
+    const long double sinceDays = dayNumberNow - fixed.perigeeDay;
+    const astro::SineCosine inclSc = fixed.inclSc;
+    const DriftedOrbit orbit = driftedOrbit(set, inclSc, sinceDays);
+    kit.meanAnomaly = orbit.meanMotion * twoPiApprox * sinceDays;
+    const astro::Polar anomaly = trueAnomaly(kit.meanAnomaly, set.eccentricity);
+    kit.place = inEquatorialFrame(orbit.semiMajorAxisEr * anomaly.radius,
+                                  anomaly.angleDeg + orbit.argPerigeeDeg, inclSc);
+    kit.eastOfStationDeg = kit.place.eastOfNodeDeg +
+                           nodeEastOfStationDeg(orbit.raanDeg, dayNumberNow, station.longitudeDeg);
+    kit.lineOfSight = lookAngles(kit.place.fromAxisEr, kit.place.northEr, kit.eastOfStationDeg,
+                                 station.latitudeDeg, fixed.latSc);
+    return kit;
+}
+
+}  // namespace
+
 Observation computePosition(const ElementSet& set, const Station& station,
                             long double dayNumberNow) {
     Observation obs;
     obs.velkaDay = astro::toInt32(astro::wholePartOf(dayNumberNow - velkaDayOrigin));
 
-    const long double sinceDays = dayNumberNow - perigeeDayNumber(set);
-    const astro::SineCosine inclSc = astro::fsincos(set.inclinationDeg * degToRad);
-    const DriftedOrbit orbit = driftedOrbit(set, inclSc, sinceDays);
-    const long double meanAnomaly = orbit.meanMotion * twoPiApprox * sinceDays;
     if (station.orbitModel == OrbitModel::Sgp4) {
         // The phase and the orbit number stay the kit's bookkeeping, whichever
         // model places the satellite.
+        const long double sinceDays = dayNumberNow - perigeeDayNumber(set);
+        const astro::SineCosine inclSc = astro::fsincos(set.inclinationDeg * degToRad);
+        const DriftedOrbit orbit = driftedOrbit(set, inclSc, sinceDays);
+        const long double meanAnomaly = orbit.meanMotion * twoPiApprox * sinceDays;
         setPhaseAndOrbit(obs, meanAnomaly / twoPiApprox, set.epochRev);
         placeWithSgp4(obs, set, station, dayNumberNow);
         keepFinite(obs);
         return obs;
     }
-    const astro::Polar anomaly = trueAnomaly(meanAnomaly, set.eccentricity);
-    const EquatorialPlace place = inEquatorialFrame(orbit.semiMajorAxisEr * anomaly.radius,
-                                                    anomaly.angleDeg + orbit.argPerigeeDeg, inclSc);
-
-    const long double eastOfStationDeg =
-        place.eastOfNodeDeg +
-        nodeEastOfStationDeg(orbit.raanDeg, dayNumberNow, station.longitudeDeg);
-    obs.lineOfSight =
-        lookAngles(place.fromAxisEr, place.northEr, eastOfStationDeg, station.latitudeDeg);
+    const KitPlace kit = kitPlaceAt(set, station, kitFixedOf(set, station), dayNumberNow);
+    const EquatorialPlace& place = kit.place;
+    obs.lineOfSight = kit.lineOfSight;
     obs.azimuthDeg = astro::roundHalfEvenTo(obs.lineOfSight.azimuthDeg, 1);
     obs.elevationDeg = astro::roundHalfEvenTo(obs.lineOfSight.elevationDeg, 1);
 
-    setPhaseAndOrbit(obs, meanAnomaly / twoPiApprox, set.epochRev);
+    setPhaseAndOrbit(obs, kit.meanAnomaly / twoPiApprox, set.epochRev);
 
     obs.subLongitudeDeg =
-        astro::roundHalfEvenTo(longitudeWithin180(eastOfStationDeg + station.longitudeDeg), 2);
+        astro::roundHalfEvenTo(longitudeWithin180(kit.eastOfStationDeg + station.longitudeDeg), 2);
     const astro::Polar fromCentre = astro::rectToPolar(place.fromAxisEr, place.northEr);
     obs.subLatitudeDeg = astro::roundHalfEvenTo(fromCentre.angleDeg, 2);
     obs.radiusEr = fromCentre.radius;
@@ -240,6 +280,28 @@ Observation computePosition(const ElementSet& set, const Station& station,
 
     keepFinite(obs);
     return obs;
+}
+
+ExactOrbit exactOrbitOf(const ElementSet& set, const Station& station) {
+    const KitFixed fixed = kitFixedOf(set, station);
+    return {set, station, fixed.perigeeDay, fixed.inclSc, fixed.latSc};
+}
+
+ExactLook exactLookAt(const ElementSet& set, const Station& station, long double dayNumberNow) {
+    return exactLookAt(exactOrbitOf(set, station), dayNumberNow);
+}
+
+ExactLook exactLookAt(const ExactOrbit& fixed, long double dayNumberNow) {
+    if (fixed.station.orbitModel == OrbitModel::Sgp4) {
+        const Observation obs = computePosition(fixed.set, fixed.station, dayNumberNow);
+        return {obs.lineOfSight, obs.radiusEr};
+    }
+    const KitPlace kit = kitPlaceAt(fixed.set, fixed.station,
+                                    {fixed.perigeeDay, fixed.inclSc, fixed.latSc}, dayNumberNow);
+    // The radius as rectToPolar gives it to computePosition, without the angle.
+    const long double radiusEr = std::sqrt(kit.place.fromAxisEr * kit.place.fromAxisEr +
+                                           kit.place.northEr * kit.place.northEr);
+    return {kit.lineOfSight, astro::finiteOr(radiusEr, 1)};
 }
 
 long double perigeeRadiusEr(const ElementSet& set, long double dayNumberNow) {

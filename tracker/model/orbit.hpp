@@ -1,6 +1,7 @@
 // Orbit propagation and look angles.
 #pragma once
 
+#include "astro/astro.hpp"
 #include "tracker/model/types.hpp"
 
 namespace tracker {
@@ -19,6 +20,33 @@ inline constexpr long double earthRadiusKm = 6378.145L;
 // perigee and the decay of the mean motion; it knows no other perturbation.
 Observation computePosition(const ElementSet& set, const Station& station,
                             long double dayNumberNow);
+
+// The line of sight and the distance from the Earth's centre that
+// computePosition reports at a moment, and nothing else.
+struct ExactLook {
+    LineOfSight lineOfSight;   // degrees, unrounded: Observation::lineOfSight
+    long double radiusEr = 1;  // Earth radii: Observation::radiusEr
+};
+
+// The set and the station with what computePosition derives from them alone
+// (the perigee's day, the sines of inclination and latitude), made once for
+// many exact looks.
+struct ExactOrbit {
+    ElementSet set;
+    Station station;
+    long double perigeeDay = 0;  // day number of the epoch's perigee passage
+    astro::SineCosine inclSc{0, 1};
+    astro::SineCosine latSc{0, 1};
+};
+
+// Given a set and the station as computePosition takes them; the above.
+ExactOrbit exactOrbitOf(const ElementSet& set, const Station& station);
+
+// Given what computePosition takes; its unrounded line of sight and its radius,
+// equal to the last bit, without the report's other fields: for the pass
+// search's exact look, which decides every reported second.
+ExactLook exactLookAt(const ElementSet& set, const Station& station, long double dayNumberNow);
+ExactLook exactLookAt(const ExactOrbit& orbit, long double dayNumberNow);
 
 // Given a set and a moment (day number, UTC); the perigee's distance from the
 // Earth's centre then, Earth radii, by computePosition's decay of the mean

@@ -267,14 +267,19 @@ Sample exactSample(const Search& search, UtcSecond second) {
     sample.second = second;
     sample.elevationDeg = sight.point.elevationDeg;
     sample.exact = sight.point;
-    const long double h = sight.point.elevationDeg * degToRad;
-    const long double underRoot = sight.radiusEr * sight.radiusEr - std::cos(h) * std::cos(h);
-    sample.rangeEr = static_cast<double>((underRoot > 0 ? std::sqrt(underRoot) : 0) - std::sin(h));
-    sample.centralAngleRad = static_cast<double>(
-        pi / 2 - h - std::asin(std::min(1.0L, std::cos(h) / std::max(sight.radiusEr, 1.0L))));
-    const long double az = sight.point.azimuthDeg * degToRad;
-    sample.eastShare = static_cast<double>(std::cos(h) * std::sin(az));
-    sample.northShare = static_cast<double>(std::cos(h) * std::cos(az));
+    // The distances, angles and direction in double, as the lean look gives
+    // them to the same bounds; only the elevation keeps the exact value.
+    const auto h = static_cast<double>(sight.point.elevationDeg * degToRad);
+    const auto radiusEr = static_cast<double>(sight.radiusEr);
+    const double cosH = std::cos(h);
+    const double sinH = std::sin(h);
+    const double underRoot = radiusEr * radiusEr - cosH * cosH;
+    sample.rangeEr = (underRoot > 0 ? std::sqrt(underRoot) : 0) - sinH;
+    sample.centralAngleRad =
+        static_cast<double>(pi) / 2 - h - std::asin(std::min(1.0, cosH / std::max(radiusEr, 1.0)));
+    const auto az = static_cast<double>(sight.point.azimuthDeg * degToRad);
+    sample.eastShare = cosH * std::sin(az);
+    sample.northShare = cosH * std::cos(az);
     return sample;
 }
 
@@ -790,11 +795,13 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
     };
     // rad; the angle from the half-plane: to its plane on the stop's side of
     // the perpendicular one, else to its edge
+    // (in double, as the shares are: the margin covers far more than its rounding)
     auto fromHalfPlane = [&](const Sample& sample) {
-        const long double off = offPlane(sample);
-        const long double along = sample.eastShare * sinStop + sample.northShare * cosStop;
-        const long double sine = along >= 0 ? std::fabs(off) : std::sqrt(off * off + along * along);
-        return std::asin(std::min(sine, 1.0L)) - sample.marginDeg * degToRad;
+        const auto off = static_cast<double>(offPlane(sample));
+        const auto along =
+            static_cast<double>(sample.eastShare * sinStop + sample.northShare * cosStop);
+        const double sine = along >= 0 ? std::fabs(off) : std::sqrt(off * off + along * along);
+        return std::asin(std::min(sine, 1.0)) - sample.marginDeg * degToRad;
     };
     auto stepFor = [&](const Sample& sample, long double angleDeg) {
         const std::optional<long double> t =
@@ -805,7 +812,8 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
     while (current.second < last) {
         const long double off = offPlane(current);
         const UtcSecond planeStep = stepFor(
-            current, std::asin(std::min(std::fabs(off), 1.0L)) / degToRad - current.marginDeg);
+            current, std::asin(std::min(std::fabs(static_cast<double>(off)), 1.0)) / degToRad -
+                         current.marginDeg);
         const UtcSecond halfStep =
             stepFor(current, (fromHalfPlane(current) - secondArc) / degToRad);
         const bool byPlane = planeStep >= halfStep;
@@ -839,11 +847,10 @@ PassModel kitPassModel(const ElementSet& set, const Station& station) {
     model.lean = [orbit](UtcSecond second, bool withPlace) {
         return leanLookAt(orbit, static_cast<long double>(second) / secondsPerDay, withPlace);
     };
-    model.exact = [set, station](UtcSecond second) {
-        const Observation obs =
-            computePosition(set, station, static_cast<long double>(second) / secondsPerDay);
-        return Sighting{{second, obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg},
-                        obs.radiusEr};
+    model.exact = [fixed = exactOrbitOf(set, station)](UtcSecond second) {
+        const ExactLook look = exactLookAt(fixed, static_cast<long double>(second) / secondsPerDay);
+        return Sighting{{second, look.lineOfSight.azimuthDeg, look.lineOfSight.elevationDeg},
+                        look.radiusEr};
     };
     model.envelope = [set](UtcSecond first, UtcSecond last) {
         return kitEnvelope(set, first, last);
@@ -935,9 +942,9 @@ bool warnIfUnsearchable(const ElementSet& set, const Station& station, UtcSecond
 }
 
 TrackPoint trackPointAt(const ElementSet& set, const Station& station, UtcSecond second) {
-    const Observation obs =
-        computePosition(set, station, static_cast<long double>(second) / secondsPerDay);
-    return {second, obs.lineOfSight.azimuthDeg, obs.lineOfSight.elevationDeg};
+    const ExactLook look =
+        exactLookAt(set, station, static_cast<long double>(second) / secondsPerDay);
+    return {second, look.lineOfSight.azimuthDeg, look.lineOfSight.elevationDeg};
 }
 
 PassList findPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
