@@ -825,6 +825,250 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
     return false;
 }
 
+// SGP4's pass model. The search's figures come from the model's own state:
+// the lean look from the same look as the exact one, the envelope from the
+// osculating orbit at samples over the span, widened for what lies between
+// them. Lengths in Earth radii (earthRadiusKm), as the search takes them.
+
+// s; how far apart the envelope's samples lie. The osculating perigee and
+// apogee change between them by the short-period terms (within one
+// revolution), the slow lunar and solar terms (days and longer) and drag;
+// the margins below hold the first two, the change from sample to sample
+// the third.
+constexpr UtcSecond sgp4EnvelopeStepSeconds = 6 * 3600;
+// Er^3/s^2; the model's gravity constant (WGS 72, 398600.8 km^3/s^2)
+constexpr double sgp4MuEr3PerS2 = sgp4::earthMuKm3PerS2 / (static_cast<double>(earthRadiusKm) *
+                                                           static_cast<double>(earthRadiusKm) *
+                                                           static_cast<double>(earthRadiusKm));
+// The radii are widened by this share: the short-period terms move the
+// osculating perigee of a low orbit by some 20 km (0.3 %), the lunar and
+// solar periodics a deep-space orbit's by less; the station's place off the
+// sphere (below) is held by it too.
+constexpr double sgp4RadiusMargin = 0.01;
+// The semi-latus rectum (the orbit's angular momentum) likewise, twice as wide.
+constexpr double sgp4MomentumMargin = 0.02;
+// The speeds by this share: SGP4's velocity is its own series, not the
+// derivative of its position, and differs from it by the short-period terms'
+// order (below 1 %); the rest is room.
+constexpr double sgp4SpeedMargin = 0.1;
+// 1/s^2; what the Moon and the Sun can add to the acceleration per Earth
+// radius of distance: twice their tidal terms at their least distances
+// (Moon 4902.8 km^3/s^2 at 356400 km, Sun 1.32712e11 km^3/s^2 at 1.471e8 km)
+constexpr double lunarSolarPerSecond2 = 3.1e-13;
+
+// What the looks and the envelope of one set and one station share.
+struct Sgp4Geometry {
+    sgp4::Sgp4State state;
+    sgp4::GeodeticPlace place;
+    std::array<double, 3> stationUnit{};  // Earth-fixed, from the Earth's centre
+    // rad; how much wider the angle at the Earth's centre between station and
+    // satellite can be than the search's sphere allows for a given elevation
+    double ellipsoidSlackRad = 0;
+};
+
+long double dayNumberOf(UtcSecond second) {
+    return static_cast<long double>(second) / secondsPerDay;
+}
+
+// The search's sphere puts the station at one Earth radius with its zenith
+// along the radius; on the ellipsoid it lies at radius rs with its zenith
+// tilted by t from the radius. An elevation h there is at least h - t from
+// the radius, and a satellite at radius r seen that high lies at most
+// 90 deg - (h - t) - asin(rs cos(h - t) / r) from the station at the centre:
+// beyond the sphere's 90 deg - h - asin(cos h / r) by no more than
+// t + asin(1 / r) - asin((rs - t) / r), largest at the least radius. The
+// least radius is taken as 0.95 of the osculating perigee at the epoch, far
+// below where drag or the periodic terms take it within the search's spans
+// (a perigee that falls further has decayed).
+Sgp4Geometry sgp4GeometryOf(const sgp4::Sgp4State& state, const Station& station) {
+    Sgp4Geometry geometry;
+    geometry.state = state;
+    geometry.place = sgp4StationPlace(station);
+    const sgp4::Vector3 site = sgp4::earthFixedPositionKm(geometry.place);
+    const double siteKm = std::hypot(site[0], site[1], site[2]);
+    for (std::size_t i = 0; i < 3; ++i) geometry.stationUnit[i] = site[i] / siteKm;
+    const double rs = siteKm / static_cast<double>(earthRadiusKm);
+    const double tilt = std::fabs(geometry.place.latitudeDeg * static_cast<double>(degToRad) -
+                                  std::asin(site[2] / siteKm));
+    double leastEr = 1;
+    const sgp4::Sgp4Result atEpoch = sgp4::propagate(state, 0);
+    if (atEpoch.error == sgp4::Sgp4Error::none) {
+        const sgp4::Vector3& r = atEpoch.positionKm;
+        const sgp4::Vector3& v = atEpoch.velocityKmPerS;
+        const double rKm = std::hypot(r[0], r[1], r[2]);
+        const double v2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        const double a = 1 / (2 / rKm - v2 / sgp4::earthMuKm3PerS2);
+        const std::array<double, 3> h = {r[1] * v[2] - r[2] * v[1], r[2] * v[0] - r[0] * v[2],
+                                         r[0] * v[1] - r[1] * v[0]};
+        const double p = (h[0] * h[0] + h[1] * h[1] + h[2] * h[2]) / sgp4::earthMuKm3PerS2;
+        const double e = a > 0 ? std::sqrt(std::max(0.0, 1 - p / a)) : 1;
+        const double perigeeEr = p / (1 + e) / static_cast<double>(earthRadiusKm);
+        if (std::isfinite(perigeeEr))
+            leastEr = std::max(1.0, 0.95 * perigeeEr);
+    }
+    const double slack = tilt + std::asin(std::min(1.0, 1 / leastEr)) -
+                         std::asin(std::clamp((rs - tilt) / leastEr, 0.0, 1.0));
+    // and a thousandth of a degree for the rounding of the sums
+    geometry.ellipsoidSlackRad = std::max(0.0, slack) + 1e-3 * static_cast<double>(degToRad);
+    return geometry;
+}
+
+// The lean look: elevation, radius and range as the exact look has them,
+// the line of sight's shares east and north; the angles at the Earth's
+// centre (to the satellite, to its orbit's osculating plane, and the way
+// ahead to the station's foot on it) the true ones less ellipsoidSlackRad,
+// so that the search's sphere never tells of them a satellite out of sight
+// that can be seen. The way ahead is given only while the foot lies less than
+// half a turn ahead (the satellite coming towards it); behind, it is 0 (not
+// known), and the search steps by the other bounds.
+LeanLook sgp4LeanLook(const Sgp4Geometry* geometry, UtcSecond second, bool withPlace) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    LeanLook lean{nan, 0, nan, 0, 0, 0, 0, 0};
+    if (!geometry)
+        return lean;
+    const Sgp4Moment moment = sgp4MomentAt(geometry->state, dayNumberOf(second));
+    if (moment.error)
+        return lean;
+    const sgp4::LookAngles look = sgp4::lookAngles(moment.fixed, geometry->place);
+    const auto radiusKm = static_cast<double>(earthRadiusKm);
+    const sgp4::Vector3& r = moment.temePositionKm;
+    const double rKm = std::hypot(r[0], r[1], r[2]);
+    lean.elevationDeg = look.elevationDeg;
+    lean.radiusEr = rKm / radiusKm;
+    lean.rangeEr = look.rangeKm / radiusKm;
+    const double el = look.elevationDeg * static_cast<double>(degToRad);
+    const double az = look.azimuthDeg * static_cast<double>(degToRad);
+    lean.eastShare = std::cos(el) * std::sin(az);
+    lean.northShare = std::cos(el) * std::cos(az);
+    if (!withPlace)
+        return lean;
+    const double slack = geometry->ellipsoidSlackRad;
+    const sgp4::Vector3& p = moment.fixed.positionKm;
+    const std::array<double, 3>& s = geometry->stationUnit;
+    const double toSatellite = (p[0] * s[0] + p[1] * s[1] + p[2] * s[2]) / rKm;
+    lean.centralAngleRad = std::max(0.0, std::acos(std::clamp(toSatellite, -1.0, 1.0)) - slack);
+    // The osculating plane's normal from the TEME state; the station turned
+    // into TEME by the sidereal angle (Earth-fixed = R3(gmst) TEME).
+    const sgp4::Vector3& v = moment.temeVelocityKmPerS;
+    std::array<double, 3> n = {r[1] * v[2] - r[2] * v[1], r[2] * v[0] - r[0] * v[2],
+                               r[0] * v[1] - r[1] * v[0]};
+    const double nLength = std::hypot(n[0], n[1], n[2]);
+    if (!(nLength > 0))
+        return lean;
+    for (double& c : n) c /= nLength;
+    const double cg = std::cos(moment.gmstRad);
+    const double sg = std::sin(moment.gmstRad);
+    const std::array<double, 3> st = {cg * s[0] - sg * s[1], sg * s[0] + cg * s[1], s[2]};
+    const double across = n[0] * st[0] + n[1] * st[1] + n[2] * st[2];
+    lean.planeAngleRad = std::max(0.0, std::asin(std::min(1.0, std::fabs(across))) - slack);
+    // The plane's axes: towards the satellite, and on along its motion (n x r).
+    const std::array<double, 3> x = {r[0] / rKm, r[1] / rKm, r[2] / rKm};
+    const std::array<double, 3> y = {n[1] * x[2] - n[2] * x[1], n[2] * x[0] - n[0] * x[2],
+                                     n[0] * x[1] - n[1] * x[0]};
+    const double ahead = std::atan2(st[0] * y[0] + st[1] * y[1] + st[2] * y[2],
+                                    st[0] * x[0] + st[1] * x[1] + st[2] * x[2]);
+    lean.aheadAlongOrbitRad = ahead > slack ? ahead - slack : 0;
+    return lean;
+}
+
+// Given the geometry and the span's first and last second; the envelope of
+// SGP4 over the span, from the osculating orbit (the conic through the state
+// at a moment) at samples sgp4EnvelopeStepSeconds apart and at both ends.
+// At every moment the radius lies between the osculating perigee and apogee
+// and the speed below the osculating perigee's; between the samples these
+// move by no more than the margins and the change from one sample to the
+// next. A moment the model fails at leaves the envelope unknown.
+OrbitEnvelope sgp4Envelope(const Sgp4Geometry& geometry, UtcSecond first, UtcSecond last) {
+    const auto radiusKm = static_cast<double>(earthRadiusKm);
+    double perigeeLeast = std::numeric_limits<double>::infinity();
+    double apogeeMost = 0;
+    double pLeast = std::numeric_limits<double>::infinity();
+    double pMost = 0;
+    double perigeeJump = 0;
+    double apogeeJump = 0;
+    double lastPerigee = 0;
+    double lastApogee = 0;
+    for (UtcSecond second = first;; second = std::min(second + sgp4EnvelopeStepSeconds, last)) {
+        const Sgp4Moment moment = sgp4MomentAt(geometry.state, dayNumberOf(second));
+        if (moment.error)
+            return {};
+        const sgp4::Vector3& r = moment.temePositionKm;
+        const sgp4::Vector3& v = moment.temeVelocityKmPerS;
+        const double rEr = std::hypot(r[0], r[1], r[2]) / radiusKm;
+        const std::array<double, 3> h = {r[1] * v[2] - r[2] * v[1], r[2] * v[0] - r[0] * v[2],
+                                         r[0] * v[1] - r[1] * v[0]};
+        // Er and Er/s
+        const double vEr2 = (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) / (radiusKm * radiusKm);
+        const double hEr2 =
+            (h[0] * h[0] + h[1] * h[1] + h[2] * h[2]) / (radiusKm * radiusKm * radiusKm * radiusKm);
+        const double inverseA = 2 / rEr - vEr2 / sgp4MuEr3PerS2;
+        const double p = hEr2 / sgp4MuEr3PerS2;
+        if (!(inverseA > 0) || !(p > 0))
+            return {};
+        const double e = std::sqrt(std::max(0.0, 1 - p * inverseA));
+        if (!(e < 1))
+            return {};
+        const double perigee = p / (1 + e);
+        const double apogee = p / (1 - e);
+        if (second != first) {
+            perigeeJump = std::max(perigeeJump, std::fabs(perigee - lastPerigee));
+            apogeeJump = std::max(apogeeJump, std::fabs(apogee - lastApogee));
+        }
+        lastPerigee = perigee;
+        lastApogee = apogee;
+        perigeeLeast = std::min(perigeeLeast, perigee);
+        apogeeMost = std::max(apogeeMost, apogee);
+        pLeast = std::min(pLeast, p);
+        pMost = std::max(pMost, p);
+        if (second >= last)
+            break;
+    }
+    OrbitEnvelope envelope;
+    envelope.leastRadiusEr = perigeeLeast * (1 - sgp4RadiusMargin) - perigeeJump;
+    envelope.greatestRadiusEr = apogeeMost * (1 + sgp4RadiusMargin) + apogeeJump;
+    const double least = envelope.leastRadiusEr;
+    const double greatest = envelope.greatestRadiusEr;
+    if (!(least > 0))
+        return {};
+    const double pLow = pLeast * (1 - sgp4MomentumMargin);
+    const double pHigh = pMost * (1 + sgp4MomentumMargin);
+    const double mu = sgp4MuEr3PerS2;
+    const double omega = static_cast<double>(earthRotationRadPerSecond);
+    // Inertial speed: at most the perigee's, h / r_p.
+    const double inertialSpeed = std::sqrt(mu * pHigh) / least;
+    envelope.speedErPerSecond = (inertialSpeed + omega * greatest) * (1 + sgp4SpeedMargin);
+    // The plane turns in the Earth's frame with the Earth, with the node's
+    // regression by J2 (1.5 J2 n / p^2) and with what the perturbing forces
+    // turn the angular momentum by (|r x f| / h: J2's force is at most
+    // 3 J2 mu / r^4, the Moon's and the Sun's lunarSolarPerSecond2 r).
+    // (n = sqrt(mu / a^3) with a >= p)
+    const double nodeRate = 1.5 * sgp4::j2 * std::sqrt(mu / (pLow * pLow * pLow)) / (pLow * pLow);
+    const double hLow = std::sqrt(mu * pLow);
+    const double wobble =
+        (3 * sgp4::j2 * mu / (least * least * least) + lunarSolarPerSecond2 * greatest * greatest) /
+        hLow;
+    const double drift = nodeRate + wobble;
+    envelope.planeTurnRadPerSecond = (omega + drift) * (1 + accelerationMargin);
+    envelope.stationTurnRadPerSecond = envelope.planeTurnRadPerSecond;
+    // Along the plane: h / r^2 between the perigee's and the apogee's, the
+    // plane's own turning either way.
+    envelope.alongOrbitMostRadPerSecond =
+        (std::sqrt(mu * pHigh) / (least * least) + drift) * (1 + sgp4SpeedMargin);
+    envelope.alongOrbitLeastRadPerSecond =
+        std::max(0.0, (hLow / (greatest * greatest) - drift) * (1 - sgp4SpeedMargin));
+    // The acceleration in the Earth's frame: gravity at the least radius with
+    // J2's part, the Moon and the Sun; Coriolis and centrifugal terms.
+    const double gravity = mu / (least * least) * (1 + 3 * sgp4::j2 / (least * least)) +
+                           lunarSolarPerSecond2 * greatest;
+    const double frameTerms = 2 * omega * envelope.speedErPerSecond + omega * omega * greatest;
+    envelope.accelerationErPerSecond2 = (gravity + frameTerms) * (1 + accelerationMargin);
+    envelope.valid = std::isfinite(envelope.speedErPerSecond) && envelope.speedErPerSecond > 0 &&
+                     std::isfinite(envelope.accelerationErPerSecond2) && std::isfinite(least) &&
+                     std::isfinite(greatest) && std::isfinite(envelope.planeTurnRadPerSecond) &&
+                     std::isfinite(envelope.alongOrbitMostRadPerSecond);
+    return envelope;
+}
+
 }  // namespace
 
 PassModel kitPassModel(const ElementSet& set, const Station& station) {
@@ -850,38 +1094,36 @@ PassModel sgp4PassModel(const ElementSet& set, const Station& station) {
     // The state is made once for the set; a set the model refuses gives no
     // state, and every look at it is below any horizon.
     const auto init = sgp4::initialise(sgp4ElementsOf(set));
-    std::shared_ptr<const sgp4::Sgp4State> state;
+    std::shared_ptr<const Sgp4Geometry> geometry;
     if (const auto* made = std::get_if<sgp4::Sgp4State>(&init))
-        state = std::make_shared<const sgp4::Sgp4State>(*made);
-    auto look = [state, station](UtcSecond second) {
+        geometry = std::make_shared<const Sgp4Geometry>(sgp4GeometryOf(*made, station));
+    PassModel model;
+    model.lean = [geometry](UtcSecond second, bool withPlace) {
+        return sgp4LeanLook(geometry.get(), second, withPlace);
+    };
+    model.exact = [geometry](UtcSecond second) {
+        // The lean look's elevation is this one, bit for bit: both come from
+        // the same look at the same state.
         Sighting sighting;
         sighting.point.second = second;
         sighting.point.elevationDeg = std::numeric_limits<long double>::quiet_NaN();
         sighting.point.azimuthDeg = std::numeric_limits<long double>::quiet_NaN();
-        if (!state)
+        if (!geometry)
             return sighting;
-        const Sgp4View view =
-            viewWithSgp4(*state, station, static_cast<long double>(second) / secondsPerDay);
-        if (view.error)
+        const Sgp4Moment moment = sgp4MomentAt(geometry->state, dayNumberOf(second));
+        if (moment.error)
             return sighting;
-        sighting.point.azimuthDeg = view.sighting.look.azimuthDeg;
-        sighting.point.elevationDeg = view.sighting.look.elevationDeg;
-        sighting.radiusEr = view.radiusKm / earthRadiusKm;
+        const sgp4::LookAngles look = sgp4::lookAngles(moment.fixed, geometry->place);
+        sighting.point.azimuthDeg = look.azimuthDeg;
+        sighting.point.elevationDeg = look.elevationDeg;
+        const sgp4::Vector3& r = moment.temePositionKm;
+        sighting.radiusEr = std::hypot(r[0], r[1], r[2]) / earthRadiusKm;
         return sighting;
     };
-    PassModel model;
-    // The lean look is the exact one: SGP4 computes in double already. With
-    // no envelope the search looks at every second.
-    model.lean = [look](UtcSecond second, bool) {
-        LeanLook lean;
-        const Sighting seen = look(second);
-        lean.elevationDeg = static_cast<double>(seen.point.elevationDeg);
-        lean.radiusEr = static_cast<double>(seen.radiusEr);
-        lean.rangeEr = std::numeric_limits<double>::quiet_NaN();
-        return lean;
+    model.envelope = [geometry](UtcSecond first, UtcSecond last) {
+        return geometry ? sgp4Envelope(*geometry, first, last) : OrbitEnvelope{};
     };
-    model.exact = look;
-    model.envelope = [](UtcSecond, UtcSecond) { return OrbitEnvelope{}; };
+    // The lean look is the exact one: SGP4 computes in double already.
     model.leanToleranceDeg = 0;
     return model;
 }
