@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <variant>
 
 #include "astro/astro.hpp"
@@ -223,7 +224,8 @@ MotionBound motionBound(const OrbitEnvelope& envelope, double minElevationDeg) {
     // whose angle at the centre is 90 deg - h - asin(cos h / r); the widest is at the apogee.
     // Only for an orbit above the ground throughout: the triangle needs r >= 1.
     bound.centralRateRadPerSecond = perigeeEr >= 1 ? bound.speedErPerSecond / perigeeEr : 0;
-    bound.visibleCentralAngleRad = pi / 2 - h - std::asin(std::min(1.0, std::cos(h) / apogeeEr));
+    bound.visibleCentralAngleRad = pi / 2 - h - std::asin(std::min(1.0, std::cos(h) / apogeeEr)) +
+                                   static_cast<double>(envelope.visibleAngleSlackRad);
     bound.valid = std::isfinite(bound.rangeBelowErFloor);
     return bound;
 }
@@ -855,15 +857,18 @@ constexpr double sgp4SpeedMargin = 0.1;
 // radius of distance: twice their tidal terms at their least distances
 // (Moon 4902.8 km^3/s^2 at 356400 km, Sun 1.32712e11 km^3/s^2 at 1.471e8 km)
 constexpr double lunarSolarPerSecond2 = 3.1e-13;
+// rad per degree, exact, as the look angles take it
+constexpr long double radPerDegExact = pi / 180;
 
 // What the looks and the envelope of one set and one station share.
 struct Sgp4Geometry {
     sgp4::Sgp4State state;
     sgp4::GeodeticPlace place;
-    std::array<double, 3> stationUnit{};  // Earth-fixed, from the Earth's centre
-    // rad; how much wider the angle at the Earth's centre between station and
-    // satellite can be than the search's sphere allows for a given elevation
-    double ellipsoidSlackRad = 0;
+    sgp4::Vector3 siteKm{};                                 // Earth-fixed
+    std::array<double, 3> stationUnit{};                    // Earth-fixed, from the Earth's centre
+    double sinLat = 0, cosLat = 0, sinLon = 0, cosLon = 0;  // geodetic
+    double stationRadiusEr = 1;
+    double tiltRad = 0;  // between the geodetic zenith and the radius
 };
 
 long double dayNumberOf(UtcSecond second) {
@@ -876,51 +881,47 @@ long double dayNumberOf(UtcSecond second) {
 // the radius, and a satellite at radius r seen that high lies at most
 // 90 deg - (h - t) - asin(rs cos(h - t) / r) from the station at the centre:
 // beyond the sphere's 90 deg - h - asin(cos h / r) by no more than
-// t + asin(1 / r) - asin((rs - t) / r), largest at the least radius. The
-// least radius is taken as 0.95 of the osculating perigee at the epoch, far
-// below where drag or the periodic terms take it within the search's spans
-// (a perigee that falls further has decayed).
+// t + asin(1 / r) - asin((rs - t) / r) (cos(h - t) >= cos h - t), which
+// grows as r shrinks. Given the station's radius (Earth radii), its tilt
+// (rad) and the least radius of the satellite; returns that slack, with a
+// thousandth of a degree for the rounding of the sums.
+double ellipsoidSlackRad(double stationRadiusEr, double tiltRad, double leastRadiusEr) {
+    const double r = std::max(leastRadiusEr, 1.0);
+    const double slack = tiltRad + std::asin(std::min(1.0, 1 / r)) -
+                         std::asin(std::clamp((stationRadiusEr - tiltRad) / r, 0.0, 1.0));
+    return std::max(0.0, slack) + 1e-3 * static_cast<double>(degToRad);
+}
+
+// degrees; how far the lean look's elevation may lie from the exact look's.
+// Both take the same formulas in double from the same state, the lean one
+// with the station's figures made once and square roots for hypot: they part
+// by the rounding of a few operations, some 1e-13 degrees.
+constexpr long double sgp4LeanToleranceDeg = 1e-9L;
+
 Sgp4Geometry sgp4GeometryOf(const sgp4::Sgp4State& state, const Station& station) {
     Sgp4Geometry geometry;
     geometry.state = state;
     geometry.place = sgp4StationPlace(station);
-    const sgp4::Vector3 site = sgp4::earthFixedPositionKm(geometry.place);
+    geometry.siteKm = sgp4::earthFixedPositionKm(geometry.place);
+    const sgp4::Vector3& site = geometry.siteKm;
     const double siteKm = std::hypot(site[0], site[1], site[2]);
     for (std::size_t i = 0; i < 3; ++i) geometry.stationUnit[i] = site[i] / siteKm;
-    const double rs = siteKm / static_cast<double>(earthRadiusKm);
-    const double tilt = std::fabs(geometry.place.latitudeDeg * static_cast<double>(degToRad) -
-                                  std::asin(site[2] / siteKm));
-    double leastEr = 1;
-    const sgp4::Sgp4Result atEpoch = sgp4::propagate(state, 0);
-    if (atEpoch.error == sgp4::Sgp4Error::none) {
-        const sgp4::Vector3& r = atEpoch.positionKm;
-        const sgp4::Vector3& v = atEpoch.velocityKmPerS;
-        const double rKm = std::hypot(r[0], r[1], r[2]);
-        const double v2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-        const double a = 1 / (2 / rKm - v2 / sgp4::earthMuKm3PerS2);
-        const std::array<double, 3> h = {r[1] * v[2] - r[2] * v[1], r[2] * v[0] - r[0] * v[2],
-                                         r[0] * v[1] - r[1] * v[0]};
-        const double p = (h[0] * h[0] + h[1] * h[1] + h[2] * h[2]) / sgp4::earthMuKm3PerS2;
-        const double e = a > 0 ? std::sqrt(std::max(0.0, 1 - p / a)) : 1;
-        const double perigeeEr = p / (1 + e) / static_cast<double>(earthRadiusKm);
-        if (std::isfinite(perigeeEr))
-            leastEr = std::max(1.0, 0.95 * perigeeEr);
-    }
-    const double slack = tilt + std::asin(std::min(1.0, 1 / leastEr)) -
-                         std::asin(std::clamp((rs - tilt) / leastEr, 0.0, 1.0));
-    // and a thousandth of a degree for the rounding of the sums
-    geometry.ellipsoidSlackRad = std::max(0.0, slack) + 1e-3 * static_cast<double>(degToRad);
+    const double lat = geometry.place.latitudeDeg * static_cast<double>(radPerDegExact);
+    const double lon = geometry.place.longitudeEastDeg * static_cast<double>(radPerDegExact);
+    geometry.sinLat = std::sin(lat);
+    geometry.cosLat = std::cos(lat);
+    geometry.sinLon = std::sin(lon);
+    geometry.cosLon = std::cos(lon);
+    geometry.stationRadiusEr = siteKm / static_cast<double>(earthRadiusKm);
+    geometry.tiltRad = std::fabs(lat - std::asin(site[2] / siteKm));
     return geometry;
 }
 
-// The lean look: elevation, radius and range as the exact look has them,
-// the line of sight's shares east and north; the angles at the Earth's
-// centre (to the satellite, to its orbit's osculating plane, and the way
-// ahead to the station's foot on it) the true ones less ellipsoidSlackRad,
-// so that the search's sphere never tells of them a satellite out of sight
-// that can be seen. The way ahead is given only while the foot lies less than
-// half a turn ahead (the satellite coming towards it); behind, it is 0 (not
-// known), and the search steps by the other bounds.
+// The lean look: elevation, radius and range as the exact look has them
+// (within sgp4LeanToleranceDeg), the line of sight's shares east and north;
+// with the place, the true angles at the Earth's centre: to the satellite,
+// to its orbit's osculating plane, and the way ahead along it to the
+// station's foot on it.
 LeanLook sgp4LeanLook(const Sgp4Geometry* geometry, UtcSecond second, bool withPlace) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     LeanLook lean{nan, 0, nan, 0, 0, 0, 0, 0};
@@ -929,30 +930,38 @@ LeanLook sgp4LeanLook(const Sgp4Geometry* geometry, UtcSecond second, bool withP
     const Sgp4Moment moment = sgp4MomentAt(geometry->state, dayNumberOf(second));
     if (moment.error)
         return lean;
-    const sgp4::LookAngles look = sgp4::lookAngles(moment.fixed, geometry->place);
     const auto radiusKm = static_cast<double>(earthRadiusKm);
-    const sgp4::Vector3& r = moment.temePositionKm;
-    const double rKm = std::hypot(r[0], r[1], r[2]);
-    lean.elevationDeg = look.elevationDeg;
+    const sgp4::Vector3& p = moment.fixed.positionKm;
+    const sgp4::Vector3& site = geometry->siteKm;
+    const double rho[3] = {p[0] - site[0], p[1] - site[1], p[2] - site[2]};
+    const double sinLat = geometry->sinLat, cosLat = geometry->cosLat;
+    const double sinLon = geometry->sinLon, cosLon = geometry->cosLon;
+    // The horizon's axes as the exact look takes them.
+    const double east = -sinLon * rho[0] + cosLon * rho[1];
+    const double north = -sinLat * cosLon * rho[0] - sinLat * sinLon * rho[1] + cosLat * rho[2];
+    const double up = cosLat * cosLon * rho[0] + cosLat * sinLon * rho[1] + sinLat * rho[2];
+    const double range = std::sqrt(rho[0] * rho[0] + rho[1] * rho[1] + rho[2] * rho[2]);
+    if (!(range > 0))
+        return lean;
+    const double rKm = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    lean.elevationDeg = std::atan2(up, std::sqrt(east * east + north * north)) /
+                        static_cast<double>(radPerDegExact);
     lean.radiusEr = rKm / radiusKm;
-    lean.rangeEr = look.rangeKm / radiusKm;
-    const double el = look.elevationDeg * static_cast<double>(degToRad);
-    const double az = look.azimuthDeg * static_cast<double>(degToRad);
-    lean.eastShare = std::cos(el) * std::sin(az);
-    lean.northShare = std::cos(el) * std::cos(az);
+    lean.rangeEr = range / radiusKm;
+    lean.eastShare = east / range;
+    lean.northShare = north / range;
     if (!withPlace)
         return lean;
-    const double slack = geometry->ellipsoidSlackRad;
-    const sgp4::Vector3& p = moment.fixed.positionKm;
     const std::array<double, 3>& s = geometry->stationUnit;
     const double toSatellite = (p[0] * s[0] + p[1] * s[1] + p[2] * s[2]) / rKm;
-    lean.centralAngleRad = std::max(0.0, std::acos(std::clamp(toSatellite, -1.0, 1.0)) - slack);
+    lean.centralAngleRad = std::acos(std::clamp(toSatellite, -1.0, 1.0));
     // The osculating plane's normal from the TEME state; the station turned
     // into TEME by the sidereal angle (Earth-fixed = R3(gmst) TEME).
+    const sgp4::Vector3& r = moment.temePositionKm;
     const sgp4::Vector3& v = moment.temeVelocityKmPerS;
     std::array<double, 3> n = {r[1] * v[2] - r[2] * v[1], r[2] * v[0] - r[0] * v[2],
                                r[0] * v[1] - r[1] * v[0]};
-    const double nLength = std::hypot(n[0], n[1], n[2]);
+    const double nLength = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (!(nLength > 0))
         return lean;
     for (double& c : n) c /= nLength;
@@ -960,14 +969,14 @@ LeanLook sgp4LeanLook(const Sgp4Geometry* geometry, UtcSecond second, bool withP
     const double sg = std::sin(moment.gmstRad);
     const std::array<double, 3> st = {cg * s[0] - sg * s[1], sg * s[0] + cg * s[1], s[2]};
     const double across = n[0] * st[0] + n[1] * st[1] + n[2] * st[2];
-    lean.planeAngleRad = std::max(0.0, std::asin(std::min(1.0, std::fabs(across))) - slack);
+    lean.planeAngleRad = std::asin(std::min(1.0, std::fabs(across)));
     // The plane's axes: towards the satellite, and on along its motion (n x r).
     const std::array<double, 3> x = {r[0] / rKm, r[1] / rKm, r[2] / rKm};
     const std::array<double, 3> y = {n[1] * x[2] - n[2] * x[1], n[2] * x[0] - n[0] * x[2],
                                      n[0] * x[1] - n[1] * x[0]};
     const double ahead = std::atan2(st[0] * y[0] + st[1] * y[1] + st[2] * y[2],
                                     st[0] * x[0] + st[1] * x[1] + st[2] * x[2]);
-    lean.aheadAlongOrbitRad = ahead > slack ? ahead - slack : 0;
+    lean.aheadAlongOrbitRad = ahead < 0 ? ahead + 2 * std::numbers::pi : ahead;
     return lean;
 }
 
@@ -1030,6 +1039,8 @@ OrbitEnvelope sgp4Envelope(const Sgp4Geometry& geometry, UtcSecond first, UtcSec
     const double greatest = envelope.greatestRadiusEr;
     if (!(least > 0))
         return {};
+    envelope.visibleAngleSlackRad =
+        ellipsoidSlackRad(geometry.stationRadiusEr, geometry.tiltRad, least);
     const double pLow = pLeast * (1 - sgp4MomentumMargin);
     const double pHigh = pMost * (1 + sgp4MomentumMargin);
     const double mu = sgp4MuEr3PerS2;
@@ -1102,8 +1113,6 @@ PassModel sgp4PassModel(const ElementSet& set, const Station& station) {
         return sgp4LeanLook(geometry.get(), second, withPlace);
     };
     model.exact = [geometry](UtcSecond second) {
-        // The lean look's elevation is this one, bit for bit: both come from
-        // the same look at the same state.
         Sighting sighting;
         sighting.point.second = second;
         sighting.point.elevationDeg = std::numeric_limits<long double>::quiet_NaN();
@@ -1123,8 +1132,7 @@ PassModel sgp4PassModel(const ElementSet& set, const Station& station) {
     model.envelope = [geometry](UtcSecond first, UtcSecond last) {
         return geometry ? sgp4Envelope(*geometry, first, last) : OrbitEnvelope{};
     };
-    // The lean look is the exact one: SGP4 computes in double already.
-    model.leanToleranceDeg = 0;
+    model.leanToleranceDeg = sgp4LeanToleranceDeg;
     return model;
 }
 
