@@ -849,10 +849,15 @@ constexpr double sgp4MuEr3PerS2 = sgp4::earthMuKm3PerS2 / (static_cast<double>(e
 constexpr double sgp4RadiusMargin = 0.01;
 // The semi-latus rectum (the orbit's angular momentum) likewise, twice as wide.
 constexpr double sgp4MomentumMargin = 0.02;
-// The speeds by this share: SGP4's velocity is its own series, not the
-// derivative of its position, and differs from it by the short-period terms'
-// order (below 1 %); the rest is room.
-constexpr double sgp4SpeedMargin = 0.1;
+// The osculating perigee's speed and the angular rates at perigee and apogee
+// are widened by this share between the samples, for the short-period terms
+// (some 0.3 % in a low orbit, less in a deep-space one).
+constexpr double sgp4ShortPeriodShare = 0.02;
+// The speeds by this share again: SGP4's velocity is its own series, not the
+// derivative of its position; over the bulletins' sets it follows the
+// position's change to within 7e-4 of itself (highly eccentric orbits at
+// perigee), far less for the rest. The rest is room.
+constexpr double sgp4SpeedMargin = 0.03;
 // 1/s^2; what the Moon and the Sun can add to the acceleration per Earth
 // radius of distance: twice their tidal terms at their least distances
 // (Moon 4902.8 km^3/s^2 at 356400 km, Sun 1.32712e11 km^3/s^2 at 1.471e8 km)
@@ -992,11 +997,16 @@ OrbitEnvelope sgp4Envelope(const Sgp4Geometry& geometry, UtcSecond first, UtcSec
     double perigeeLeast = std::numeric_limits<double>::infinity();
     double apogeeMost = 0;
     double pLeast = std::numeric_limits<double>::infinity();
-    double pMost = 0;
     double perigeeJump = 0;
     double apogeeJump = 0;
     double lastPerigee = 0;
     double lastApogee = 0;
+    // Er/s and rad/s; the osculating perigee's speed, the angular rates at
+    // perigee and at apogee, their extremes and changes between samples
+    double perigeeSpeedMost = 0, perigeeRateMost = 0;
+    double apogeeRateLeast = std::numeric_limits<double>::infinity();
+    double lastSpeed = 0, lastPerigeeRate = 0, lastApogeeRate = 0;
+    double speedJump = 0, perigeeRateJump = 0, apogeeRateJump = 0;
     for (UtcSecond second = first;; second = std::min(second + sgp4EnvelopeStepSeconds, last)) {
         const Sgp4Moment moment = sgp4MomentAt(geometry.state, dayNumberOf(second));
         if (moment.error)
@@ -1019,16 +1029,28 @@ OrbitEnvelope sgp4Envelope(const Sgp4Geometry& geometry, UtcSecond first, UtcSec
             return {};
         const double perigee = p / (1 + e);
         const double apogee = p / (1 - e);
+        const double angularMomentum = std::sqrt(hEr2);
+        const double perigeeSpeed = angularMomentum / perigee;
+        const double perigeeRate = perigeeSpeed / perigee;
+        const double apogeeRate = angularMomentum / (apogee * apogee);
         if (second != first) {
             perigeeJump = std::max(perigeeJump, std::fabs(perigee - lastPerigee));
             apogeeJump = std::max(apogeeJump, std::fabs(apogee - lastApogee));
+            speedJump = std::max(speedJump, std::fabs(perigeeSpeed - lastSpeed));
+            perigeeRateJump = std::max(perigeeRateJump, std::fabs(perigeeRate - lastPerigeeRate));
+            apogeeRateJump = std::max(apogeeRateJump, std::fabs(apogeeRate - lastApogeeRate));
         }
         lastPerigee = perigee;
         lastApogee = apogee;
+        lastSpeed = perigeeSpeed;
+        lastPerigeeRate = perigeeRate;
+        lastApogeeRate = apogeeRate;
+        perigeeSpeedMost = std::max(perigeeSpeedMost, perigeeSpeed);
+        perigeeRateMost = std::max(perigeeRateMost, perigeeRate);
+        apogeeRateLeast = std::min(apogeeRateLeast, apogeeRate);
         perigeeLeast = std::min(perigeeLeast, perigee);
         apogeeMost = std::max(apogeeMost, apogee);
         pLeast = std::min(pLeast, p);
-        pMost = std::max(pMost, p);
         if (second >= last)
             break;
     }
@@ -1042,11 +1064,10 @@ OrbitEnvelope sgp4Envelope(const Sgp4Geometry& geometry, UtcSecond first, UtcSec
     envelope.visibleAngleSlackRad =
         ellipsoidSlackRad(geometry.stationRadiusEr, geometry.tiltRad, least);
     const double pLow = pLeast * (1 - sgp4MomentumMargin);
-    const double pHigh = pMost * (1 + sgp4MomentumMargin);
     const double mu = sgp4MuEr3PerS2;
     const double omega = static_cast<double>(earthRotationRadPerSecond);
-    // Inertial speed: at most the perigee's, h / r_p.
-    const double inertialSpeed = std::sqrt(mu * pHigh) / least;
+    // Inertial speed: at every moment at most its osculating perigee's, h / r_p.
+    const double inertialSpeed = perigeeSpeedMost * (1 + sgp4ShortPeriodShare) + speedJump;
     envelope.speedErPerSecond = (inertialSpeed + omega * greatest) * (1 + sgp4SpeedMargin);
     // The plane turns in the Earth's frame with the Earth, with the node's
     // regression by J2 (1.5 J2 n / p^2) and with what the perturbing forces
@@ -1064,9 +1085,11 @@ OrbitEnvelope sgp4Envelope(const Sgp4Geometry& geometry, UtcSecond first, UtcSec
     // Along the plane: h / r^2 between the perigee's and the apogee's, the
     // plane's own turning either way.
     envelope.alongOrbitMostRadPerSecond =
-        (std::sqrt(mu * pHigh) / (least * least) + drift) * (1 + sgp4SpeedMargin);
+        (perigeeRateMost * (1 + sgp4ShortPeriodShare) + perigeeRateJump + drift) *
+        (1 + sgp4SpeedMargin);
     envelope.alongOrbitLeastRadPerSecond =
-        std::max(0.0, (hLow / (greatest * greatest) - drift) * (1 - sgp4SpeedMargin));
+        std::max(0.0, (apogeeRateLeast * (1 - sgp4ShortPeriodShare) - apogeeRateJump - drift) *
+                          (1 - sgp4SpeedMargin));
     // The acceleration in the Earth's frame: gravity at the least radius with
     // J2's part, the Moon and the Sun; Coriolis and centrifugal terms.
     const double gravity = mu / (least * least) * (1 + 3 * sgp4::j2 / (least * least)) +
