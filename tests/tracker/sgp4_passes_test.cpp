@@ -18,6 +18,7 @@
 
 #include "tests/support/outside_tools.hpp"
 #include "tests/support/program_runner.hpp"
+#include "tracker/model/orbit.hpp"
 #include "tracker/plans/passes.hpp"
 
 namespace {
@@ -259,6 +260,28 @@ TEST(Sgp4Search, GrazingPassesOfASecondAreFound) {
         const Expected grazing = passesOfScan(scan, jan21, day, top);
         expectSame(grazing, tracker::findPasses(set, station, jan21, day, top));
     }
+}
+
+// The track of a pass (sky charts, the rotor's pass plan) is what the
+// tracker's computePosition gives at each of its seconds.
+TEST(Sgp4Search, ThePassTrackIsThePositionOfEverySecond) {
+    const ElementSet& set = setNamed("MOLNIYA 1-29").set;
+    const Station station = sgp4Station();
+    const std::optional<Pass> pass = tracker::findNextPass(set, station, jan21, day, 0);
+    ASSERT_TRUE(pass.has_value());
+    ASSERT_TRUE(pass->aos && pass->los);
+    const std::vector<tracker::TrackPoint> track = tracker::passTrack(set, station, *pass);
+    ASSERT_EQ(static_cast<UtcSecond>(track.size()), pass->los->second - pass->aos->second + 1);
+    for (UtcSecond s = pass->aos->second; s <= pass->los->second; s += 97) {
+        const tracker::Observation obs =
+            tracker::computePosition(set, station, static_cast<long double>(s) / day);
+        const tracker::TrackPoint& point = track[static_cast<std::size_t>(s - pass->aos->second)];
+        ASSERT_EQ(point.second, s);
+        EXPECT_EQ(point.azimuthDeg, obs.lineOfSight.azimuthDeg) << s;
+        EXPECT_EQ(point.elevationDeg, obs.lineOfSight.elevationDeg) << s;
+    }
+    EXPECT_GE(track.front().elevationDeg, 0);
+    EXPECT_GE(track.back().elevationDeg, 0);
 }
 
 // python3-sgp4 at every second, turned topocentric by the suite's script.

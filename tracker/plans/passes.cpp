@@ -1251,13 +1251,9 @@ std::vector<TrackPoint> passTrack(const PassModel& model, const Pass& pass) {
 }
 
 std::vector<TrackPoint> passTrack(const ElementSet& set, const Station& station, const Pass& pass) {
-    std::vector<TrackPoint> track;
-    if (pass.lastSecond < pass.firstSecond)
-        return track;
-    track.reserve(static_cast<std::size_t>(pass.lastSecond - pass.firstSecond + 1));
-    for (UtcSecond s = pass.firstSecond; s <= pass.lastSecond; ++s)
-        track.push_back(trackPointAt(set, station, s));
-    return track;
+    // The model's exact look is trackPointAt's, with SGP4's state made once
+    // for the whole track rather than at every second.
+    return passTrack(passModelFor(set, station), pass);
 }
 
 }  // namespace tracker
