@@ -34,6 +34,9 @@ namespace {
 constexpr std::string_view abortedText = "VELKA abgebrochen...";
 constexpr std::string_view noTerminalText =
     "VELKA braucht ein Terminal für Bildschirm und Tastatur."_cp437;
+constexpr std::string_view notEnabledText = "Das VELKA-Rotorinterface ist nicht aktiviert.";
+constexpr std::string_view keepOffsetsQuestion =
+    "Versatz geändert: in FUNK.DAT behalten? (J/N)"_cp437;
 
 // The satellite table for following `slot`, loaded as the tracker loads it;
 // false, with the loaded satellites listed, when the slot holds none.
@@ -130,31 +133,71 @@ bool startScreen(FullScreen& full, platform::ConsoleOut& out) {
 }
 
 // The screen cleared and given back to the terminal, and the warnings it
-// covered said again.
-void endScreen(FullScreen& full, const Task& task) {
+// covered said again, then `lastWord` (CP437) when there is one.
+void endScreen(FullScreen& full, const Task& task, const std::string& lastWord = {}) {
     if (!full.started)
         return;
     full.started = false;
     full.screen.clear();
     full.screen.stop();
     platform::clearTerminalAroundFullScreen();
-    if (task.warnings && !task.warnings->empty()) {
+    if ((task.warnings && !task.warnings->empty()) || !lastWord.empty()) {
         platform::ConsoleOut err(2);
-        for (const std::string& line : *task.warnings) err.line(line);
+        if (task.warnings)
+            for (const std::string& line : *task.warnings) err.line(line);
+        if (!lastWord.empty())
+            err.line(lastWord);
         err.flush();
     }
 }
 
+// Asks on the prompt row whether to keep the offsets; true for J, false for
+// N or Esc.
+bool keepAsked(Display& display) {
+    constexpr int escCode = 27;
+    constexpr int ctrlLCode = 12;
+    showPrompt(display, layout::followPromptColumn, keepOffsetsQuestion);
+    for (;;) {
+        if (!keyWithin(display, 1000))
+            continue;
+        const int code = display.screen->readKey();
+        if (code == 'j' || code == 'J')
+            return true;
+        if (code == 'n' || code == 'N' || code == escCode)
+            return false;
+        if (code == 0)
+            display.screen->readKey();  // an extended key: its code too
+        else if (code == ctrlLCode)
+            redraw(display);
+    }
+}
+
+// At the end of following: offsets the keys moved are kept in FUNK.DAT's
+// block when the operator says so. The German line for standard error when
+// the file could not be written (the old one then stays as it was), else
+// nothing.
+std::string keepOffsets(Display& display, const Task& task) {
+    if (task.radio == nullptr || !offsetsChanged(*task.radio) || !keepAsked(display))
+        return {};
+    const tracker::OffsetsWritten written = tracker::writeOffsets(
+        std::string(tracker::frequencyFileName), task.radio->block, task.radio->offsets);
+    if (written.written)
+        return {};
+    return "Versatz nicht in " + std::string(tracker::frequencyFileName) +
+           " geschrieben, die Datei bleibt, wie sie war: " + written.reason;
+}
+
 // The rotor's fixed part; then the follow mode, and the manual control
-// after it (or alone).
-void steer(Display& display, Rotor& rotor, ControlState state, const Task& task,
-           const tracker::RotorTravel& travel) {
+// after it (or alone); at the end the question whether to keep the offsets.
+// Returns keepOffsets' line.
+std::string steer(Display& display, Rotor& rotor, ControlState state, const Task& task,
+                  const tracker::RotorTravel& travel) {
     draw(display, fixedTexts(rotor));
     bool manual = task.slot == 0;
     if (!manual) {
         const auto& set = task.table->slots[static_cast<std::size_t>(task.slot)];
         const FollowOutcome outcome =
-            runFollowMode(display, rotor, set, *task.station, travel, task.radio, task.rig);
+            runFollowMode(display, &rotor, set, *task.station, travel, task.radio, task.rig);
         if (outcome.end == FollowEnd::ManualKey) {
             showPrompt(display, layout::manualPromptColumn, manualPromptText);
             clearFollowRows(display);
@@ -165,6 +208,7 @@ void steer(Display& display, Rotor& rotor, ControlState state, const Task& task,
     }
     if (manual)
         runManualControl(display, rotor, state);
+    return keepOffsets(display, task);
 }
 
 constexpr std::string_view waitingPrompt = "wartet auf den Rotor - abbrechen mit ESCape";
@@ -235,8 +279,8 @@ int runHamlibRotor(RotorSettings& settings, const Task& task, platform::ConsoleO
     settings.stopAngle = static_cast<std::int16_t>(std::ceil(travel->minAzimuthDeg));
     if (!full.started && !startScreen(full, out))
         return 1;
-    steer(full.display, rotor, startState(settings), task, *travel);
-    endScreen(full, task);
+    const std::string lastWord = steer(full.display, rotor, startState(settings), task, *travel);
+    endScreen(full, task, lastWord);
     return 0;
 }
 
@@ -255,8 +299,24 @@ int runInterfaceRotor(RotorSettings& settings, const Task& task, platform::Conso
     FullScreen full;
     if (!startScreen(full, out))
         return 1;
-    steer(full.display, rotor, state, task, *travel);
-    endScreen(full, task);
+    const std::string lastWord = steer(full.display, rotor, state, task, *travel);
+    endScreen(full, task, lastWord);
+    return 0;
+}
+
+// No rotor: the satellite followed with the radio alone, on the follow
+// screen without the rotor's rows. The pass plan's line is the one for a
+// rotor of the station file's keys.
+int runRadioAlone(const Task& task, platform::ConsoleOut& out) {
+    FullScreen full;
+    if (!startScreen(full, out))
+        return 1;
+    const tracker::RotorTravelResult travel = tracker::rotorTravelFromKeys(task.rotorKeys);
+    const auto& set = task.table->slots[static_cast<std::size_t>(task.slot)];
+    runFollowMode(full.display, nullptr, set, *task.station,
+                  travel.travel.value_or(tracker::RotorTravel{}), task.radio, task.rig);
+    const std::string lastWord = keepOffsets(full.display, task);
+    endScreen(full, task, lastWord);
     return 0;
 }
 
@@ -305,8 +365,11 @@ int runRotorUtility(int slot) {
         return 1;
     }
     sayRotorNotes(file, warn);
-    if (!settings.interfaceEnabled && !settings.hamlibRotor)
-        return abortWith(out, "Das VELKA-Rotorinterface ist nicht aktiviert.");
+    // With a rig and no rotor a satellite is followed by the radio alone.
+    const bool rotorSet = settings.interfaceEnabled || settings.hamlibRotor;
+    const bool radioAlone = !rotorSet && settings.hamlibRig && slot != 0;
+    if (!rotorSet && !radioAlone)
+        return abortWith(out, std::string(notEnabledText));
     tracker::Station station;
     tracker::SatelliteTable table;
     if (slot != 0 && !loadForFollowing(slot, file, station, table, out, warn))
@@ -340,6 +403,11 @@ int runRotorUtility(int slot) {
                 return abortWith(out, failure);
             task.rig = rig.get();
         }
+    }
+    if (radioAlone) {
+        if (task.rig == nullptr)  // no block in FUNK.DAT: nothing to follow with
+            return abortWith(out, std::string(notEnabledText));
+        return runRadioAlone(task, out);
     }
     if (settings.hamlibRotor)
         return runHamlibRotor(settings, task, out, *rotorWorker);

@@ -10,6 +10,7 @@
 #include "rotor/radio_follow.hpp"
 #include "tracker/model/calendar.hpp"
 #include "tracker/model/orbit.hpp"
+#include "tracker/model/sgp4model.hpp"
 #include "tracker/report.hpp"
 #include "tracker/station/clockcheck.hpp"
 
@@ -33,6 +34,11 @@ constexpr long double prePositionMarginS = 10;
 
 constexpr std::string_view followPrompt =
     "folgt dem Satelliten - Cursortasten: von Hand - abbrechen mit ESCape";
+constexpr std::string_view radioOnlyPrompt = "folgt dem Satelliten - abbrechen mit ESCape";
+constexpr std::string_view noRotorLine =
+    "Kein Rotor eingestellt: nur das Funkgerät folgt dem Satelliten."_cp437;
+constexpr std::string_view offsetKeysLine =
+    "Uplink-Versatz: Bild auf/Bild ab 10 Hz, Tasten + und - 100 Hz"_cp437;
 
 // The whole UTC second of a day number (that of a whole second).
 tracker::UtcSecond wholeSecondOf(long double dayNumber) {
@@ -217,16 +223,29 @@ std::vector<ScreenText> followTexts(const FollowView& view) {
     return texts;
 }
 
-FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
+std::string noRotorText() {
+    return std::string(noRotorLine);
+}
+
+std::string offsetKeysText() {
+    return std::string(offsetKeysLine);
+}
+
+FollowOutcome runFollowMode(Display& display, Rotor* rotor, const tracker::ElementSet& set,
                             const tracker::Station& station, const tracker::RotorTravel& travel,
                             Radio* radio, RigWorker* rig) {
-    const RotorSettings& settings = *rotor.device.settings;
     FollowView view;
     view.name = set.name;
     NextPass next;
     TurnWatch turn;
     std::optional<Aim> sent;
-    showPrompt(display, layout::followPromptColumn, followPrompt);
+    showPrompt(display, layout::followPromptColumn,
+               rotor != nullptr ? followPrompt : radioOnlyPrompt);
+    if (rotor == nullptr)
+        draw(display, {{layout::textColumn, layout::azimuthRow, row(noRotorText())}});
+    const bool offsetKeys = radio != nullptr && uplinkOffsetMovable(*radio);
+    if (offsetKeys)
+        draw(display, {{layout::followPromptColumn, layout::offsetKeysRow, offsetKeysText()}});
 
     for (;;) {
         const Moment now = momentNow(station);
@@ -235,7 +254,14 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
         const tracker::Diagnostics onScreen = [&view](std::string_view line) {
             view.staleWarning = line;
         };
-        tracker::warnIfStale(set, now.day, onScreen);
+        if (view.obs.modelError) {
+            // The station's model gives no position now (SGP4: a decayed set):
+            // said where the satellite's warnings stand; the set never rises.
+            view.staleWarning = "SGP4 rechnet keine Position: " +
+                                std::string(tracker::sgp4ErrorText(*view.obs.modelError));
+        } else {
+            tracker::warnIfStale(set, now.day, onScreen);
+        }
         // Without stale elements, a clock an hour off is what spoils the aim.
         if (view.staleWarning.empty())
             tracker::warnOfClockZone(station, onScreen);
@@ -253,34 +279,49 @@ FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::Eleme
         view.riseTime = next.riseTime;
         view.planLine = next.plan.commands.empty() ? std::string() : tracker::planLine(next.plan);
 
-        // Aim.
-        view.turningRound = aimRotor(
-            rotor, sent, aimFor(settings, view.obs, up, next, second, sent), up, turn, now.day);
-
-        // Draw.
+        // Aim, and draw.
+        if (rotor != nullptr) {
+            view.turningRound = aimRotor(
+                *rotor, sent, aimFor(*rotor->device.settings, view.obs, up, next, second, sent), up,
+                turn, now.day);
+        }
         draw(display, followTexts(view));
-        draw(display, commandTexts(rotor, *sent));
-        tick(rotor);
-        draw(display, reportTexts(rotor));
+        if (rotor != nullptr) {
+            draw(display, commandTexts(*rotor, *sent));
+            tick(*rotor);
+            draw(display, reportTexts(*rotor));
+        }
         if (radio != nullptr)
             followRadio(display, *radio, rig, rotor, set, station, now.day, second, next.pass);
 
         if (!keyWithin(display, untilNextSecondMs(now.clock)))
             continue;
         const Key key = readKey(*display.screen);
+        const Aim last = sent ? *sent : Aim{};
         if (key == Key::Esc)
-            return {FollowEnd::Esc, key, *sent};
+            return {FollowEnd::Esc, key, last};
         if (key == Key::Redraw)
             redraw(display);
-        if (isCursorKey(key))
-            return {FollowEnd::ManualKey, key, *sent};
+        if (isCursorKey(key) && rotor != nullptr)
+            return {FollowEnd::ManualKey, key, last};
+        if (offsetKeys) {
+            // Taken up at once: the loop goes round without waiting.
+            if (key == Key::PageUp)
+                moveUplinkOffset(*radio, smallOffsetStepHz);
+            else if (key == Key::PageDown)
+                moveUplinkOffset(*radio, -smallOffsetStepHz);
+            else if (key == Key::Plus)
+                moveUplinkOffset(*radio, largeOffsetStepHz);
+            else if (key == Key::Minus)
+                moveUplinkOffset(*radio, -largeOffsetStepHz);
+        }
     }
 }
 
 void clearFollowRows(Display& display) {
     using namespace layout;
     for (int row : {satelliteWarningRow, satelliteRow, satellitePositionRow, satelliteStateRow,
-                    planRow, statusRow, dopplerRow, frequencyRow})
+                    planRow, statusRow, dopplerRow, frequencyRow, offsetKeysRow})
         clearRow(display, row);
 }
 

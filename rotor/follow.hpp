@@ -61,15 +61,24 @@ struct FollowOutcome {
     Aim lastSent;
 };
 
-// Follows `set` with `rotor` until Esc or a cursor key. Each pass is
+// Follows `set` with `rotor` until Esc or a cursor key, or, without a rotor
+// (nullptr), with the radio alone until Esc. Each pass is
 // planned as a whole before it comes, for `travel` (the rotor's own
 // coordinates and speed); before AOS the rotor stands where the plan
 // begins. With a `radio`, its frequencies are shown and tuned for the
 // present range rate, or for the next AOS's while the satellite is down.
 // `rig`, when there is one, is the thread that tunes the radio's rig.
-FollowOutcome runFollowMode(Display& display, Rotor& rotor, const tracker::ElementSet& set,
+// Page Up and Page Down move the radio's uplink offset by
+// smallOffsetStepHz, + and - by largeOffsetStepHz.
+FollowOutcome runFollowMode(Display& display, Rotor* rotor, const tracker::ElementSet& set,
                             const tracker::Station& station, const tracker::RotorTravel& travel,
                             Radio* radio = nullptr, RigWorker* rig = nullptr);
+
+// The line in place of the rotor's rows when there is no rotor (CP437).
+std::string noRotorText();
+
+// The key line for the uplink's offset, below the radio's rows (CP437).
+std::string offsetKeysText();
 
 // Blanks what the follow mode showed: the satellite's rows and the status row.
 void clearFollowRows(Display& display);

@@ -299,6 +299,7 @@ struct RigWorker::Shared : worker::Mailbox {
     std::string modelText, port, baudText;
     long double rangeRateKmPerS = 0;
     bool forRise = false;
+    tracker::FrequencyOffsets offsets;
     unsigned long postedCount = 0;  // how many rates were posted
     bool openEnded = false;
     HamlibOpenResult openResult = HamlibOpenResult::NoAnswer;
@@ -345,6 +346,7 @@ void runRig(std::shared_ptr<RigShared> shared) {
                 break;
             rate = s.rangeRateKmPerS;
             forRise = s.forRise;
+            s.radio.offsets = s.offsets;
             tunedCount = s.postedCount;
         }
         worker::whileBusy(s, [&] {
@@ -370,6 +372,7 @@ RigWorker::RigWorker(const RotorSettings& settings, Radio radio)
     shared_->baudText = settings.rigBaudText;
     radio.kind.functions = nullptr;
     radio.device = {};
+    shared_->offsets = radio.offsets;
     shared_->shown = radio;
     shared_->radio = std::move(radio);
     hamlib::keepTraceOffScreen();
@@ -390,11 +393,13 @@ bool RigWorker::waitForOpen(int timeoutMs, HamlibOpenResult& result, std::string
     return true;
 }
 
-void RigWorker::post(long double rangeRateKmPerS, bool forRise) {
+void RigWorker::post(long double rangeRateKmPerS, bool forRise,
+                     const tracker::FrequencyOffsets& offsets) {
     {
         std::lock_guard lock(shared_->mutex);
         shared_->rangeRateKmPerS = rangeRateKmPerS;
         shared_->forRise = forRise;
+        shared_->offsets = offsets;
         ++shared_->postedCount;
     }
     shared_->toThread.give();

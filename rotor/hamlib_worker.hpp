@@ -159,9 +159,10 @@ class RigWorker {
     // True when the first open came back within `timeoutMs`; `result` and
     // `reason` then say how it went.
     bool waitForOpen(int timeoutMs, HamlibOpenResult& result, std::string& reason);
-    // The rate to tune for, km/s, and whether it is the next AOS's; taken up
-    // by the thread at once (tuneRadio), the latest counting.
-    void post(long double rangeRateKmPerS, bool forRise);
+    // The rate to tune for, km/s, whether it is the next AOS's, and the
+    // offsets the keys have set (Hz at the ground); taken up by the thread
+    // at once (tuneRadio), the latest counting.
+    void post(long double rangeRateKmPerS, bool forRise, const tracker::FrequencyOffsets& offsets);
     // The radio as last tuned, for the screen: no functions of its own; its
     // status row says so when the rig has not answered for a while.
     Radio shown() const;

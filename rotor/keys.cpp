@@ -12,6 +12,10 @@ constexpr int upCode = 72;
 constexpr int leftCode = 75;
 constexpr int rightCode = 77;
 constexpr int downCode = 80;
+constexpr int pageUpCode = 73;
+constexpr int pageDownCode = 81;
+constexpr int plusCode = '+';
+constexpr int minusCode = '-';
 
 }  // namespace
 
@@ -25,6 +29,10 @@ Key extendedKey(int code) {
             return Key::Left;
         case rightCode:
             return Key::Right;
+        case pageUpCode:
+            return Key::PageUp;
+        case pageDownCode:
+            return Key::PageDown;
         default:
             return Key::Other;  // 27 among them: an extended code, not the Esc key
     }
@@ -36,6 +44,10 @@ Key readKey(platform::TextScreen& screen) {
         return Key::Esc;
     if (code == ctrlLCode)
         return Key::Redraw;
+    if (code == plusCode)
+        return Key::Plus;
+    if (code == minusCode)
+        return Key::Minus;
     if (code != extendedPrefix)
         return Key::Other;
     return extendedKey(screen.readKey());

@@ -12,8 +12,12 @@ enum class Key {
     Left,
     Right,
     Esc,
-    Redraw,  // Ctrl-L
-    Other,   // any other key, plain or extended
+    Redraw,    // Ctrl-L
+    PageUp,    // Bild auf
+    PageDown,  // Bild ab
+    Plus,      // +
+    Minus,     // -
+    Other,     // any other key, plain or extended
 };
 
 // The key of an extended code (the code behind the 0).

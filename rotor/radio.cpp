@@ -15,7 +15,7 @@ namespace {
 bool rigSetReceive(RadioDevice& device, long double hz) {
     return device.hamlib->setReceiveHz(hz);
 }
-bool rigSetTransmit(RadioDevice& device, long double hz) {
+SettingAnswer rigSetTransmit(RadioDevice& device, long double hz) {
     return device.hamlib->setTransmitHz(hz);
 }
 SettingAnswer rigSetModes(RadioDevice& device, std::optional<tracker::RadioMode> receive,
@@ -35,13 +35,6 @@ std::string rigReason(const RadioDevice& device) {
 constexpr RadioFunctions hamlibRigFunctions = {rigSetReceive,  rigSetTransmit, rigSetModes,
                                                rigReadReceive, rigReopen,      rigReason};
 
-// Hz as the rig is set to them.
-std::optional<long double> whole(std::optional<long double> hz) {
-    if (!hz)
-        return std::nullopt;
-    return std::nearbyintl(*hz);
-}
-
 std::string megahertz(long double hz) {
     return common::formatFixed(hz / 1e6L, 6) + " MHz";
 }
@@ -58,12 +51,16 @@ void fail(Radio& radio) {
     radio.status = radioFailureStatus(radio.kind.functions->reason(radio.device));
 }
 
-// One side: set when its whole Hz changed. False when the rig did not take it.
-bool setSide(Radio& radio, std::optional<long double> wanted, std::optional<long double> before,
-             bool (*set)(RadioDevice&, long double)) {
-    if (!wanted || (before && *before == *wanted))
-        return true;
-    return set(radio.device, *wanted);
+// One side: set when its whole Hz changed.
+bool unchanged(std::optional<long double> wanted, std::optional<long double> before) {
+    return !wanted || (before && *before == *wanted);
+}
+
+// The offset in Hz behind a frequency on the screen, when there is one.
+std::string offsetText(std::int64_t hz) {
+    if (hz == 0)
+        return {};
+    return " (" + signedText(static_cast<long double>(hz), 0) + " Hz)";
 }
 
 }  // namespace
@@ -78,6 +75,9 @@ Radio radioOf(const tracker::SatelliteFrequencies& block, RadioKind kind, RadioD
     radio.device = device;
     radio.plan = tracker::transponderPlan(block);
     radio.home = radio.plan;
+    radio.block = block;
+    radio.offsets = block.offsets;
+    radio.side = block.doppler;
     radio.mode = block.mode;
     return radio;
 }
@@ -87,6 +87,8 @@ Radio radioOf(const tracker::SatelliteFrequencies& block, RadioKind kind, RadioD
 constexpr std::string_view radioFailureHead = "Funkgerätefehler: "_cp437;
 constexpr std::string_view modeRefusedHead = "Funkgerät nimmt den Modus "_cp437;
 constexpr std::string_view awayHead = "Funkgerät empfängt "_cp437;
+constexpr std::string_view receiveOnlyText =
+    "Funkgerät kann nicht senden: nur der Empfang wird nachgeführt"_cp437;
 constexpr std::string_view awayTail = ", weit ab vom Downlink: nicht nachgeführt"_cp437;
 
 std::string radioFailureStatus(const std::string& reason) {
@@ -98,6 +100,10 @@ bool withinPassband(long double blockHz, long double tunedHz) {
         std::fabs(blockHz) * largestRangeRateKmPerS / tracker::speedOfLightKmPerS +
         transponderWidthHz;
     return std::fabs(tunedHz - blockHz) <= reachHz;
+}
+
+std::string receiveOnlyStatus() {
+    return std::string(receiveOnlyText);
 }
 
 std::string radioStalledStatus(long seconds) {
@@ -133,9 +139,10 @@ void tuneRadio(Radio& radio, long double rangeRateKmPerS, bool forRise) {
         radio.modeSet = false;
         radio.tuned.reset();
     }
+    const bool transmits = radio.plan.uplinkHz && !radio.receiveOnly;
     if (!radio.modeSet && radio.mode) {
         const auto receive = radio.plan.downlinkHz ? radio.mode : std::nullopt;
-        const auto transmit = radio.plan.uplinkHz ? radio.mode : std::nullopt;
+        const auto transmit = transmits ? radio.mode : std::nullopt;
         const SettingAnswer answer = functions->setModes(radio.device, receive, transmit);
         if (answer == SettingAnswer::Failed)
             return fail(radio);
@@ -159,14 +166,16 @@ void tuneRadio(Radio& radio, long double rangeRateKmPerS, bool forRise) {
             }
             // Back from elsewhere, the frequency was chosen for the present rate.
             const long double rate = radio.away ? rangeRateKmPerS : radio.tuned->rangeRateKmPerS;
-            radio.plan = tracker::followDial(radio.plan, *reported, rate);
+            radio.plan =
+                tracker::followDial(radio.plan, radio.offsets, radio.side, *reported, rate);
             radio.tuned->receiveHz = *reported;  // where the rig stands now
         }
         radio.away = false;
     }
-    tracker::RadioTuning wanted = tracker::radioTuning(radio.plan, rangeRateKmPerS);
-    wanted.receiveHz = whole(wanted.receiveHz);
-    wanted.transmitHz = whole(wanted.transmitHz);
+    tracker::RadioTuning wanted =
+        tracker::groundFrequencies(radio.plan, radio.offsets, radio.side, rangeRateKmPerS);
+    if (radio.receiveOnly)
+        wanted.transmitHz.reset();
     if (wanted.transmitHz && radio.home.uplinkHz &&
         (*wanted.transmitHz <= 0 || !withinPassband(*radio.home.uplinkHz, *wanted.transmitHz))) {
         radio.status = transmitRefusedStatus(*wanted.transmitHz);
@@ -178,17 +187,47 @@ void tuneRadio(Radio& radio, long double rangeRateKmPerS, bool forRise) {
         radio.tuned ? radio.tuned->transmitHz : std::nullopt;
     // Forgotten until both sides took it, so that a failed side is set again.
     radio.tuned.reset();
-    if (!setSide(radio, wanted.receiveHz, receiveBefore, functions->setReceive) ||
-        !setSide(radio, wanted.transmitHz, transmitBefore, functions->setTransmit))
+    if (!unchanged(wanted.receiveHz, receiveBefore) &&
+        !functions->setReceive(radio.device, *wanted.receiveHz))
         return fail(radio);
+    if (!unchanged(wanted.transmitHz, transmitBefore)) {
+        const SettingAnswer answer = functions->setTransmit(radio.device, *wanted.transmitHz);
+        if (answer == SettingAnswer::Failed)
+            return fail(radio);
+        if (answer == SettingAnswer::Refused) {
+            // A receiver, or a rig without split: asked no more.
+            radio.receiveOnly = true;
+            wanted.transmitHz.reset();
+        }
+    }
     radio.tuned = wanted;
-    radio.status = radio.modeRefusal;
+    radio.status = radio.receiveOnly ? receiveOnlyStatus() : radio.modeRefusal;
+}
+
+bool uplinkOffsetMovable(const Radio& radio) {
+    return radio.plan.uplinkHz.has_value() && !radio.receiveOnly;
+}
+
+void moveUplinkOffset(Radio& radio, std::int64_t stepHz) {
+    std::int64_t hz = radio.offsets.uplinkHz + stepHz;
+    if (hz > tracker::maxOffsetHz)
+        hz = tracker::maxOffsetHz;
+    if (hz < -tracker::maxOffsetHz)
+        hz = -tracker::maxOffsetHz;
+    radio.offsets.uplinkHz = hz;
+}
+
+bool offsetsChanged(const Radio& radio) {
+    return radio.offsets != radio.block.offsets;
 }
 
 std::vector<ScreenText> radioTexts(const Radio& radio) {
     using namespace layout;
     std::string rate = "Radialgeschwindigkeit " + signedText(radio.rangeRateKmPerS, 3) + " km/s";
-    const tracker::RadioTuning tuning = tracker::radioTuning(radio.plan, radio.rangeRateKmPerS);
+    tracker::RadioTuning tuning =
+        tracker::groundFrequencies(radio.plan, radio.offsets, radio.side, radio.rangeRateKmPerS);
+    if (radio.receiveOnly)
+        tuning.transmitHz.reset();
     if (radio.plan.downlinkHz) {
         rate +=
             "  Doppler " +
@@ -199,10 +238,11 @@ std::vector<ScreenText> radioTexts(const Radio& radio) {
         rate += std::string("  (für den Aufgang)"_cp437);
     std::string frequencies;
     if (tuning.receiveHz)
-        frequencies = "Downlink " + megahertz(*tuning.receiveHz);
+        frequencies =
+            "Downlink " + megahertz(*tuning.receiveHz) + offsetText(radio.offsets.downlinkHz);
     if (tuning.transmitHz)
         frequencies += (frequencies.empty() ? "" : "  ") + std::string("Uplink ") +
-                       megahertz(*tuning.transmitHz);
+                       megahertz(*tuning.transmitHz) + offsetText(radio.offsets.uplinkHz);
     if (radio.mode)
         frequencies += "  " + std::string(tracker::radioModeName(*radio.mode));
     return {{textColumn, dopplerRow, fittedTo(rate, rowWidth)},

@@ -5,6 +5,7 @@
 // screen) is done here once.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +30,9 @@ struct RadioDevice {
 // A rig's few functions; frequencies in Hz.
 struct RadioFunctions {
     bool (*setReceive)(RadioDevice&, long double hz);
-    bool (*setTransmit)(RadioDevice&, long double hz);
+    // Refused: the rig answered that it cannot transmit there (no split, no
+    // transmitter); Failed: it did not answer.
+    SettingAnswer (*setTransmit)(RadioDevice&, long double hz);
     // A side left empty is left alone. Refused: the rig cannot take the mode.
     SettingAnswer (*setModes)(RadioDevice&, std::optional<tracker::RadioMode> receive,
                               std::optional<tracker::RadioMode> transmit);
@@ -72,8 +75,14 @@ bool withinPassband(long double blockHz, long double tunedHz);
 struct Radio {
     RadioKind kind;
     RadioDevice device;
-    tracker::TransponderPlan plan;  // at the satellite; the dial moves it
-    tracker::TransponderPlan home;  // as FUNK.DAT gives it, never moved
+    tracker::TransponderPlan plan;        // at the satellite; the dial moves it
+    tracker::TransponderPlan home;        // as FUNK.DAT gives it, never moved
+    tracker::SatelliteFrequencies block;  // the block of FUNK.DAT, to keep the offsets in
+    // Hz at the ground, added after the Doppler; the keys move the uplink's.
+    tracker::FrequencyOffsets offsets;
+    tracker::DopplerSide side = tracker::DopplerSide::Both;  // which side follows the Doppler
+    // The rig refused to transmit: only the receive side is tuned from then on.
+    bool receiveOnly = false;
     // The receiver stands far off the passband: nothing is tuned until it
     // is back, and the plan stays the last good one.
     bool away = false;
@@ -102,8 +111,10 @@ Radio radioOf(const tracker::SatelliteFrequencies& block, RadioKind kind, RadioD
 // moves the plan (followDial with the rate last tuned with); one far off
 // the passband (withinPassband) is the operator gone elsewhere: the status
 // row says so and nothing is set. Then each side whose whole Hz changed is
-// set; a transmit frequency that is not positive or lies off its passband
-// is not sent.
+// set (groundFrequencies: the offsets added, the Doppler on the block's
+// side); a transmit frequency that is not positive or lies off its passband
+// is not sent. A rig that refuses the transmit frequency is tuned on the
+// receive side alone from then on, and the status row says so.
 void tuneRadio(Radio& radio, long double rangeRateKmPerS, bool forRise);
 
 // The status row for a rig that failed with `reason` (CP437).
@@ -116,14 +127,33 @@ std::string awayStatus(long double receivedHz);
 // The status row for a transmit frequency `transmitHz` that is not sent.
 std::string transmitRefusedStatus(long double transmitHz);
 
+// The status row for a rig that refused the transmit frequency (CP437).
+std::string receiveOnlyStatus();
+
 // The status row for a rig whose call has not come back for `seconds` (CP437).
 std::string radioStalledStatus(long seconds);
 
 // The status row for a rig that refused `mode` with `reason` (CP437).
 std::string modeRefusedStatus(tracker::RadioMode mode, const std::string& reason);
 
-// The rows of the range rate, the Doppler shift and the frequencies.
+// The rows of the range rate, the Doppler shift and the frequencies (each
+// with its offset, when it has one).
 std::vector<ScreenText> radioTexts(const Radio& radio);
+
+// Hz; how far the keys move the uplink's offset: Page Up and Page Down by
+// the small step, + and - by the large one (the program's own values).
+inline constexpr std::int64_t smallOffsetStepHz = 10;
+inline constexpr std::int64_t largeOffsetStepHz = 100;
+
+// Whether the keys can move the uplink's offset: a block with an uplink, on
+// a rig that has not refused to transmit.
+bool uplinkOffsetMovable(const Radio& radio);
+
+// Moves the uplink's offset by `stepHz`, kept within tracker::maxOffsetHz.
+void moveUplinkOffset(Radio& radio, std::int64_t stepHz);
+
+// Whether the offsets differ from the ones FUNK.DAT gave.
+bool offsetsChanged(const Radio& radio);
 
 // The radio for following `set`: from its block in FUNK.DAT, without a rig
 // of its own (rotor/hamlib_worker.hpp tunes one). Nothing when FUNK.DAT has

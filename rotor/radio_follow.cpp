@@ -5,7 +5,7 @@
 
 namespace rotor {
 
-void followRadio(Display& display, Radio& radio, RigWorker* rig, const Rotor& rotor,
+void followRadio(Display& display, Radio& radio, RigWorker* rig, const Rotor* rotor,
                  const tracker::ElementSet& set, const tracker::Station& station,
                  long double dayNumber, tracker::UtcSecond second,
                  const std::optional<tracker::Pass>& pass) {
@@ -13,13 +13,16 @@ void followRadio(Display& display, Radio& radio, RigWorker* rig, const Rotor& ro
     const long double day = forRise ? pass->aos->second / 86400.0L : dayNumber;
     const long double rate = tracker::computeRangeRate(set, station, day).rangeRateKmPerS;
     if (rig != nullptr) {
-        rig->post(rate, forRise);
+        // The keys' offsets, not the ones the thread last tuned with.
+        const tracker::FrequencyOffsets offsets = radio.offsets;
+        rig->post(rate, forRise, offsets);
         radio = rig->shown();
+        radio.offsets = offsets;
     }
     // The rows show the present rate, whether the rig has taken it yet or not.
     tuneRadio(radio, rate, forRise);
     draw(display, radioTexts(radio));
-    if (rotor.status.empty())
+    if (rotor == nullptr || rotor->status.empty())
         draw(display,
              {{layout::textColumn, layout::statusRow, fittedTo(radio.status, layout::rowWidth)}});
 }

@@ -136,31 +136,39 @@ bool HamlibRig::setReceiveHz(long double hz) {
            RIG_OK;
 }
 
-bool HamlibRig::ensureSplit() {
-    if (splitOn_)
-        return true;
-    if (hamlib::call(reason_, [&] {
-            return rig_set_split_vfo(handle(rig_), RIG_VFO_CURR, RIG_SPLIT_ON,
-                                     splitVfoOf(handle(rig_)));
-        }) != RIG_OK)
-        return false;
-    splitOn_ = true;
-    return true;
+namespace {
+
+// A rig's answer to one setting.
+SettingAnswer answerOf(int code) {
+    if (code == RIG_OK)
+        return SettingAnswer::Taken;
+    return hamlib::isRefusal(code) ? SettingAnswer::Refused : SettingAnswer::Failed;
 }
 
-bool HamlibRig::setTransmitHz(long double hz) {
+}  // namespace
+
+SettingAnswer HamlibRig::ensureSplit() {
+    if (splitOn_)
+        return SettingAnswer::Taken;
+    const SettingAnswer answer = answerOf(hamlib::call(reason_, [&] {
+        return rig_set_split_vfo(handle(rig_), RIG_VFO_CURR, RIG_SPLIT_ON,
+                                 splitVfoOf(handle(rig_)));
+    }));
+    splitOn_ = answer == SettingAnswer::Taken;
+    return answer;
+}
+
+SettingAnswer HamlibRig::setTransmitHz(long double hz) {
     if (!isOpen())
-        return false;
+        return SettingAnswer::Failed;
     if (path_ == TransmitPath::SubVfo) {
-        return hamlib::call(reason_, [&] {
-                   return rig_set_freq(handle(rig_), RIG_VFO_SUB, wholeHz(hz));
-               }) == RIG_OK;
+        return answerOf(hamlib::call(
+            reason_, [&] { return rig_set_freq(handle(rig_), RIG_VFO_SUB, wholeHz(hz)); }));
     }
-    if (!ensureSplit())
-        return false;
-    return hamlib::call(reason_, [&] {
-               return rig_set_split_freq(handle(rig_), RIG_VFO_CURR, wholeHz(hz));
-           }) == RIG_OK;
+    if (const SettingAnswer split = ensureSplit(); split != SettingAnswer::Taken)
+        return split;
+    return answerOf(hamlib::call(
+        reason_, [&] { return rig_set_split_freq(handle(rig_), RIG_VFO_CURR, wholeHz(hz)); }));
 }
 
 SettingAnswer HamlibRig::setModes(std::optional<tracker::RadioMode> receive,
@@ -170,11 +178,7 @@ SettingAnswer HamlibRig::setModes(std::optional<tracker::RadioMode> receive,
     auto hamlibMode = [](tracker::RadioMode mode) {
         return rig_parse_mode(std::string(tracker::radioModeName(mode)).c_str());
     };
-    auto answer = [](int code) {
-        if (code == RIG_OK)
-            return SettingAnswer::Taken;
-        return hamlib::isRefusal(code) ? SettingAnswer::Refused : SettingAnswer::Failed;
-    };
+    const auto answer = answerOf;
     RIG* rig = handle(rig_);
     const bool sub = path_ == TransmitPath::SubVfo;
     if (receive) {
@@ -191,8 +195,8 @@ SettingAnswer HamlibRig::setModes(std::optional<tracker::RadioMode> receive,
                 return rig_set_mode(rig, RIG_VFO_SUB, hamlibMode(*transmit), RIG_PASSBAND_NOCHANGE);
             }));
         }
-        if (!ensureSplit())
-            return SettingAnswer::Failed;
+        if (const SettingAnswer split = ensureSplit(); split != SettingAnswer::Taken)
+            return split;
         return answer(hamlib::call(reason_, [&] {
             return rig_set_split_mode(rig, RIG_VFO_CURR, hamlibMode(*transmit),
                                       RIG_PASSBAND_NOCHANGE);

@@ -59,7 +59,8 @@ class HamlibRig {
 
     // Frequencies in Hz, rounded to the whole Hz the rig takes.
     bool setReceiveHz(long double hz);
-    bool setTransmitHz(long double hz);
+    // Refused: the rig answered that it cannot (no split, no transmitter).
+    SettingAnswer setTransmitHz(long double hz);
     // The modes of receive and transmit side; a side left empty is left alone.
     // Refused: the rig answered that it cannot take a mode (reason() says why).
     SettingAnswer setModes(std::optional<tracker::RadioMode> receive,
@@ -71,7 +72,7 @@ class HamlibRig {
     const std::string& reason() const { return reason_; }
 
   private:
-    bool ensureSplit();
+    SettingAnswer ensureSplit();
 
     void* rig_ = nullptr;  // the Hamlib RIG handle, kept out of this header
     bool opened_ = false;

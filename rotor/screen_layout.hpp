@@ -59,7 +59,8 @@ inline constexpr int elevationReportRow = 20;
 inline constexpr int statusRow = 21;
 inline constexpr int dopplerRow = 22;  // the follow mode's radio: range rate and Doppler shift
 inline constexpr int promptRow = 23;
-inline constexpr int frequencyRow = 24;  // the radio's frequencies, corrected
+inline constexpr int frequencyRow = 24;   // the radio's frequencies, corrected
+inline constexpr int offsetKeysRow = 25;  // the keys that move the uplink's offset
 
 // Columns.
 inline constexpr int textColumn = 2;  // rows 13 to 15 and the status row

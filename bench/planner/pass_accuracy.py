@@ -9,7 +9,10 @@ on whole seconds. Passes are paired where their runs overlap. Printed per
 class: the pairs, the passes only one side has, and the median and 95th
 percentile of |zelplan - SGP4| for AOS, TCA and LOS in seconds.
 
-    pass_accuracy.py [--per-class N] [--age DAYS ...] BULLETIN...
+With --modell sgp4 the station file says BAHNMODELL: SGP4 and zelplan's
+passes come from SGP4 itself: what remains is the search's own seconds.
+
+    pass_accuracy.py [--per-class N] [--age DAYS ...] [--modell zelkora|sgp4] BULLETIN...
 """
 import csv
 import io
@@ -62,7 +65,9 @@ def sgp4_passes(sat, start, lon, lat, step):
                 hi = b
         return max(range(lo, hi + 1), key=lambda s: (e(s), -s))
 
-    samples = list(range(-DAY_S // 4, DAY_S + DAY_S // 4, step))
+    # A pass that rises within the day can set far beyond it (an eccentric orbit's
+    # passes last half a day and more): the scan goes on for a day after it.
+    samples = list(range(-DAY_S // 4, 2 * DAY_S + DAY_S // 4, step))
     ups = []
     # Maxima between samples that stay under the horizon at the samples: a short pass.
     for i in range(1, len(samples) - 1):
@@ -117,7 +122,8 @@ def main():
     zelplan, bahnkonv = os.path.abspath(a.zelplan), os.path.abspath(a.bahnkonv)
     by_class = sets_by_class(a.bulletins)
     del by_class["geostationary"]  # never rises or sets
-    print(f"station {lon} E {lat} N, passes above 0 deg in the day from epoch + AGE days")
+    print(f"station {lon} E {lat} N, passes above 0 deg in the day from epoch + AGE days"
+          + (", zelplan with BAHNMODELL: SGP4" if a.modell == "sgp4" else ""))
     print(f"{'class':<10}{'age d':>6}{'pairs':>6}{'only':>6}{'only':>6}"
           f"{'AOS s':>14}{'TCA s':>14}{'LOS s':>14}")
     print(f"{'':<16}{'':>6}{'zelp':>6}{'sgp4':>6}" + f"{'median  p95':>14}" * 3)
@@ -132,7 +138,7 @@ def main():
                     data_set = convert(bahnkonv, work, name, line1, line2)
                     if data_set is None:
                         continue
-                    set_up_station(work, data_set, lon, lat)
+                    set_up_station(work, data_set, lon, lat, a.modell)
                     start = epoch_datetime(sat).replace(microsecond=0) + timedelta(days=age)
                     start = start.replace(second=0)
                     ours = zelplan_passes(zelplan, work, start)

@@ -17,9 +17,13 @@ The SGP4 position (TEME) is turned Earth-fixed with the IAU 1982 mean
 sidereal time and the station stands on the WGS84 ellipsoid at height 0, by
 tests/tools/sgp4_look_angles.py, the suite's own reference.
 
+With --modell sgp4 the station file says BAHNMODELL: SGP4, and the tracker
+computes with SGP4 itself: what remains is the rounding of the printed values,
+so the table then shows a digit or two more.
+
 Usage:
   accuracy.py [--zelkomp PATH] [--bahnkonv PATH] [--per-class N] [--station LON LAT]
-              BULLETIN.tle...
+              [--modell zelkora|sgp4] BULLETIN.tle...
 """
 import argparse
 import math
@@ -141,20 +145,35 @@ def convert(bahnkonv, work, name, line1, line2):
         return f.read()
 
 
-def set_up_station(work, data_set, lon, lat):
-    """`work` holds only the data set file and a station file for (lon, lat) on UTC."""
+def set_up_station(work, data_set, lon, lat, model="zelkora"):
+    """`work` holds only the data set file and a station file for (lon, lat) on UTC,
+    with BAHNMODELL: SGP4 when `model` is "sgp4" (the kit's own model otherwise)."""
     for f in os.listdir(work):
         os.remove(os.path.join(work, f))
     with open(os.path.join(work, "SET.SAT"), "wb") as f:
         f.write(data_set)
+    station = f"LAENGE: {lon}\r\nBREITE: {lat}\r\nZEITZONE: 0\r\n"
+    if model == "sgp4":
+        station += "BAHNMODELL: SGP4\r\n"
     with open(os.path.join(work, "SAT.DAT"), "wb") as f:
-        f.write(f"LAENGE: {lon}\r\nBREITE: {lat}\r\nZEITZONE: 0\r\n".encode())
+        f.write(station.encode())
 
 
 def zelkomp_view(zelkomp, work, moment):
+    """zelkomp's report at `moment`: (azimuth, elevation, range km, sub-point lon, lat),
+    or None where it ends with status 1 and says why (SGP4 mode: no position)."""
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC", "LC_ALL": "C"}
-    out = subprocess.run(["faketime", "-f", moment.strftime("%Y-%m-%d %H:%M:%S"), zelkomp, "1"],
-                         cwd=work, env=env, capture_output=True, check=True).stdout.decode("cp437")
+    for _ in range(3):  # the faketime wrapper's own semaphore can clash on a busy machine
+        run = subprocess.run(["faketime", "-f", moment.strftime("%Y-%m-%d %H:%M:%S"), zelkomp,
+                              "1"], cwd=work, env=env, capture_output=True, check=False)
+        if not run.stderr.startswith(b"faketime: "):
+            break
+    if run.returncode == 1 and b"Keine Position von " in run.stderr:
+        return None
+    if run.returncode != 0:
+        sys.exit(f"zelkomp at {moment}: status {run.returncode}: "
+                 f"{run.stderr.decode('cp437', 'replace').strip()}")
+    out = run.stdout.decode("cp437")
     values = {}
     for line in out.splitlines():
         if " = " in line:
@@ -201,6 +220,8 @@ def argument_parser(program, per_class):
     ap.add_argument("--bahnkonv", default=os.path.join(root, "build/bin/bahnkonv"))
     ap.add_argument("--per-class", type=int, default=per_class)
     ap.add_argument("--station", nargs=2, type=float, default=[10.0, 53.5], metavar=("LON", "LAT"))
+    ap.add_argument("--modell", choices=["zelkora", "sgp4"], default="zelkora",
+                    help="the station file's BAHNMODELL (default: the kit's own model)")
     ap.add_argument("bulletins", nargs="+")
     return ap
 
@@ -224,6 +245,7 @@ def main():
     zelkomp, bahnkonv = os.path.abspath(a.zelkomp), os.path.abspath(a.bahnkonv)
     by_class = sets_by_class(a.bulletins)
     results = {(c, age): [] for c in CLASSES for age in AGES_DAYS}
+    failed = 0  # moments SGP4 (python3-sgp4) placed but zelkomp did not
     with tempfile.TemporaryDirectory() as work:
         for cls in CLASSES:
             pool = sorted(by_class[cls], key=lambda s: s[1][2:7])
@@ -236,7 +258,7 @@ def main():
                 data_set = convert(bahnkonv, work, name, line1, line2)
                 if data_set is None:
                     continue
-                set_up_station(work, data_set, lon, lat)
+                set_up_station(work, data_set, lon, lat, a.modell)
                 epoch = epoch_datetime(sat).replace(microsecond=0)
                 for age in AGES_DAYS:
                     for moment in pass_moments(sat, epoch + timedelta(days=age), lon, lat, cls):
@@ -244,14 +266,23 @@ def main():
                         if ref is None:
                             continue
                         got = zelkomp_view(zelkomp, work, moment)
+                        if got is None:
+                            failed += 1
+                            continue
                         results[(cls, age)].append(
                             (look_angle(got[0], got[1], ref[0], ref[1]),
                              100 * abs(got[2] - ref[2]) / ref[2],
                              ground_km(got[3], got[4], ref[3], ref[4])))
 
-    print(f"station {lon} E {lat} N (WGS84), moments with SGP4 elevation >= {MIN_ELEVATION:g} deg")
-    print(f"{'class':<14}{'age d':>6}{'n':>5}  {'look deg':>15}  {'range %':>13}  {'ssp km':>13}")
-    print(f"{'':<25}  {'median   p95':>15}  {'median  p95':>13}  {'median  p95':>13}")
+    sgp4_mode = a.modell == "sgp4"
+    print(f"station {lon} E {lat} N (WGS84), moments with SGP4 elevation >= {MIN_ELEVATION:g} deg"
+          + (", zelkomp with BAHNMODELL: SGP4" if sgp4_mode else ""))
+    # In SGP4 mode only the report's rounding is left: finer columns for it.
+    look_f, range_f, ssp_f, w = (".3f", ".3f", ".2f", 1) if sgp4_mode else (".2f", ".2f", ".0f", 0)
+    print(f"{'class':<14}{'age d':>6}{'n':>5}  {'look deg':>{15 + 2 * w}}  "
+          f"{'range %':>{13 + 2 * w}}  {'ssp km':>{13 + 2 * w}}")
+    print(f"{'':<25}  {'median   p95':>{15 + 2 * w}}  {'median  p95':>{13 + 2 * w}}  "
+          f"{'median  p95':>{13 + 2 * w}}")
     for cls in CLASSES:
         for age in AGES_DAYS:
             r = results[(cls, age)]
@@ -260,9 +291,11 @@ def main():
                 continue
             cols = list(zip(*r))
             print(f"{cls:<14}{age:>6g}{len(r):>5}  "
-                  f"{statistics.median(cols[0]):>7.2f} {p95(cols[0]):>7.2f}  "
-                  f"{statistics.median(cols[1]):>6.2f} {p95(cols[1]):>6.2f}  "
-                  f"{statistics.median(cols[2]):>6.0f} {p95(cols[2]):>6.0f}")
+                  f"{statistics.median(cols[0]):>{7 + w}{look_f}} {p95(cols[0]):>{7 + w}{look_f}}  "
+                  f"{statistics.median(cols[1]):>{6 + w}{range_f}} {p95(cols[1]):>{6 + w}{range_f}}  "
+                  f"{statistics.median(cols[2]):>{6 + w}{ssp_f}} {p95(cols[2]):>{6 + w}{ssp_f}}")
+    if failed:
+        print(f"{failed} moments without a position from zelkomp (status 1)")
     return 0
 
 

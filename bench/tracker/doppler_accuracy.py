@@ -14,9 +14,12 @@ SGP4's (tests/tools/range_rate_reference.py: the TEME velocity turned
 Earth-fixed, a WGS84 station) give the shift -f v / c; the table shows the
 median and the 95th percentile of the difference's magnitude.
 
+With --modell sgp4 the probe computes as BAHNMODELL: SGP4 does (SGP4's own
+velocity on the line of sight): the table then shows the shift to 0.001 Hz.
+
 Usage:
   doppler_accuracy.py [--range-rate-probe PATH] [--bahnkonv PATH] [--per-class N]
-                      [--station LON LAT] BULLETIN.tle...
+                      [--station LON LAT] [--modell zelkora|sgp4] BULLETIN.tle...
 """
 import math
 import os
@@ -49,12 +52,14 @@ def moments_in_passes(sat, start, lon, lat, step_s):
     return found
 
 
-def probe_rates(probe, set_path, lon, lat, moments):
+def probe_rates(probe, set_path, lon, lat, moments, model="zelkora"):
+    """The tracker's range rates (km/s) at `moments`; None where it gives no position."""
     days = "".join(f"{range_rate_reference.day_number(m.replace(tzinfo=None)):.10f}\n"
                    for m in moments)
-    out = subprocess.run([probe, set_path, str(lon), str(lat)], input=days.encode(),
-                         capture_output=True, check=True).stdout.decode()
-    return [float(line.split()[1]) for line in out.splitlines()]
+    args = [probe, set_path, str(lon), str(lat)] + (["sgp4"] if model == "sgp4" else [])
+    out = subprocess.run(args, input=days.encode(), capture_output=True, check=True).stdout.decode()
+    return [None if line.split()[1] == "-" else float(line.split()[1])
+            for line in out.splitlines()]
 
 
 def main():
@@ -65,6 +70,7 @@ def main():
     # Per class and age the rate differences (km/s); per class the sets seen.
     results = {(c, age): [] for c in accuracy.CLASSES for age in AGES_DAYS}
     sets = {c: 0 for c in accuracy.CLASSES}
+    failed = 0  # moments SGP4 (python3-sgp4) placed but the tracker did not
     with tempfile.TemporaryDirectory() as work:
         for cls in accuracy.CLASSES:
             pool = sorted(by_class[cls], key=lambda s: s[1][2:7])
@@ -88,13 +94,20 @@ def main():
                     if not counted:  # a set the station sees
                         sets[cls] += 1
                         counted = True
-                    ours = probe_rates(probe, set_path, lon, lat, [m for m, _ in found])
-                    results[(cls, age)] += [abs(o - r) for o, (_, r) in zip(ours, found)]
+                    ours = probe_rates(probe, set_path, lon, lat, [m for m, _ in found], a.modell)
+                    failed += sum(1 for o in ours if o is None)
+                    results[(cls, age)] += [abs(o - r) for o, (_, r) in zip(ours, found)
+                                            if o is not None]
 
+    sgp4_mode = a.modell == "sgp4"
     print(f"station {lon} E {lat} N (WGS84), moments with SGP4 elevation >= "
-          f"{accuracy.MIN_ELEVATION:g} deg; error of the downlink shift, Hz")
-    print(f"{'class':<14}{'age d':>6}{'sets':>5}{'n':>6}  {'145.9 MHz':>13}  {'435 MHz':>13}")
-    print(f"{'':<31}  {'median   p95':>13}  {'median   p95':>13}")
+          f"{accuracy.MIN_ELEVATION:g} deg; error of the downlink shift, Hz"
+          + ("; the tracker with BAHNMODELL: SGP4" if sgp4_mode else ""))
+    # In SGP4 mode only the arithmetic is left: the shift to 0.001 Hz.
+    hz_f, w = (".3f", 2) if sgp4_mode else (".1f", 0)
+    print(f"{'class':<14}{'age d':>6}{'sets':>5}{'n':>6}  {'145.9 MHz':>{13 + 2 * w}}  "
+          f"{'435 MHz':>{13 + 2 * w}}")
+    print(f"{'':<31}  {'median   p95':>{13 + 2 * w}}  {'median   p95':>{13 + 2 * w}}")
     for cls in accuracy.CLASSES:
         for age in AGES_DAYS:
             r = results[(cls, age)]
@@ -106,7 +119,10 @@ def main():
                 hz = [f * d / SPEED_OF_LIGHT_KM_S for d in r]
                 cols += [statistics.median(hz), accuracy.p95(hz)]
             print(f"{cls:<14}{age:>6g}{sets[cls]:>5}{len(r):>6}  "
-                  f"{cols[0]:>6.1f} {cols[1]:>6.1f}  {cols[2]:>6.1f} {cols[3]:>6.1f}")
+                  f"{cols[0]:>{6 + w}{hz_f}} {cols[1]:>{6 + w}{hz_f}}  "
+                  f"{cols[2]:>{6 + w}{hz_f}} {cols[3]:>{6 + w}{hz_f}}")
+    if failed:
+        print(f"{failed} moments without a range rate from the tracker (SGP4 error)")
     return 0
 
 

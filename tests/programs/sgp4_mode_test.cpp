@@ -194,8 +194,8 @@ TEST(Sgp4Mode, NoPositionIsOneLineAndStatusOne) {
     EXPECT_EQ(after.exitStatus, 1);
     EXPECT_EQ(after.out, "");
     EXPECT_EQ(after.err,
-              "Keine Position von DECAYSAT: die mittlere Exzentrizit\xc3\xa4t liegt nicht "
-              "zwischen 0 und 1 (die Bahn ist wohl zerfallen).\n");
+              "Keine Position von DECAYSAT: Bahn wohl zerfallen (Exzentrizit\xc3\xa4t nicht in "
+              "0..1).\n");
 }
 
 // Without the key, with BAHNMODELL: ZELKORA (any letter case) and with a value
@@ -244,6 +244,77 @@ TEST(Sgp4Mode, AFileWithoutBstarIsNamedOnce) {
     // With the line, nothing is said.
     dir.write("OLD.SAT", dataSet("OLDSAT", "15.54190080", "0.38550E-4"));
     EXPECT_EQ(zelkompAt(dir, "2018-01-21 22:19:00").err, "");
+}
+
+// zelplan in SGP4 mode lists a set the model gives no position for as never
+// rising and says why, once.
+TEST(Sgp4Mode, ZelplanListsASetWithoutPositionAsNeverRising) {
+    TempDir dir;
+    dir.write("SAT.DAT", station + "BAHNMODELL: SGP4\r\n");
+    dir.write("DECAY.SAT", dataSet("DECAYSAT", "16.20000000", "0.50000E-1"));
+    RunOptions options;
+    options.args = {"--von", "2018-01-25 00:00:00", "--stunden", "24"};
+    options.env = {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}};
+    const RunResult r =
+        testsupport::runProgram(testsupport::programPath("zelplan"), dir.path(), options);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.out.find("DECAYSAT     kein Durchgang \xc3\xbc"
+                         "ber 0.0 Grad Elevation"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err,
+              "Keine Durchg\xc3\xa4nge von DECAYSAT: Bahn wohl zerfallen (Exzentrizit\xc3\xa4t "
+              "nicht in 0..1).\n");
+}
+
+// A set that drag has brought down: the ISS's elements with a drag term
+// some thousand times its own, five months on. python3-sgp4 gives no position
+// for any hour of that day; zelplan must not take the set for one that stays
+// up (without a position it is below the horizon all day).
+TEST(Sgp4Mode, ASetWithoutAPositionNeverRisesInThePlan) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::python3Sgp4);
+    const std::string python = testsupport::toolPath(testsupport::OutsideTool::python3Sgp4);
+    TempDir dir;
+    dir.write("down.tle",
+              "ISS (ZARYA)\r\n"
+              "1 25544U 98067A   18020.89808844  .00002078  00000-0  50000-1 0  9993\r\n"
+              "2 25544  51.6424  32.9776 0003646  28.7227  39.5332 15.54190080 95614\r\n");
+    RunOptions py;
+    py.args = {testsupport::sourcePath("tests/tools/sgp4_topocentric.py"),
+               dir.path() + "/down.tle",
+               "2018-06-21 12:00:00",
+               "3600",
+               "24",
+               "10,53.5,0"};
+    py.timeoutSeconds = 120;
+    const RunResult ref = testsupport::runProgram(python, dir.path(), py);
+    ASSERT_EQ(ref.exitStatus, 0) << ref.err;
+    std::istringstream in(ref.out);
+    int moments = 0;
+    for (std::string line; std::getline(in, line); ++moments) {
+        std::istringstream row(line);
+        int set = 0, station = 0, error = 0;
+        double jd = 0, minutes = 0;
+        row >> set >> station >> jd >> minutes >> error;
+        ASSERT_NE(error, 0) << line;
+    }
+    ASSERT_EQ(moments, 24);
+
+    dir.write("SAT.DAT", "LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: 0\r\nBAHNMODELL: SGP4\r\n");
+    RunOptions convert;
+    convert.args = {"down.tle"};
+    const RunResult converted =
+        testsupport::runProgram(testsupport::programPath("bahnkonv"), dir.path(), convert);
+    ASSERT_EQ(converted.exitStatus, 0) << converted.err;
+
+    RunOptions plan;
+    plan.args = {"--von", "2018-06-21 12:00:00"};
+    plan.env = {{"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}};
+    const RunResult passes =
+        testsupport::runProgram(testsupport::programPath("zelplan"), dir.path(), plan);
+    EXPECT_EQ(passes.exitStatus, 0) << passes.err;
+    EXPECT_NE(passes.out.find("kein Durchgang"), std::string::npos) << passes.out;
+    EXPECT_EQ(passes.out.find("immer"), std::string::npos) << passes.out;
 }
 
 }  // namespace

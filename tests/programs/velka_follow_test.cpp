@@ -356,6 +356,44 @@ TEST(VelkaFollow, WaitsAtTheNextRiseAndKeysSwitchToManual) {
 // The rise velka names is zelplan's AOS, to the second, with its azimuth:
 // the first second whose unrounded elevation is 0 or more, not the first
 // that rounds to 0.0 (for these passes a few seconds earlier).
+// In SGP4 mode a set the model gives no position for (a drag term that has
+// brought the orbit down within days) is said on the satellite's warning row;
+// velka goes on and ends with Esc as ever.
+TEST(VelkaFollow, NoPositionFromTheModelIsSaidOnTheScreen) {
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
+    ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);
+    TempDir dir;
+    dir.write("SAT.DAT",
+              "LAENGE: 11.5\r\nBREITE: 48.15\r\nZEITZONE: 0\r\nVELKA\r\n"
+              "BAHNMODELL: SGP4\r\n");
+    dir.write("DECAY.SAT",
+              "SATELLITE:        DECAYSAT\r\n"
+              "EPOCH TIME:       18020.89808844\r\n"
+              "INCLINATION:      51.6424\r\n"
+              "RA OF NODE:       32.9776\r\n"
+              "ECCENTRICITY:     0.0003646\r\n"
+              "ARG OF PERIGEE:   28.7227\r\n"
+              "MEAN ANOMALY:     39.5332\r\n"
+              "MEAN MOTION:      16.20000000\r\n"
+              "DECAY RATE:       0.00002078\r\n"
+              "EPOCH REV:        9561\r\n"
+              "BSTAR:            0.50000E-1\r\n");
+    const std::string port = dir.file("port.bin");
+    Terminal t(dir, followEnvironment(port), velkaOneUnderFakeClock("2018-01-25 00:00:00"));
+    const std::string said =
+        " SGP4 rechnet keine Position: Bahn wohl zerfallen (Exzentrizit\xc3\xa4t nicht in 0..1)";
+    ASSERT_TRUE(t.waitForScreen([&](const Screen& s) {
+        return std::any_of(s.begin(), s.end(),
+                           [&](const std::string& line) { return trimmed(line) == said; });
+    })) << dump(t.lastScreen());
+    // Never up: it waits for a rise that does not come.
+    const Screen s = t.lastScreen();
+    EXPECT_EQ(trimmed(s[14]), " kein Aufgang in 48 Stunden") << dump(s);
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.endsWithStatus(0));
+    t.expectTerminalRestored();
+}
+
 TEST(VelkaFollow, RiseIsTheAosZelplanLists) {
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::tmux);
     ZELKORA_REQUIRE_TOOL(testsupport::OutsideTool::faketime);

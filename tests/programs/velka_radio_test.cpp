@@ -2,9 +2,13 @@
 // daemon's dummy rig read back while velka follows under a fake clock,
 // against the range rate the tracker library gives at that moment and the
 // Doppler factor 1 - v/c worked out here; the operator's dial; a rig that
-// cannot be reached at start, and one lost while velka runs.
+// cannot be reached at start, and one lost while velka runs. A station
+// without a rotor, the offsets and the Doppler side of FUNK.DAT, the keys
+// that move the uplink's offset and the file they are kept in, a block with
+// a downlink alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,8 +22,10 @@
 #include "tests/programs/rotor_daemon.hpp"
 #include "tests/programs/velka_terminal.hpp"
 #include "tests/rotor/rig_daemon.hpp"
+#include "tests/support/outside_tools.hpp"
 #include "tracker/model/calendar.hpp"
 #include "tracker/model/rangerate.hpp"
+#include "tracker/station/frequencies.hpp"
 #include "tracker/station/loading.hpp"
 
 namespace {
@@ -49,6 +55,14 @@ void prepare(const TempDir& dir, const std::string& rigAddress) {
     // Hamlib 4.5's rig_open of the network client keeps some 750 bytes that
     // its rig_close and rig_cleanup never free (see tests/rotor/rig_test.cpp):
     // told to LeakSanitizer for a velka that opens its rig again.
+    dir.write("lsan.supp", "leak:libhamlib.so\n");
+}
+
+// The rig on the daemon and no rotor at all: neither VELKA nor ROTOR.
+void prepareWithoutRotor(const TempDir& dir, const std::string& rigAddress,
+                         const std::string& frequencies = frequencyFile) {
+    dir.write("SAT.DAT", station + "RIG: 2\r\nRIGPORT: " + rigAddress + "\r\n");
+    dir.write("FUNK.DAT", frequencies);
     dir.write("lsan.supp", "leak:libhamlib.so\n");
 }
 
@@ -138,6 +152,19 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 bool following(const Screen& s) {
     return at(s, 7, 23, followPrompt.size()) == followPrompt &&
+           at(s, 2, 22, 21) == "Radialgeschwindigkeit";
+}
+
+const std::string radioOnlyPrompt = "folgt dem Satelliten - abbrechen mit ESCape";
+const std::string noRotorLine = "Kein Rotor eingestellt: nur das Funkgerät folgt dem Satelliten.";
+const std::string offsetKeys = "Uplink-Versatz: Bild auf/Bild ab 10 Hz, Tasten + und - 100 Hz";
+const std::string keepQuestion = "Versatz geändert: in FUNK.DAT behalten? (J/N)";
+
+// The follow screen of the radio alone (the screen is read as UTF-8, so a
+// row's umlauts take two bytes each).
+bool followingWithoutRotor(const Screen& s) {
+    return at(s, 7, 23, radioOnlyPrompt.size()) == radioOnlyPrompt &&
+           at(s, 2, 17, noRotorLine.size()) == noRotorLine &&
            at(s, 2, 22, 21) == "Radialgeschwindigkeit";
 }
 
@@ -344,6 +371,227 @@ TEST_F(VelkaRadio, LostDaemonOnTheStatusRowThenTunedAgain) {
         << dump(t.lastScreen());
     EXPECT_EQ(daemon().ask("m"), "USB");
     t.keys({"Escape"});
+    ASSERT_TRUE(t.endsWithStatus(0));
+}
+
+// No rotor: the radio alone follows, on the follow screen without the
+// rotor's rows, tuned within the same bounds as with a rotor; Esc ends with
+// status 0 and no port is touched.
+TEST_F(VelkaRadio, WithoutARotorTheRadioFollowsAlone) {
+    prepareWithoutRotor(dir, daemon().address());
+    const auto started = std::chrono::steady_clock::now();
+    Terminal t(dir, environment(dir), velkaOneUnderFakeClock("@1991-02-22 02:00:00 x10"));
+    ASSERT_TRUE(t.waitForScreen(followingWithoutRotor)) << dump(t.lastScreen());
+    ASSERT_TRUE(tunedByVelka(daemon()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const Tuned r = tunedNow(daemon());
+    const long lastSecond = static_cast<long>(10 * (secondsSince(started) + 1));
+    const Screen s = t.lastScreen();
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.endsWithStatus(0));
+    t.expectTerminalRestored();
+    EXPECT_TRUE(heardAtSomeSecond(dir, r.receiveHz, lastSecond)) << r.receiveHz;
+    const double rate = (1 - r.receiveHz / downlinkHz) * lightKmPerS;
+    EXPECT_NEAR(r.transmitHz, toTransmit(uplinkHz, rate), 2.5);
+    EXPECT_EQ(daemon().ask("m"), "USB");
+    // The satellite's rows, the radio's rows and the key line; none of the rotor's.
+    EXPECT_EQ(at(s, 2, 13, 24), "Satellit Velka Oscar 13 ") << dump(s);
+    EXPECT_EQ(at(s, 2, 14, 7), "Azimut ") << dump(s);
+    EXPECT_FALSE(blank(s[14])) << dump(s);
+    EXPECT_EQ(at(s, 2, 24, 14), "Downlink 145.9") << dump(s);
+    EXPECT_EQ(at(s, 7, 25, offsetKeys.size()), offsetKeys) << dump(s);
+    for (int row : {18, 19, 20}) EXPECT_TRUE(blank(s[row - 1])) << row << "\n" << dump(s);
+    EXPECT_FALSE(dir.exists("port.bin"));
+}
+
+// Neither rotor nor rig: the message of old, status 1.
+TEST_F(VelkaRadio, NeitherRotorNorRigEndsAsBefore) {
+    dir.write("SAT.DAT", station);
+    Terminal t(dir, environment(dir), velkaOneUnderFakeClock("1991-02-22 02:00:00"));
+    ASSERT_TRUE(t.endsWithStatus(1));
+    std::string shown;
+    for (const auto& line : t.screen()) shown += trimmed(line) + "\n";
+    EXPECT_NE(shown.find("Das VELKA-Rotorinterface ist nicht aktiviert.\n\nVELKA abgebrochen...\n"),
+              std::string::npos)
+        << shown;
+}
+
+// With the clock standing still, velka tunes once for the rate of that
+// second: each DOPPLER rule corrects its sides by 1 - v/c, the other stays
+// on FUNK.DAT's frequency, and the offsets are added to both (here with
+// the rotor on its simulated port, as a station with one has it).
+TEST_F(VelkaRadio, OffsetsOnBothSidesAndEachDopplerRule) {
+    const double rate = trackerRate(dir, 0);
+    const double heardHz = std::nearbyint(heard(downlinkHz, rate));
+    const double sentHz = std::nearbyint(toTransmit(uplinkHz, rate));
+    struct Case {
+        std::string rule;  // the DOPPLER line, none for the default
+        double receiveHz, transmitHz;
+    };
+    const Case cases[] = {
+        {"", heardHz + 350, sentHz - 120},
+        {"DOPPLER: BEIDE\r\n", heardHz + 350, sentHz - 120},
+        {"DOPPLER: UPLINK\r\n", downlinkHz + 350, sentHz - 120},
+        {"DOPPLER: downlink\r\n", heardHz + 350, uplinkHz - 120},
+        {"DOPPLER: AUS\r\n", downlinkHz + 350, uplinkHz - 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule.empty() ? "no DOPPLER line" : c.rule);
+        TempDir here;
+        RigDaemon rig;
+        prepare(here, rig.address());
+        here.write("FUNK.DAT",
+                   frequencyFile + "DOWNLINK-VERSATZ: +350\r\nUPLINK-VERSATZ: -120\r\n" + c.rule);
+        Terminal t(here, environment(here), velkaOneUnderFakeClock("1991-02-22 02:00:00"));
+        ASSERT_TRUE(t.waitForScreen(following)) << dump(t.lastScreen());
+        Tuned r;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                r = tunedNow(rig);
+                return std::fabs(r.receiveHz - c.receiveHz) <= 1 &&
+                       std::fabs(r.transmitHz - c.transmitHz) <= 1;
+            },
+            20))
+            << std::to_string(r.receiveHz) << " / " << std::to_string(r.transmitHz) << ", expected "
+            << std::to_string(c.receiveHz) << " / " << std::to_string(c.transmitHz);
+        EXPECT_TRUE(t.waitForScreen([](const Screen& s) {
+            return s[23].find("(+350 Hz)  Uplink ") != std::string::npos &&
+                   s[23].find("(-120 Hz)") != std::string::npos;
+        })) << dump(t.lastScreen());
+        t.keys({"Escape"});
+        ASSERT_TRUE(t.endsWithStatus(0));
+        EXPECT_FALSE(t.screen().empty());
+    }
+}
+
+// Page Up and Page Down move the uplink's offset by 10 Hz, + and - by
+// 100 Hz, and nothing else; at the end velka asks once whether to keep it:
+// J writes it into the block (the rest of the file as it was), N leaves the
+// file alone.
+TEST_F(VelkaRadio, KeysMoveTheUplinkAloneAndTheOffsetIsKeptOnRequest) {
+    for (const std::string answer : {"j", "n"}) {
+        SCOPED_TRACE(answer);
+        TempDir here;
+        RigDaemon rig;
+        const std::string file = frequencyFile +
+                                 "\r\n; another\r\nSATELLIT: AO-7\r\n"
+                                 "DOWNLINK: 145.950000\r\n";
+        prepareWithoutRotor(here, rig.address(), file);
+        Terminal t(here, environment(here), velkaOneUnderFakeClock("1991-02-22 02:00:00"));
+        ASSERT_TRUE(t.waitForScreen(followingWithoutRotor)) << dump(t.lastScreen());
+        ASSERT_TRUE(tunedByVelka(rig));
+        Tuned before;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                before = tunedNow(rig);
+                return std::fabs(before.receiveHz - heard(downlinkHz, trackerRate(here, 0))) <= 1;
+            },
+            20));
+        // +10 +10 +10 +100 -10 -100 +100: +120 Hz.
+        for (const char* key : {"PPage", "PPage", "PPage", "+", "NPage", "-", "+"}) t.keys({key});
+        Tuned after;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                after = tunedNow(rig);
+                return after.transmitHz == before.transmitHz + 120;
+            },
+            20))
+            << std::to_string(after.transmitHz) << " after " << std::to_string(before.transmitHz);
+        EXPECT_EQ(after.receiveHz, before.receiveHz);
+        EXPECT_TRUE(t.waitForScreen([](const Screen& s) {
+            return s[23].find(" MHz (+120 Hz)") != std::string::npos;
+        })) << dump(t.lastScreen());
+        t.keys({"Escape"});
+        ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
+            return at(s, 7, 23, keepQuestion.size()) == keepQuestion;
+        })) << dump(t.lastScreen());
+        t.keys({answer});
+        ASSERT_TRUE(t.endsWithStatus(0));
+        const std::string now = here.read("FUNK.DAT");
+        if (answer == "n") {
+            EXPECT_EQ(now, file);
+            continue;
+        }
+        const tracker::FrequencyFile read = tracker::readFrequencyFile(here.file("FUNK.DAT"));
+        ASSERT_EQ(read.blocks.size(), 2u);
+        EXPECT_EQ(read.blocks[0].offsets, (tracker::FrequencyOffsets{0, 120}));
+        EXPECT_EQ(read.blocks[1].offsets, (tracker::FrequencyOffsets{0, 0}));
+        // The first block's lines as they were, the other block's too.
+        EXPECT_EQ(now.substr(0, frequencyFile.size()), frequencyFile);
+        EXPECT_TRUE(
+            now.ends_with("\r\n\r\n; another\r\nSATELLIT: AO-7\r\nDOWNLINK: 145.950000\r\n"))
+            << now;
+    }
+}
+
+// A FUNK.DAT that cannot be written (its replacement's write fails, as on a
+// full disk): velka says so after the screen, ends with status 0, and the
+// old file stays, with no stray file beside it.
+TEST_F(VelkaRadio, AFrequencyFileThatCannotBeWrittenStaysAsItWas) {
+    prepareWithoutRotor(dir, daemon().address());
+    std::vector<std::string> command = {
+        "/usr/bin/env",
+        "LD_PRELOAD=" + testsupport::toolPath(testsupport::OutsideTool::faketime) + ":" +
+            ZELKORA_FAILWRITE_LIB,
+        "FAKETIME=1991-02-22 02:00:00",
+        "ZELKORA_FAIL_WRITE_AT=1",
+        testsupport::programPath("velka"),
+        "1"};
+    const std::vector<std::string> names = dir.list();
+    Terminal t(dir, environment(dir), command);
+    ASSERT_TRUE(t.waitForScreen(followingWithoutRotor)) << dump(t.lastScreen());
+    ASSERT_TRUE(tunedByVelka(daemon()));
+    t.keys({"PPage"});
+    ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
+        return s[23].find(" MHz (+10 Hz)") != std::string::npos;
+    })) << dump(t.lastScreen());
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.waitForScreen([](const Screen& s) {
+        return at(s, 7, 23, keepQuestion.size()) == keepQuestion;
+    })) << dump(t.lastScreen());
+    t.keys({"J"});
+    ASSERT_TRUE(t.endsWithStatus(0));
+    std::string shown;
+    for (const auto& line : t.screen()) shown += trimmed(line) + "\n";
+    EXPECT_NE(shown.find("Versatz nicht in FUNK.DAT geschrieben, die Datei bleibt, wie sie war: "),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(dir.read("FUNK.DAT"), frequencyFile);
+    std::vector<std::string> left;
+    for (const std::string& name : dir.list()) {
+        if (std::find(names.begin(), names.end(), name) == names.end() &&
+            !name.starts_with("velka") && !name.starts_with("stty") && name != "run.sh" &&
+            name != "tmux.sock")
+            left.push_back(name);
+    }
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// A block with a downlink alone: the receiver is tuned for the Doppler, the
+// transmitter left alone, the status row clear and no key line for
+// an uplink.
+TEST_F(VelkaRadio, ABlockWithADownlinkAloneTunesTheReceiver) {
+    prepareWithoutRotor(dir, daemon().address(),
+                        "SATELLIT: velka oscar 13\r\nDOWNLINK: 145.950000\r\nMODUS: FM\r\n");
+    Terminal t(dir, environment(dir), velkaOneUnderFakeClock("1991-02-22 02:00:00"));
+    ASSERT_TRUE(t.waitForScreen(followingWithoutRotor)) << dump(t.lastScreen());
+    const std::string expected =
+        std::to_string(long(std::nearbyint(heard(downlinkHz, trackerRate(dir, 0)))));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const std::string f = daemon().ask("f");
+            return !f.empty() && std::fabs(std::stod(f) - std::stod(expected)) <= 1;
+        },
+        20))
+        << daemon().ask("f") << ", expected " << expected;
+    // No transmit frequency asked for: the rig never put into split.
+    EXPECT_EQ(daemon().ask("s"), "0");
+    EXPECT_EQ(daemon().ask("m"), "FM");
+    const Screen s = t.lastScreen();
+    EXPECT_TRUE(trimmed(s[20]).empty()) << dump(s);
+    EXPECT_TRUE(blank(at(s, 1, 25, 80))) << dump(s);
+    EXPECT_EQ(s[23].find("Uplink"), std::string::npos) << dump(s);
+    t.keys({"PPage", "Escape"});
     ASSERT_TRUE(t.endsWithStatus(0));
 }
 

@@ -92,7 +92,7 @@ TEST(RigWorker, PostedRateTunesTheDummyRig) {
     std::string reason;
     ASSERT_TRUE(worker.waitForOpen(10000, result, reason));
     ASSERT_EQ(result, rotor::HamlibOpenResult::Ready) << reason;
-    worker.post(3, false);
+    worker.post(3, false, {});
     rotor::Radio shown;
     EXPECT_TRUE(within(10, [&] {
         shown = worker.shown();
@@ -121,7 +121,7 @@ TEST(RigWorker, ConnectThatNeverCompletesShowsOnTheStatusRow) {
     std::string reason;
     EXPECT_FALSE(worker.waitForOpen(1000, result, reason));
     const auto posted = Clock::now();
-    worker.post(1, false);
+    worker.post(1, false, {});
     EXPECT_LT(secondsSince(posted), 0.5);
     rotor::Radio shown;
     EXPECT_TRUE(within(10, [&] {

@@ -23,7 +23,8 @@ struct FakeRig {
     double dialHz = 0;  // what the rig reports; follows what it is set to
     bool failing = false;
     bool reopens = true;
-    bool refusesModes = false;  // answers that it cannot take a mode
+    bool refusesModes = false;    // answers that it cannot take a mode
+    bool cannotTransmit = false;  // answers that it has no split or no transmitter
     std::string reason = "Connection refused";
 };
 FakeRig* fake = nullptr;
@@ -33,9 +34,11 @@ bool setReceive(RadioDevice&, long double hz) {
     fake->dialHz = static_cast<double>(hz);
     return !fake->failing;
 }
-bool setTransmit(RadioDevice&, long double hz) {
+rotor::SettingAnswer setTransmit(RadioDevice&, long double hz) {
     fake->calls.push_back("tx " + std::to_string(static_cast<long long>(hz)));
-    return !fake->failing;
+    if (fake->failing)
+        return rotor::SettingAnswer::Failed;
+    return fake->cannotTransmit ? rotor::SettingAnswer::Refused : rotor::SettingAnswer::Taken;
 }
 rotor::SettingAnswer setModes(RadioDevice&, std::optional<tracker::RadioMode> rx,
                               std::optional<tracker::RadioMode> tx) {
@@ -269,6 +272,110 @@ TEST_F(RadioTest, RefusedModeIsShownAndTheFrequenciesAreTunedAllTheSame) {
     EXPECT_EQ(row.size(), 78u);
     EXPECT_EQ(row.substr(0, 43), "Funkger\x84t nimmt den Modus PKTUSB nicht an: ");
     EXPECT_EQ(row.substr(75), "...");
+}
+
+// The block's offsets at the ground after the Doppler, on the side its
+// DOPPLER rule names; the other side at its frequency plus offset, set once.
+// By hand at 3 km/s as above: 145948539 and 435104354 corrected.
+TEST_F(RadioTest, OffsetsAndTheDopplerSide) {
+    struct Case {
+        tracker::DopplerSide side;
+        long long rx, tx;  // at 3 km/s, +350 and -120 Hz
+        bool rxMoves, txMoves;
+    };
+    const Case cases[] = {
+        {tracker::DopplerSide::Both, 145948539 + 350, 435104354 - 120, true, true},
+        {tracker::DopplerSide::Uplink, 145950000 + 350, 435104354 - 120, false, true},
+        {tracker::DopplerSide::Downlink, 145948539 + 350, 435100000 - 120, true, false},
+        {tracker::DopplerSide::Off, 145950000 + 350, 435100000 - 120, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.side));
+        rig = FakeRig{};
+        tracker::SatelliteFrequencies block;
+        block.downlinkHz = 145950000;
+        block.uplinkHz = 435100000;
+        block.offsets = {350, -120};
+        block.doppler = k.side;
+        Radio radio = rotor::radioOf(block, {"Testger\x84t", &fakeFunctions}, {});
+        rotor::tuneRadio(radio, 3, false);
+        EXPECT_EQ(takeCalls(), (std::vector<std::string>{"rx " + std::to_string(k.rx),
+                                                         "tx " + std::to_string(k.tx)}));
+        // 2 km/s further on, only the corrected sides are set again.
+        rotor::tuneRadio(radio, 5, false);
+        std::vector<std::string> moved;
+        for (const std::string& call : takeCalls()) moved.push_back(call.substr(0, 2));
+        std::vector<std::string> expected;
+        if (k.rxMoves)
+            expected.push_back("rx");
+        if (k.txMoves)
+            expected.push_back("tx");
+        EXPECT_EQ(moved, expected);
+    }
+}
+
+// The keys move the uplink's offset alone, within the bound of a megahertz,
+// and the screen's row shows each side's offset.
+TEST_F(RadioTest, KeysMoveTheUplinkOffsetAlone) {
+    tracker::SatelliteFrequencies block;
+    block.downlinkHz = 145950000;
+    block.uplinkHz = 435100000;
+    block.offsets = {350, 0};
+    block.doppler = tracker::DopplerSide::Off;
+    Radio radio = rotor::radioOf(block, {"Testger\x84t", &fakeFunctions}, {});
+    rotor::tuneRadio(radio, 3, false);
+    takeCalls();
+    EXPECT_TRUE(rotor::uplinkOffsetMovable(radio));
+    EXPECT_FALSE(rotor::offsetsChanged(radio));
+    rotor::moveUplinkOffset(radio, 100);
+    rotor::moveUplinkOffset(radio, -10);
+    EXPECT_TRUE(rotor::offsetsChanged(radio));
+    rotor::tuneRadio(radio, 3, false);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"tx 435100090"}));
+    EXPECT_EQ(rotor::radioTexts(radio)[1].text.substr(0, 67),
+              "Downlink 145.950350 MHz (+350 Hz)  Uplink 435.100090 MHz (+90 Hz)  ");
+    // Back to where FUNK.DAT had it: nothing to keep.
+    rotor::moveUplinkOffset(radio, -90);
+    EXPECT_FALSE(rotor::offsetsChanged(radio));
+    rotor::moveUplinkOffset(radio, 999995);
+    rotor::moveUplinkOffset(radio, 100);
+    EXPECT_EQ(radio.offsets.uplinkHz, tracker::maxOffsetHz);
+    rotor::moveUplinkOffset(radio, -3000000);
+    EXPECT_EQ(radio.offsets.uplinkHz, -tracker::maxOffsetHz);
+    EXPECT_EQ(radio.offsets.downlinkHz, 350);
+}
+
+// A rig that answers that it cannot transmit (no split, a receiver) is
+// asked once: the status row says so and the receive side is tuned on. A
+// block with a downlink alone never asks for a transmit frequency, and says
+// nothing.
+TEST_F(RadioTest, ReceiveOnly) {
+    Radio radio = radioFor(false, std::nullopt);
+    rig.cannotTransmit = true;
+    rotor::tuneRadio(radio, 3, false);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"rx 145948539", "tx 435104354"}));
+    const std::string said = "Funkger\x84t kann nicht senden: nur der Empfang wird nachgef\x81hrt";
+    EXPECT_EQ(radio.status, said);
+    EXPECT_FALSE(radio.lost);
+    EXPECT_FALSE(rotor::uplinkOffsetMovable(radio));
+    rotor::tuneRadio(radio, 5, false);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{
+                               "rx " + std::to_string(std::llround(145950000.0L * (1 - 5 / c)))}));
+    EXPECT_EQ(radio.status, said);
+    EXPECT_EQ(rotor::radioTexts(radio)[1].text.find("Uplink"), std::string::npos);
+
+    rig = FakeRig{};
+    tracker::SatelliteFrequencies block;
+    block.downlinkHz = 145950000;
+    block.mode = tracker::RadioMode::FM;
+    Radio receiver = rotor::radioOf(block, {"Testger\x84t", &fakeFunctions}, {});
+    rotor::tuneRadio(receiver, 3, false);
+    rotor::tuneRadio(receiver, 5, false);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{
+                               "mode FM -", "rx 145948539",
+                               "rx " + std::to_string(std::llround(145950000.0L * (1 - 5 / c)))}));
+    EXPECT_TRUE(receiver.status.empty());
+    EXPECT_FALSE(rotor::uplinkOffsetMovable(receiver));
 }
 
 TEST_F(RadioTest, RowsOfRateShiftAndFrequencies) {

@@ -74,7 +74,7 @@ TEST(HamlibRig, TunesReceiveAndTransmitAndSetsTheModeOnTheDummyRig) {
               rotor::SettingAnswer::Taken)
         << rig.reason();
     ASSERT_TRUE(rig.setReceiveHz(145902433.35L)) << rig.reason();
-    ASSERT_TRUE(rig.setTransmitHz(434992745.6L)) << rig.reason();
+    ASSERT_EQ(rig.setTransmitHz(434992745.6L), rotor::SettingAnswer::Taken) << rig.reason();
 
     EXPECT_EQ(daemon.values({"f"}), std::vector<std::string>{"145902433"});
     std::vector<std::string> mode = daemon.values({"m"});
@@ -87,7 +87,7 @@ TEST(HamlibRig, TunesReceiveAndTransmitAndSetsTheModeOnTheDummyRig) {
 
     // Tuned again: only the frequencies move, the split stays.
     ASSERT_TRUE(rig.setReceiveHz(145902000));
-    ASSERT_TRUE(rig.setTransmitHz(434993000));
+    ASSERT_EQ(rig.setTransmitHz(434993000), rotor::SettingAnswer::Taken);
     EXPECT_EQ(daemon.values({"f"}), std::vector<std::string>{"145902000"});
     EXPECT_EQ(daemon.ask("i"), "434993000");
 
@@ -117,7 +117,7 @@ TEST(HamlibRig, TheSubVfoOfARigThatHasOne) {
               rotor::SettingAnswer::Taken)
         << rig.reason();
     ASSERT_TRUE(rig.setReceiveHz(436795123)) << rig.reason();
-    ASSERT_TRUE(rig.setTransmitHz(145849877)) << rig.reason();
+    ASSERT_EQ(rig.setTransmitHz(145849877), rotor::SettingAnswer::Taken) << rig.reason();
     std::optional<long double> heard = rig.receiveHz();
     ASSERT_TRUE(heard.has_value());
     EXPECT_EQ(*heard, 436795123.0L);
@@ -202,7 +202,7 @@ TEST(HamlibRig, AKilledDaemonFailsTheCallsAndIsFoundAgainWhenItIsBack) {
     RigDaemon daemon(port);
     HamlibRig rig;
     ASSERT_EQ(rig.open("2", daemon.address(), ""), RigOpenResult::Ready) << rig.reason();
-    ASSERT_TRUE(rig.setTransmitHz(435000000));
+    ASSERT_EQ(rig.setTransmitHz(435000000), rotor::SettingAnswer::Taken);
 
     daemon.stop();
     std::string said = standardErrorOf([&] {
@@ -223,7 +223,7 @@ TEST(HamlibRig, AKilledDaemonFailsTheCallsAndIsFoundAgainWhenItIsBack) {
     ASSERT_TRUE(back) << rig.reason();
     // A fresh daemon knows nothing of the split: it is set up again.
     ASSERT_TRUE(rig.setReceiveHz(145900000)) << rig.reason();
-    ASSERT_TRUE(rig.setTransmitHz(435001000)) << rig.reason();
+    ASSERT_EQ(rig.setTransmitHz(435001000), rotor::SettingAnswer::Taken) << rig.reason();
     EXPECT_EQ(daemon.values({"f"}), std::vector<std::string>{"145900000"});
     EXPECT_EQ(daemon.values({"s"}), (std::vector<std::string>{"1", "VFOB"}));
     EXPECT_EQ(daemon.ask("i"), "435001000");

@@ -276,6 +276,40 @@ TEST(PassSearch, ASetThatCannotBePropagatedNeverRises) {
     EXPECT_EQ(list.outcome, PassOutcome::NeverRises);
 }
 
+// In SGP4 mode every pass rises at the first second at or above the horizon,
+// as the model's own look at each second says.
+TEST(PassSearch, InSgp4ModeTheRiseIsTheFirstSecondUp) {
+    const ElementSet set = fixtureSet("ISS.SAT");
+    Station station;
+    station.orbitModel = tracker::OrbitModel::Sgp4;
+    const PassList list = tracker::findPasses(set, station, jan21, day, 0);
+    ASSERT_FALSE(list.passes.empty());
+    for (const Pass& pass : list.passes) {
+        ASSERT_TRUE(pass.aos.has_value());
+        const UtcSecond aos = pass.aos->second;
+        SCOPED_TRACE(aos);
+        EXPECT_GE(tracker::trackPointAt(set, station, aos).elevationDeg, 0);
+        EXPECT_LT(tracker::trackPointAt(set, station, aos - 1).elevationDeg, 0);
+    }
+}
+
+// SGP4 refuses an eccentricity of 1 or more: such a set has no position, and
+// the track the rotor follows must hold it below the horizon, never at 0.
+TEST(PassSearch, ASetSgp4GivesNoPositionForIsBelowTheHorizonInSgp4Mode) {
+    ElementSet broken = fixtureSet("ISS.SAT");
+    broken.eccentricity = 1.5L;
+    Station station;
+    station.orbitModel = tracker::OrbitModel::Sgp4;
+    EXPECT_EQ(tracker::findPasses(broken, station, jan21, 6 * hour, 0).outcome,
+              PassOutcome::NeverRises);
+    for (UtcSecond second : {jan21, jan21 + hour, jan21 + 5 * hour}) {
+        EXPECT_TRUE(
+            tracker::computePosition(broken, station, static_cast<long double>(second) / day)
+                .modelError.has_value());
+        EXPECT_LT(tracker::trackPointAt(broken, station, second).elevationDeg, 0);
+    }
+}
+
 }  // namespace
 
 namespace {

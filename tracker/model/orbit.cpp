@@ -178,6 +178,9 @@ void placeWithSgp4(Observation& obs, const ElementSet& set, const Station& stati
     const Sgp4View view = viewWithSgp4(set, station, dayNumber);
     if (view.error) {
         obs.modelError = view.error;
+        // Below the horizon, so that no pass search, plan or follower takes a
+        // set without a position for one that is up.
+        obs.lineOfSight = {0, -90};
         return;
     }
     const sgp4::LookAngles& look = view.sighting.look;

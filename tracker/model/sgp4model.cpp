@@ -86,23 +86,24 @@ Sgp4View viewWithSgp4(const ElementSet& set, const Station& station, long double
 }
 
 std::string_view sgp4ErrorText(sgp4::Sgp4Error error) {
+    // Short enough to follow a name on one line of the screen.
     switch (error) {
         case sgp4::Sgp4Error::none:
             return "kein Fehler";
         case sgp4::Sgp4Error::eccentricityOutOfRange:
-            return "die mittlere Exzentrizität liegt nicht zwischen 0 und 1 (die Bahn ist wohl zerfallen)"_cp437;
+            return "Bahn wohl zerfallen (Exzentrizität nicht in 0..1)"_cp437;
         case sgp4::Sgp4Error::meanMotionNotPositive:
-            return "die mittlere Bewegung ist nicht positiv";
+            return "mittlere Bewegung nicht positiv";
         case sgp4::Sgp4Error::perturbedEccentricityOutOfRange:
-            return "die gestörte Exzentrizität liegt außerhalb von 0 bis 1"_cp437;
+            return "gestörte Exzentrizität nicht in 0..1"_cp437;
         case sgp4::Sgp4Error::semiLatusRectumNegative:
-            return "das Perigäum liegt unter der Erdoberfläche"_cp437;
+            return "Perigäum unter der Erdoberfläche"_cp437;
         case sgp4::Sgp4Error::decayed:
-            return "die Bahn ist zerfallen";
+            return "Bahn zerfallen";
         case sgp4::Sgp4Error::invalidInput:
-            return "die Bahnelemente oder der Zeitpunkt sind ungültig"_cp437;
+            return "Bahnelemente oder Zeitpunkt ungültig"_cp437;
         case sgp4::Sgp4Error::notFinite:
-            return "die Rechnung ergibt keine endlichen Werte";
+            return "keine endlichen Werte";
     }
     return "unbekannter Fehler";
 }

@@ -119,8 +119,9 @@ struct Observation {
     std::int32_t rangeKm = 0;         // from the station, rounded
     LineOfSight lineOfSight;          // unrounded, for the squint
     // Why the station's model gives no position at this moment (SGP4 only: a
-    // decayed set, say). When set, every field above but velkaDay, phaseMa and
-    // orbitNumber is 0 and means nothing.
+    // decayed set, say). When set, every field above but velkaDay, phaseMa,
+    // orbitNumber and lineOfSight is 0 and means nothing; lineOfSight points
+    // straight down (elevation -90), so that the satellite is never up.
     std::optional<sgp4::Sgp4Error> modelError;
 };
 

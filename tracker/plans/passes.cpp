@@ -439,8 +439,10 @@ UtcSecond stepBelow(const Search& search, const Sample& sample) {
     const std::optional<double> t =
         secondsToTurn(search, sample, search.bound.rangeBelowErFloor,
                       search.minElevationDeg - sample.elevationDeg - sample.marginDeg);
+    // Without a bound on the motion (SGP4 has no envelope) a longer step could
+    // pass over the rise: every second is looked at.
     if (!t)
-        return unboundedStepSeconds;
+        return search.bound.valid ? unboundedStepSeconds : 1;
     double seconds = *t;
     const double wideBy =
         sample.centralAngleRad - search.bound.visibleCentralAngleRad - sample.marginDeg * degToRad;
@@ -707,7 +709,11 @@ FollowedSpan followedSpan(UtcSecond startSecond, UtcSecond windowSeconds) {
 // The search of findPasses; with `firstOnly` it stops after the first pass.
 PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
                       long double minElevationDeg, bool firstOnly) {
-    const auto [endSecond, earliest, latest] = followedSpan(startSecond, windowSeconds);
+    // Named values, not a structured binding: clang 14 takes none into a lambda.
+    const FollowedSpan span = followedSpan(startSecond, windowSeconds);
+    const UtcSecond endSecond = span.endSecond;
+    const UtcSecond earliest = span.earliest;
+    const UtcSecond latest = span.latest;
     const OrbitEnvelope envelope = model.envelope(earliest, latest);
     PassList list;
     if (envelope.belowSurface) {
@@ -1181,14 +1187,21 @@ bool warnIfUnsearchable(const ElementSet& set, const Station& station, UtcSecond
     if (station.orbitModel != OrbitModel::Sgp4)
         return warnIfBelowSurface(set, startSecond, windowSeconds, warn);
     const FollowedSpan span = followedSpan(startSecond, windowSeconds);
-    for (const UtcSecond second : {span.earliest, span.latest}) {
-        const Sgp4View view =
-            viewWithSgp4(set, station, static_cast<long double>(second) / secondsPerDay);
-        if (!view.error)
-            continue;
+    auto errorAt = [&](UtcSecond second) {
+        return viewWithSgp4(set, station, static_cast<long double>(second) / secondsPerDay).error;
+    };
+    if (const auto error = errorAt(span.earliest)) {
         if (warn)
             warn(std::string("Keine Durchgänge von "_cp437) + printable(set.name) + ": " +
-                 std::string(sgp4ErrorText(*view.error)) + ".");
+                 std::string(sgp4ErrorText(*error)) + ".");
+        return true;
+    }
+    // A set that decays within the span has its passes until then.
+    if (const auto error = errorAt(span.latest)) {
+        if (warn)
+            warn("SGP4 rechnet " + printable(set.name) +
+                 std::string(" nicht bis zum Ende des Zeitraums: "_cp437) +
+                 std::string(sgp4ErrorText(*error)) + ".");
         return true;
     }
     return false;

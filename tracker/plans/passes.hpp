@@ -104,7 +104,8 @@ PassModel passModelFor(const ElementSet& set, const Station& station);
 // sink; says in one line when the station's model gives the set no passes
 // there for a reason of its own: the kit's model puts the perigee below the
 // surface (warnIfBelowSurface), or SGP4 gives no position at the span's start
-// or end (a decayed set, say). Returns whether it said so.
+// (a decayed set, say: no passes) or at its end (passes only until then).
+// Returns whether it said so.
 bool warnIfUnsearchable(const ElementSet& set, const Station& station, UtcSecond startSecond,
                         UtcSecond windowSeconds, const Diagnostics& warn);
 
