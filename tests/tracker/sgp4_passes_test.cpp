@@ -190,6 +190,10 @@ struct Case {
     UtcSecond window;
     double minElevationDeg;
     PassOutcome outcome;
+    // the station, where not the one of sgp4Station()
+    double longitudeDeg = 11.5;
+    double latitudeDeg = 48.15;
+    long double heightM = 520;
 };
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
@@ -202,7 +206,10 @@ class Sgp4SearchMatchesItsOwnLookAtEverySecond : public ::testing::TestWithParam
 TEST_P(Sgp4SearchMatchesItsOwnLookAtEverySecond, ForOrbitsOfEveryClass) {
     const Case& c = GetParam();
     const ElementSet& set = setNamed(c.set).set;
-    const Station station = sgp4Station();
+    Station station = sgp4Station();
+    station.longitudeDeg = c.longitudeDeg;
+    station.latitudeDeg = c.latitudeDeg;
+    station.heightM = c.heightM;
     const tracker::PassModel model = tracker::passModelFor(set, station);
     Scan scan{c.start - day, {}};
     for (UtcSecond s = scan.first; s < c.start + c.window + day; ++s)
@@ -240,7 +247,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"GeostationaryNeverRises", "METEOSAT-10 (MSG-3)", jan21, day, 40,
              PassOutcome::NeverRises},
         Case{"IssNeverRisesAtEightyNine", "ISS (ZARYA)", jan21, 6 * hour, 89,
-             PassOutcome::NeverRises}),
+             PassOutcome::NeverRises},
+        // Flat tops, where SGP4's elevation wavers by some 1e-8 degrees from
+        // second to second: the highest second lies a few seconds beyond the
+        // first that is higher than both its neighbours.
+        Case{"GeostationaryNearTheZenith", "METEOSAT-10 (MSG-3)", jan21 + 3 * day + 74816, 2 * day,
+             0, PassOutcome::NeverSets, 0, 0, 0},
+        Case{"GeostationaryLowInTheSouth", "METEOSAT-10 (MSG-3)", jan21 + 3 * day + 28011, 2 * day,
+             3, PassOutcome::NeverSets, -70, -45, 3000},
+        Case{"GeostationaryLowInTheNorth", "METEOSAT-10 (MSG-3)", jan21 + 3 * day + 59687, 2 * day,
+             3, PassOutcome::Passes, 25, 78, 0},
+        Case{"MolniyaFlatTops", "MOLNIYA 1-29", jan21 + 3 * day + 84862, 2 * day, 20,
+             PassOutcome::Passes, 140, 35, 0}),
     caseName);
 
 // A minimum at each pass's highest elevation leaves a pass of a second or

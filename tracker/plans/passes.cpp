@@ -596,12 +596,13 @@ TrackPoint climbExact(const Search& search, UtcSecond start, UtcSecond from, Utc
     TrackPoint best = search.model.exact(start).point;
     // Both neighbours lower than `start` by more than the margins in the lean
     // look: lower in the exact look too, and `start` is the top.
+    const long double jitter = search.model.exactJitterDeg;
     const Height here = heightAt(search, start);
     auto clearlyLower = [&](UtcSecond s) {
         if (s < from || s > to)
             return true;
         const Height h = heightAt(search, s);
-        return h.elevationDeg + h.marginDeg < here.elevationDeg - here.marginDeg;
+        return h.elevationDeg + h.marginDeg + 2 * jitter < here.elevationDeg - here.marginDeg;
     };
     if (clearlyLower(start - 1) && clearlyLower(start + 1))
         return best;
@@ -618,6 +619,23 @@ TrackPoint climbExact(const Search& search, UtcSecond start, UtcSecond from, Utc
         if (!(before.elevationDeg >= best.elevationDeg))
             break;
         best = before;
+    }
+    if (!(jitter > 0))
+        return best;
+    // A top that wavers by the jitter may hold a higher second a little
+    // further on: beyond the first second on each side more than twice the
+    // jitter below the climbed one, the smooth part falls away and none is.
+    const long double floor = best.elevationDeg - 2 * jitter;
+    const TrackPoint climbed = best;
+    for (const int direction : {-1, +1}) {
+        for (UtcSecond s = climbed.second + direction; s >= from && s <= to; s += direction) {
+            const TrackPoint point = search.model.exact(s).point;
+            if (!(point.elevationDeg >= floor))
+                break;
+            if (point.elevationDeg > best.elevationDeg ||
+                (point.elevationDeg == best.elevationDeg && point.second < best.second))
+                best = point;
+        }
     }
     return best;
 }
@@ -656,7 +674,8 @@ TrackPoint highestSecond(const Search& search, const std::vector<Sample>& sample
     std::optional<TrackPoint> best;
     for (const Peak& peak : peaks) {
         // Below the highest by more than the margins and the search's slack: never the highest.
-        if (peak.lean.elevationDeg + 3 * peak.lean.marginDeg < highest)
+        if (peak.lean.elevationDeg + 3 * peak.lean.marginDeg + 2 * search.model.exactJitterDeg <
+            highest)
             continue;
         const TrackPoint point = climbExact(search, peak.lean.second, peak.from, peak.to);
         if (!best || point.elevationDeg > best->elevationDeg ||
@@ -908,6 +927,11 @@ double ellipsoidSlackRad(double stationRadiusEr, double tiltRad, double leastRad
 // with the station's figures made once and square roots for hypot: they part
 // by the rounding of a few operations, some 1e-13 degrees.
 constexpr long double sgp4LeanToleranceDeg = 1e-9L;
+// degrees; how far SGP4's elevation wavers from second to second about its
+// smooth course (the rounding of its double sums and of its Kepler solution):
+// some 3e-8 degrees at the flat top of a deep-space pass, bounded here with
+// room to spare.
+constexpr long double sgp4ExactJitterDeg = 1e-6L;
 
 Sgp4Geometry sgp4GeometryOf(const sgp4::Sgp4State& state, const Station& station) {
     Sgp4Geometry geometry;
@@ -1162,6 +1186,7 @@ PassModel sgp4PassModel(const ElementSet& set, const Station& station) {
         return geometry ? sgp4Envelope(*geometry, first, last) : OrbitEnvelope{};
     };
     model.leanToleranceDeg = sgp4LeanToleranceDeg;
+    model.exactJitterDeg = sgp4ExactJitterDeg;
     return model;
 }
 

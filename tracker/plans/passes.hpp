@@ -85,6 +85,10 @@ struct PassModel {
     std::function<Sighting(UtcSecond)> exact;
     std::function<OrbitEnvelope(UtcSecond first, UtcSecond last)> envelope;
     long double leanToleranceDeg = 0;
+    // degrees; how far the exact elevation may waver from second to second
+    // about a smooth course (0: it follows one), so that the highest second
+    // of a flat top is looked for a little beyond where a climb stops
+    long double exactJitterDeg = 0;
 };
 
 // The tracker's own model (computePosition and leanLookAt) for `set` seen
