@@ -5,7 +5,8 @@
 # cpu_time.py), one slot over a day against the start-up alone, and side by
 # side a one-shot script doing the same search with skyfield's find_events
 # (SGP4) over 240 and 744 hours (Debian: python3-skyfield), as a ratio of
-# processor times.
+# processor times. Then the same with BAHNMODELL: SGP4 in the station file:
+# zelplan propagating with the model skyfield uses.
 # Usage: run_bench.sh [path/to/zelplan] [repetitions]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,10 +47,12 @@ startup=$(cpu "$zelplan" --version)
 one=$(cpu "$zelplan" 1 --von "$from" --stunden 24)
 echo "  slot 1, 24 h: $one ms processor time, start-up (--version) $startup ms:" \
     "$(awk -v a="$one" -v b="$startup" 'BEGIN { printf "%.2f", a - b }') ms above it"
+declare -A skyMs
 if /usr/bin/python3 -c 'import skyfield' 2>/dev/null; then
     for hours in 240 744; do
         ours=$(cpu "$zelplan" --von "$from" --stunden "$hours")
         sky=$(cpu /usr/bin/python3 "$here/skyfield_passes.py" "$bulletin" "$from" "$hours")
+        skyMs[$hours]=$sky
         echo "skyfield find_events, $hours h: $sky ms processor time," \
             "$(/usr/bin/python3 "$here/skyfield_passes.py" "$bulletin" "$from" "$hours" 2>/dev/null | wc -l) passes;" \
             "zelplan $ours ms: $(ratio "$ours" "$sky") of it"
@@ -57,3 +60,17 @@ if /usr/bin/python3 -c 'import skyfield' 2>/dev/null; then
 else
     echo "skyfield is missing (Debian package python3-skyfield): no comparison"
 fi
+
+# SGP4 mode: the same sets and windows, the station file choosing the model.
+printf 'LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: 0\r\nBAHNMODELL: SGP4\r\n' > SAT.DAT
+echo "zelplan in SGP4 mode, whole processes, median of $reps runs"
+for hours in 24 240 744; do
+    echo "  ${hours} h: $(timed "$zelplan" --von "$from" --stunden "$hours") ms," \
+        "$(cpu "$zelplan" --von "$from" --stunden "$hours") ms processor time," \
+        "$("$zelplan" --von "$from" --stunden "$hours" --csv | tail -n +2 | wc -l) lines"
+done
+for hours in "${!skyMs[@]}"; do
+    ours=$(cpu "$zelplan" --von "$from" --stunden "$hours")
+    echo "  against skyfield find_events, $hours h (${skyMs[$hours]} ms):" \
+        "$ours ms, $(ratio "$ours" "${skyMs[$hours]}") of it"
+done

@@ -19,11 +19,6 @@ constexpr long double radPerDeg = astro::pi / 180;
 // min; minutes of a day
 constexpr long double minutesPerDay = 1440;
 
-sgp4::GeodeticPlace stationPlace(const Station& station) {
-    return {static_cast<double>(station.longitudeDeg), static_cast<double>(station.latitudeDeg),
-            static_cast<double>(station.heightM)};
-}
-
 }  // namespace
 
 sgp4::Sgp4Elements sgp4ElementsOf(const ElementSet& set) {
@@ -43,20 +38,40 @@ sgp4::Sgp4Elements sgp4ElementsOf(const ElementSet& set) {
     return elements;
 }
 
-Sgp4View viewWithSgp4(const sgp4::Sgp4State& state, const Station& station, long double dayNumber) {
-    Sgp4View view;
+Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber) {
+    Sgp4Moment moment;
     const long double epochJd =
         static_cast<long double>(state.elements.epochJd) + state.elements.epochJdFraction;
     const long double julianDate = dayNumber + julianDateOfDayNumberZero;
     const sgp4::Sgp4Result result =
         sgp4::propagate(state, static_cast<double>((julianDate - epochJd) * minutesPerDay));
     if (result.error != sgp4::Sgp4Error::none) {
-        view.error = result.error;
+        moment.error = result.error;
+        return moment;
+    }
+    moment.temePositionKm = result.positionKm;
+    moment.temeVelocityKmPerS = result.velocityKmPerS;
+    moment.gmstRad = sgp4::greenwichMeanSiderealRad(static_cast<double>(julianDate));
+    moment.fixed = sgp4::temeToEarthFixed(result.positionKm, result.velocityKmPerS, moment.gmstRad);
+    return moment;
+}
+
+sgp4::GeodeticPlace sgp4StationPlace(const Station& station) {
+    return {static_cast<double>(station.longitudeDeg), static_cast<double>(station.latitudeDeg),
+            static_cast<double>(station.heightM)};
+}
+
+Sgp4View viewWithSgp4(const sgp4::Sgp4State& state, const Station& station, long double dayNumber) {
+    Sgp4View view;
+    const Sgp4Moment moment = sgp4MomentAt(state, dayNumber);
+    if (moment.error) {
+        view.error = moment.error;
         return view;
     }
-    view.sighting = sgp4::sightFromTeme(result.positionKm, result.velocityKmPerS,
-                                        static_cast<double>(julianDate), stationPlace(station));
-    view.radiusKm = std::hypot(result.positionKm[0], result.positionKm[1], result.positionKm[2]);
+    view.sighting = {sgp4::lookAngles(moment.fixed, sgp4StationPlace(station)),
+                     sgp4::geodeticSubPoint(moment.fixed.positionKm)};
+    const sgp4::Vector3& r = moment.temePositionKm;
+    view.radiusKm = std::hypot(r[0], r[1], r[2]);
     return view;
 }
 

@@ -27,6 +27,24 @@ inline constexpr long double julianDateOfDayNumberZero = 2415018.5L;
 // radians, the mean motion in radians per minute.
 sgp4::Sgp4Elements sgp4ElementsOf(const ElementSet& set);
 
+// The model's state at one moment: TEME position (km) and velocity (km/s),
+// the same turned to Earth-fixed axes (velocity relative to the rotating
+// Earth) and the sidereal angle that turned it (rad); or the model's error.
+struct Sgp4Moment {
+    std::optional<sgp4::Sgp4Error> error;  // none: the fields below hold
+    sgp4::Vector3 temePositionKm{};
+    sgp4::Vector3 temeVelocityKmPerS{};
+    sgp4::EarthFixedState fixed;
+    double gmstRad = 0;
+};
+
+// Given a state from the set (sgp4ElementsOf) and the moment as a day number
+// (days, UTC, taken for UT1); returns the state then, as viewWithSgp4 sees it.
+Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber);
+
+// Given the station; its place on the ellipsoid as the look angles take it.
+sgp4::GeodeticPlace sgp4StationPlace(const Station& station);
+
 // What the station sees of the set at one moment through SGP4, or why not.
 struct Sgp4View {
     std::optional<sgp4::Sgp4Error> error;  // none: the fields below hold

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <variant>
 
 #include "astro/astro.hpp"
@@ -223,7 +224,8 @@ MotionBound motionBound(const OrbitEnvelope& envelope, double minElevationDeg) {
     // whose angle at the centre is 90 deg - h - asin(cos h / r); the widest is at the apogee.
     // Only for an orbit above the ground throughout: the triangle needs r >= 1.
     bound.centralRateRadPerSecond = perigeeEr >= 1 ? bound.speedErPerSecond / perigeeEr : 0;
-    bound.visibleCentralAngleRad = pi / 2 - h - std::asin(std::min(1.0, std::cos(h) / apogeeEr));
+    bound.visibleCentralAngleRad = pi / 2 - h - std::asin(std::min(1.0, std::cos(h) / apogeeEr)) +
+                                   static_cast<double>(envelope.visibleAngleSlackRad);
     bound.valid = std::isfinite(bound.rangeBelowErFloor);
     return bound;
 }
@@ -599,12 +601,13 @@ TrackPoint climbExact(const Search& search, UtcSecond start, UtcSecond from, Utc
     TrackPoint best = search.model.exact(start).point;
     // Both neighbours lower than `start` by more than the margins in the lean
     // look: lower in the exact look too, and `start` is the top.
+    const long double jitter = search.model.exactJitterDeg;
     const Height here = heightAt(search, start);
     auto clearlyLower = [&](UtcSecond s) {
         if (s < from || s > to)
             return true;
         const Height h = heightAt(search, s);
-        return h.elevationDeg + h.marginDeg < here.elevationDeg - here.marginDeg;
+        return h.elevationDeg + h.marginDeg + 2 * jitter < here.elevationDeg - here.marginDeg;
     };
     if (clearlyLower(start - 1) && clearlyLower(start + 1))
         return best;
@@ -621,6 +624,23 @@ TrackPoint climbExact(const Search& search, UtcSecond start, UtcSecond from, Utc
         if (!(before.elevationDeg >= best.elevationDeg))
             break;
         best = before;
+    }
+    if (!(jitter > 0))
+        return best;
+    // A top that wavers by the jitter may hold a higher second a little
+    // further on: beyond the first second on each side more than twice the
+    // jitter below the climbed one, the smooth part falls away and none is.
+    const long double floor = best.elevationDeg - 2 * jitter;
+    const TrackPoint climbed = best;
+    for (const int direction : {-1, +1}) {
+        for (UtcSecond s = climbed.second + direction; s >= from && s <= to; s += direction) {
+            const TrackPoint point = search.model.exact(s).point;
+            if (!(point.elevationDeg >= floor))
+                break;
+            if (point.elevationDeg > best.elevationDeg ||
+                (point.elevationDeg == best.elevationDeg && point.second < best.second))
+                best = point;
+        }
     }
     return best;
 }
@@ -659,7 +679,8 @@ TrackPoint highestSecond(const Search& search, const std::vector<Sample>& sample
     std::optional<TrackPoint> best;
     for (const Peak& peak : peaks) {
         // Below the highest by more than the margins and the search's slack: never the highest.
-        if (peak.lean.elevationDeg + 3 * peak.lean.marginDeg < highest)
+        if (peak.lean.elevationDeg + 3 * peak.lean.marginDeg + 2 * search.model.exactJitterDeg <
+            highest)
             continue;
         const TrackPoint point = climbExact(search, peak.lean.second, peak.from, peak.to);
         if (!best || point.elevationDeg > best->elevationDeg ||
@@ -839,6 +860,287 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
     return false;
 }
 
+// SGP4's pass model. The search's figures come from the model's own state:
+// the lean look from the same look as the exact one, the envelope from the
+// osculating orbit at samples over the span, widened for what lies between
+// them. Lengths in Earth radii (earthRadiusKm), as the search takes them.
+
+// s; how far apart the envelope's samples lie. The osculating perigee and
+// apogee change between them by the short-period terms (within one
+// revolution), the slow lunar and solar terms (days and longer) and drag;
+// the margins below hold the first two, the change from sample to sample
+// the third.
+constexpr UtcSecond sgp4EnvelopeStepSeconds = 6 * 3600;
+// Er^3/s^2; the model's gravity constant (WGS 72, 398600.8 km^3/s^2)
+constexpr double sgp4MuEr3PerS2 = sgp4::earthMuKm3PerS2 / (static_cast<double>(earthRadiusKm) *
+                                                           static_cast<double>(earthRadiusKm) *
+                                                           static_cast<double>(earthRadiusKm));
+// The radii are widened by this share: the short-period terms move the
+// osculating perigee of a low orbit by some 20 km (0.3 %), the lunar and
+// solar periodics a deep-space orbit's by less; the station's place off the
+// sphere (below) is held by it too.
+constexpr double sgp4RadiusMargin = 0.01;
+// The semi-latus rectum (the orbit's angular momentum) likewise, twice as wide.
+constexpr double sgp4MomentumMargin = 0.02;
+// The osculating perigee's speed and the angular rates at perigee and apogee
+// are widened by this share between the samples, for the short-period terms
+// (some 0.3 % in a low orbit, less in a deep-space one).
+constexpr double sgp4ShortPeriodShare = 0.02;
+// The speeds by this share again: SGP4's velocity is its own series, not the
+// derivative of its position; over the bulletins' sets it follows the
+// position's change to within 7e-4 of itself (highly eccentric orbits at
+// perigee), far less for the rest. The rest is room.
+constexpr double sgp4SpeedMargin = 0.03;
+// 1/s^2; what the Moon and the Sun can add to the acceleration per Earth
+// radius of distance: twice their tidal terms at their least distances
+// (Moon 4902.8 km^3/s^2 at 356400 km, Sun 1.32712e11 km^3/s^2 at 1.471e8 km)
+constexpr double lunarSolarPerSecond2 = 3.1e-13;
+// rad per degree, exact, as the look angles take it
+constexpr long double radPerDegExact = pi / 180;
+
+// What the looks and the envelope of one set and one station share.
+struct Sgp4Geometry {
+    sgp4::Sgp4State state;
+    sgp4::GeodeticPlace place;
+    sgp4::Vector3 siteKm{};                                 // Earth-fixed
+    std::array<double, 3> stationUnit{};                    // Earth-fixed, from the Earth's centre
+    double sinLat = 0, cosLat = 0, sinLon = 0, cosLon = 0;  // geodetic
+    double stationRadiusEr = 1;
+    double tiltRad = 0;  // between the geodetic zenith and the radius
+};
+
+long double dayNumberOf(UtcSecond second) {
+    return static_cast<long double>(second) / secondsPerDay;
+}
+
+// The search's sphere puts the station at one Earth radius with its zenith
+// along the radius; on the ellipsoid it lies at radius rs with its zenith
+// tilted by t from the radius. An elevation h there is at least h - t from
+// the radius, and a satellite at radius r seen that high lies at most
+// 90 deg - (h - t) - asin(rs cos(h - t) / r) from the station at the centre:
+// beyond the sphere's 90 deg - h - asin(cos h / r) by no more than
+// t + asin(1 / r) - asin((rs - t) / r) (cos(h - t) >= cos h - t), which
+// grows as r shrinks. Given the station's radius (Earth radii), its tilt
+// (rad) and the least radius of the satellite; returns that slack, with a
+// thousandth of a degree for the rounding of the sums.
+double ellipsoidSlackRad(double stationRadiusEr, double tiltRad, double leastRadiusEr) {
+    const double r = std::max(leastRadiusEr, 1.0);
+    const double slack = tiltRad + std::asin(std::min(1.0, 1 / r)) -
+                         std::asin(std::clamp((stationRadiusEr - tiltRad) / r, 0.0, 1.0));
+    return std::max(0.0, slack) + 1e-3 * static_cast<double>(degToRad);
+}
+
+// degrees; how far the lean look's elevation may lie from the exact look's.
+// Both take the same formulas in double from the same state, the lean one
+// with the station's figures made once and square roots for hypot: they part
+// by the rounding of a few operations, some 1e-13 degrees.
+constexpr long double sgp4LeanToleranceDeg = 1e-9L;
+// degrees; how far SGP4's elevation wavers from second to second about its
+// smooth course (the rounding of its double sums and of its Kepler solution):
+// some 3e-8 degrees at the flat top of a deep-space pass, bounded here with
+// room to spare.
+constexpr long double sgp4ExactJitterDeg = 1e-6L;
+
+Sgp4Geometry sgp4GeometryOf(const sgp4::Sgp4State& state, const Station& station) {
+    Sgp4Geometry geometry;
+    geometry.state = state;
+    geometry.place = sgp4StationPlace(station);
+    geometry.siteKm = sgp4::earthFixedPositionKm(geometry.place);
+    const sgp4::Vector3& site = geometry.siteKm;
+    const double siteKm = std::hypot(site[0], site[1], site[2]);
+    for (std::size_t i = 0; i < 3; ++i) geometry.stationUnit[i] = site[i] / siteKm;
+    const double lat = geometry.place.latitudeDeg * static_cast<double>(radPerDegExact);
+    const double lon = geometry.place.longitudeEastDeg * static_cast<double>(radPerDegExact);
+    geometry.sinLat = std::sin(lat);
+    geometry.cosLat = std::cos(lat);
+    geometry.sinLon = std::sin(lon);
+    geometry.cosLon = std::cos(lon);
+    geometry.stationRadiusEr = siteKm / static_cast<double>(earthRadiusKm);
+    geometry.tiltRad = std::fabs(lat - std::asin(site[2] / siteKm));
+    return geometry;
+}
+
+// The lean look: elevation, radius and range as the exact look has them
+// (within sgp4LeanToleranceDeg), the line of sight's shares east and north;
+// with the place, the true angles at the Earth's centre: to the satellite,
+// to its orbit's osculating plane, and the way ahead along it to the
+// station's foot on it.
+LeanLook sgp4LeanLook(const Sgp4Geometry* geometry, UtcSecond second, bool withPlace) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    LeanLook lean{nan, 0, nan, 0, 0, 0, 0, 0};
+    if (!geometry)
+        return lean;
+    const Sgp4Moment moment = sgp4MomentAt(geometry->state, dayNumberOf(second));
+    if (moment.error)
+        return lean;
+    const auto radiusKm = static_cast<double>(earthRadiusKm);
+    const sgp4::Vector3& p = moment.fixed.positionKm;
+    const sgp4::Vector3& site = geometry->siteKm;
+    const double rho[3] = {p[0] - site[0], p[1] - site[1], p[2] - site[2]};
+    const double sinLat = geometry->sinLat, cosLat = geometry->cosLat;
+    const double sinLon = geometry->sinLon, cosLon = geometry->cosLon;
+    // The horizon's axes as the exact look takes them.
+    const double east = -sinLon * rho[0] + cosLon * rho[1];
+    const double north = -sinLat * cosLon * rho[0] - sinLat * sinLon * rho[1] + cosLat * rho[2];
+    const double up = cosLat * cosLon * rho[0] + cosLat * sinLon * rho[1] + sinLat * rho[2];
+    const double range = std::sqrt(rho[0] * rho[0] + rho[1] * rho[1] + rho[2] * rho[2]);
+    if (!(range > 0))
+        return lean;
+    const double rKm = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    lean.elevationDeg = std::atan2(up, std::sqrt(east * east + north * north)) /
+                        static_cast<double>(radPerDegExact);
+    lean.radiusEr = rKm / radiusKm;
+    lean.rangeEr = range / radiusKm;
+    lean.eastShare = east / range;
+    lean.northShare = north / range;
+    if (!withPlace)
+        return lean;
+    const std::array<double, 3>& s = geometry->stationUnit;
+    const double toSatellite = (p[0] * s[0] + p[1] * s[1] + p[2] * s[2]) / rKm;
+    lean.centralAngleRad = std::acos(std::clamp(toSatellite, -1.0, 1.0));
+    // The osculating plane's normal from the TEME state; the station turned
+    // into TEME by the sidereal angle (Earth-fixed = R3(gmst) TEME).
+    const sgp4::Vector3& r = moment.temePositionKm;
+    const sgp4::Vector3& v = moment.temeVelocityKmPerS;
+    std::array<double, 3> n = {r[1] * v[2] - r[2] * v[1], r[2] * v[0] - r[0] * v[2],
+                               r[0] * v[1] - r[1] * v[0]};
+    const double nLength = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(nLength > 0))
+        return lean;
+    for (double& c : n) c /= nLength;
+    const double cg = std::cos(moment.gmstRad);
+    const double sg = std::sin(moment.gmstRad);
+    const std::array<double, 3> st = {cg * s[0] - sg * s[1], sg * s[0] + cg * s[1], s[2]};
+    const double across = n[0] * st[0] + n[1] * st[1] + n[2] * st[2];
+    lean.planeAngleRad = std::asin(std::min(1.0, std::fabs(across)));
+    // The plane's axes: towards the satellite, and on along its motion (n x r).
+    const std::array<double, 3> x = {r[0] / rKm, r[1] / rKm, r[2] / rKm};
+    const std::array<double, 3> y = {n[1] * x[2] - n[2] * x[1], n[2] * x[0] - n[0] * x[2],
+                                     n[0] * x[1] - n[1] * x[0]};
+    const double ahead = std::atan2(st[0] * y[0] + st[1] * y[1] + st[2] * y[2],
+                                    st[0] * x[0] + st[1] * x[1] + st[2] * x[2]);
+    lean.aheadAlongOrbitRad = ahead < 0 ? ahead + 2 * std::numbers::pi : ahead;
+    return lean;
+}
+
+// Given the geometry and the span's first and last second; the envelope of
+// SGP4 over the span, from the osculating orbit (the conic through the state
+// at a moment) at samples sgp4EnvelopeStepSeconds apart and at both ends.
+// At every moment the radius lies between the osculating perigee and apogee
+// and the speed below the osculating perigee's; between the samples these
+// move by no more than the margins and the change from one sample to the
+// next. A moment the model fails at leaves the envelope unknown.
+OrbitEnvelope sgp4Envelope(const Sgp4Geometry& geometry, UtcSecond first, UtcSecond last) {
+    const auto radiusKm = static_cast<double>(earthRadiusKm);
+    double perigeeLeast = std::numeric_limits<double>::infinity();
+    double apogeeMost = 0;
+    double pLeast = std::numeric_limits<double>::infinity();
+    double perigeeJump = 0;
+    double apogeeJump = 0;
+    double lastPerigee = 0;
+    double lastApogee = 0;
+    // Er/s and rad/s; the osculating perigee's speed, the angular rates at
+    // perigee and at apogee, their extremes and changes between samples
+    double perigeeSpeedMost = 0, perigeeRateMost = 0;
+    double apogeeRateLeast = std::numeric_limits<double>::infinity();
+    double lastSpeed = 0, lastPerigeeRate = 0, lastApogeeRate = 0;
+    double speedJump = 0, perigeeRateJump = 0, apogeeRateJump = 0;
+    for (UtcSecond second = first;; second = std::min(second + sgp4EnvelopeStepSeconds, last)) {
+        const Sgp4Moment moment = sgp4MomentAt(geometry.state, dayNumberOf(second));
+        if (moment.error)
+            return {};
+        const sgp4::Vector3& r = moment.temePositionKm;
+        const sgp4::Vector3& v = moment.temeVelocityKmPerS;
+        const double rEr = std::hypot(r[0], r[1], r[2]) / radiusKm;
+        const std::array<double, 3> h = {r[1] * v[2] - r[2] * v[1], r[2] * v[0] - r[0] * v[2],
+                                         r[0] * v[1] - r[1] * v[0]};
+        // Er and Er/s
+        const double vEr2 = (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) / (radiusKm * radiusKm);
+        const double hEr2 =
+            (h[0] * h[0] + h[1] * h[1] + h[2] * h[2]) / (radiusKm * radiusKm * radiusKm * radiusKm);
+        const double inverseA = 2 / rEr - vEr2 / sgp4MuEr3PerS2;
+        const double p = hEr2 / sgp4MuEr3PerS2;
+        if (!(inverseA > 0) || !(p > 0))
+            return {};
+        const double e = std::sqrt(std::max(0.0, 1 - p * inverseA));
+        if (!(e < 1))
+            return {};
+        const double perigee = p / (1 + e);
+        const double apogee = p / (1 - e);
+        const double angularMomentum = std::sqrt(hEr2);
+        const double perigeeSpeed = angularMomentum / perigee;
+        const double perigeeRate = perigeeSpeed / perigee;
+        const double apogeeRate = angularMomentum / (apogee * apogee);
+        if (second != first) {
+            perigeeJump = std::max(perigeeJump, std::fabs(perigee - lastPerigee));
+            apogeeJump = std::max(apogeeJump, std::fabs(apogee - lastApogee));
+            speedJump = std::max(speedJump, std::fabs(perigeeSpeed - lastSpeed));
+            perigeeRateJump = std::max(perigeeRateJump, std::fabs(perigeeRate - lastPerigeeRate));
+            apogeeRateJump = std::max(apogeeRateJump, std::fabs(apogeeRate - lastApogeeRate));
+        }
+        lastPerigee = perigee;
+        lastApogee = apogee;
+        lastSpeed = perigeeSpeed;
+        lastPerigeeRate = perigeeRate;
+        lastApogeeRate = apogeeRate;
+        perigeeSpeedMost = std::max(perigeeSpeedMost, perigeeSpeed);
+        perigeeRateMost = std::max(perigeeRateMost, perigeeRate);
+        apogeeRateLeast = std::min(apogeeRateLeast, apogeeRate);
+        perigeeLeast = std::min(perigeeLeast, perigee);
+        apogeeMost = std::max(apogeeMost, apogee);
+        pLeast = std::min(pLeast, p);
+        if (second >= last)
+            break;
+    }
+    OrbitEnvelope envelope;
+    envelope.leastRadiusEr = perigeeLeast * (1 - sgp4RadiusMargin) - perigeeJump;
+    envelope.greatestRadiusEr = apogeeMost * (1 + sgp4RadiusMargin) + apogeeJump;
+    const double least = envelope.leastRadiusEr;
+    const double greatest = envelope.greatestRadiusEr;
+    if (!(least > 0))
+        return {};
+    envelope.visibleAngleSlackRad =
+        ellipsoidSlackRad(geometry.stationRadiusEr, geometry.tiltRad, least);
+    const double pLow = pLeast * (1 - sgp4MomentumMargin);
+    const double mu = sgp4MuEr3PerS2;
+    const double omega = static_cast<double>(earthRotationRadPerSecond);
+    // Inertial speed: at every moment at most its osculating perigee's, h / r_p.
+    const double inertialSpeed = perigeeSpeedMost * (1 + sgp4ShortPeriodShare) + speedJump;
+    envelope.speedErPerSecond = (inertialSpeed + omega * greatest) * (1 + sgp4SpeedMargin);
+    // The plane turns in the Earth's frame with the Earth, with the node's
+    // regression by J2 (1.5 J2 n / p^2) and with what the perturbing forces
+    // turn the angular momentum by (|r x f| / h: J2's force is at most
+    // 3 J2 mu / r^4, the Moon's and the Sun's lunarSolarPerSecond2 r).
+    // (n = sqrt(mu / a^3) with a >= p)
+    const double nodeRate = 1.5 * sgp4::j2 * std::sqrt(mu / (pLow * pLow * pLow)) / (pLow * pLow);
+    const double hLow = std::sqrt(mu * pLow);
+    const double wobble =
+        (3 * sgp4::j2 * mu / (least * least * least) + lunarSolarPerSecond2 * greatest * greatest) /
+        hLow;
+    const double drift = nodeRate + wobble;
+    envelope.planeTurnRadPerSecond = (omega + drift) * (1 + accelerationMargin);
+    envelope.stationTurnRadPerSecond = envelope.planeTurnRadPerSecond;
+    // Along the plane: h / r^2 between the perigee's and the apogee's, the
+    // plane's own turning either way.
+    envelope.alongOrbitMostRadPerSecond =
+        (perigeeRateMost * (1 + sgp4ShortPeriodShare) + perigeeRateJump + drift) *
+        (1 + sgp4SpeedMargin);
+    envelope.alongOrbitLeastRadPerSecond =
+        std::max(0.0, (apogeeRateLeast * (1 - sgp4ShortPeriodShare) - apogeeRateJump - drift) *
+                          (1 - sgp4SpeedMargin));
+    // The acceleration in the Earth's frame: gravity at the least radius with
+    // J2's part, the Moon and the Sun; Coriolis and centrifugal terms.
+    const double gravity = mu / (least * least) * (1 + 3 * sgp4::j2 / (least * least)) +
+                           lunarSolarPerSecond2 * greatest;
+    const double frameTerms = 2 * omega * envelope.speedErPerSecond + omega * omega * greatest;
+    envelope.accelerationErPerSecond2 = (gravity + frameTerms) * (1 + accelerationMargin);
+    envelope.valid = std::isfinite(envelope.speedErPerSecond) && envelope.speedErPerSecond > 0 &&
+                     std::isfinite(envelope.accelerationErPerSecond2) && std::isfinite(least) &&
+                     std::isfinite(greatest) && std::isfinite(envelope.planeTurnRadPerSecond) &&
+                     std::isfinite(envelope.alongOrbitMostRadPerSecond);
+    return envelope;
+}
+
 }  // namespace
 
 PassModel kitPassModel(const ElementSet& set, const Station& station) {
@@ -863,39 +1165,35 @@ PassModel sgp4PassModel(const ElementSet& set, const Station& station) {
     // The state is made once for the set; a set the model refuses gives no
     // state, and every look at it is below any horizon.
     const auto init = sgp4::initialise(sgp4ElementsOf(set));
-    std::shared_ptr<const sgp4::Sgp4State> state;
+    std::shared_ptr<const Sgp4Geometry> geometry;
     if (const auto* made = std::get_if<sgp4::Sgp4State>(&init))
-        state = std::make_shared<const sgp4::Sgp4State>(*made);
-    auto look = [state, station](UtcSecond second) {
+        geometry = std::make_shared<const Sgp4Geometry>(sgp4GeometryOf(*made, station));
+    PassModel model;
+    model.lean = [geometry](UtcSecond second, bool withPlace) {
+        return sgp4LeanLook(geometry.get(), second, withPlace);
+    };
+    model.exact = [geometry](UtcSecond second) {
         Sighting sighting;
         sighting.point.second = second;
         sighting.point.elevationDeg = std::numeric_limits<long double>::quiet_NaN();
         sighting.point.azimuthDeg = std::numeric_limits<long double>::quiet_NaN();
-        if (!state)
+        if (!geometry)
             return sighting;
-        const Sgp4View view =
-            viewWithSgp4(*state, station, static_cast<long double>(second) / secondsPerDay);
-        if (view.error)
+        const Sgp4Moment moment = sgp4MomentAt(geometry->state, dayNumberOf(second));
+        if (moment.error)
             return sighting;
-        sighting.point.azimuthDeg = view.sighting.look.azimuthDeg;
-        sighting.point.elevationDeg = view.sighting.look.elevationDeg;
-        sighting.radiusEr = view.radiusKm / earthRadiusKm;
+        const sgp4::LookAngles look = sgp4::lookAngles(moment.fixed, geometry->place);
+        sighting.point.azimuthDeg = look.azimuthDeg;
+        sighting.point.elevationDeg = look.elevationDeg;
+        const sgp4::Vector3& r = moment.temePositionKm;
+        sighting.radiusEr = std::hypot(r[0], r[1], r[2]) / earthRadiusKm;
         return sighting;
     };
-    PassModel model;
-    // The lean look is the exact one: SGP4 computes in double already. With
-    // no envelope the search looks at every second.
-    model.lean = [look](UtcSecond second, bool) {
-        LeanLook lean;
-        const Sighting seen = look(second);
-        lean.elevationDeg = static_cast<double>(seen.point.elevationDeg);
-        lean.radiusEr = static_cast<double>(seen.radiusEr);
-        lean.rangeEr = std::numeric_limits<double>::quiet_NaN();
-        return lean;
+    model.envelope = [geometry](UtcSecond first, UtcSecond last) {
+        return geometry ? sgp4Envelope(*geometry, first, last) : OrbitEnvelope{};
     };
-    model.exact = look;
-    model.envelope = [](UtcSecond, UtcSecond) { return OrbitEnvelope{}; };
-    model.leanToleranceDeg = 0;
+    model.leanToleranceDeg = sgp4LeanToleranceDeg;
+    model.exactJitterDeg = sgp4ExactJitterDeg;
     return model;
 }
 
@@ -998,13 +1296,9 @@ std::vector<TrackPoint> passTrack(const PassModel& model, const Pass& pass) {
 }
 
 std::vector<TrackPoint> passTrack(const ElementSet& set, const Station& station, const Pass& pass) {
-    std::vector<TrackPoint> track;
-    if (pass.lastSecond < pass.firstSecond)
-        return track;
-    track.reserve(static_cast<std::size_t>(pass.lastSecond - pass.firstSecond + 1));
-    for (UtcSecond s = pass.firstSecond; s <= pass.lastSecond; ++s)
-        track.push_back(trackPointAt(set, station, s));
-    return track;
+    // The model's exact look is trackPointAt's, with SGP4's state made once
+    // for the whole track rather than at every second.
+    return passTrack(passModelFor(set, station), pass);
 }
 
 }  // namespace tracker

@@ -62,6 +62,11 @@ struct OrbitEnvelope {
     long double stationTurnRadPerSecond = 0;
     long double leastRadiusEr = 0;
     long double greatestRadiusEr = 0;
+    // rad; how much wider than on the search's sphere (the station at one
+    // Earth radius, its zenith along the radius) the angle at the Earth's
+    // centre between station and satellite can be at a given elevation: 0
+    // for a model that sees from that sphere
+    long double visibleAngleSlackRad = 0;
 };
 
 // One exact look: where the satellite is seen (unrounded, degrees) and its
@@ -80,6 +85,10 @@ struct PassModel {
     std::function<Sighting(UtcSecond)> exact;
     std::function<OrbitEnvelope(UtcSecond first, UtcSecond last)> envelope;
     long double leanToleranceDeg = 0;
+    // degrees; how far the exact elevation may waver from second to second
+    // about a smooth course (0: it follows one), so that the highest second
+    // of a flat top is looked for a little beyond where a climb stops
+    long double exactJitterDeg = 0;
 };
 
 // The tracker's own model (computePosition and leanLookAt) for `set` seen
