@@ -52,9 +52,11 @@ std::string trimmed(std::string s) {
 void prepare(const TempDir& dir, const std::string& rigAddress) {
     dir.write("SAT.DAT", station + "VELKA\r\nRIG: 2\r\nRIGPORT: " + rigAddress + "\r\n");
     dir.write("FUNK.DAT", frequencyFile);
-    // Hamlib 4.5's rig_open of the network client keeps some 750 bytes that
-    // its rig_close and rig_cleanup never free (see tests/rotor/rig_test.cpp):
-    // told to LeakSanitizer for a velka that opens its rig again.
+    // Hamlib 4.5's network client allocates the daemon's CTCSS and DCS lists
+    // at each open (240 and 512 bytes) and never frees those of the open
+    // before: a velka that opens its rig again loses them (see
+    // tests/rotor/rig_test.cpp). Told to LeakSanitizer by the library's name:
+    // its stripped frames name no function.
     dir.write("lsan.supp", "leak:libhamlib.so\n");
 }
 

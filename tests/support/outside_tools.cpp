@@ -53,7 +53,18 @@ std::optional<std::string> missingToolMessage(OutsideTool tool) {
 
 std::vector<std::pair<std::string, std::string>> fakeClockEnvironment(
     const std::string& fakeClock) {
-    return {{"LD_PRELOAD", toolPath(OutsideTool::faketime)}, {"FAKETIME", fakeClock}};
+    // NO_FAKE_STAT: stat() and its kin report the files' own times and leave
+    // the library's semaphore alone. libfaketime 0.9.10 closes that semaphore
+    // in its destructor but keeps the pointer, and LeakSanitizer's check at
+    // exit runs after that destructor: matching a suppression (Hamlib's own
+    // leak, in velka) symbolizes the stacks, libbacktrace calls lstat(), and
+    // the wrapper's sem_wait/sem_post on the unmapped semaphore ended the
+    // program with a futex abort or a SEGV, now and then, or hung it. The
+    // programs' only look at file times, the replace's check that a file did
+    // not change, compares two readings and needs no faked ones.
+    return {{"LD_PRELOAD", toolPath(OutsideTool::faketime)},
+            {"FAKETIME", fakeClock},
+            {"NO_FAKE_STAT", "1"}};
 }
 
 std::vector<std::string> fakeClockCommand(const std::string& fakeClock) {
