@@ -363,7 +363,7 @@ struct DeepMean {
     double em, argpm, inclm, mm, nodem, nm;
 };
 
-void deepSecular(const Sgp4State& s, double t, DeepMean& m) {
+void deepSecular(const Sgp4State& s, double t, DeepMean& m, ResonanceSteps* steps) {
     constexpr double fasx2 = 0.13130908;
     constexpr double fasx4 = 2.8843198;
     constexpr double fasx6 = 0.37448087;
@@ -383,11 +383,19 @@ void deepSecular(const Sgp4State& s, double t, DeepMean& m) {
         return;
 
     // Euler-Maclaurin steps of 720 minutes from the epoch towards t, then a
-    // Taylor step over the rest. Starting from the epoch on every call gives
-    // the same steps as carrying them on from an earlier call would.
+    // Taylor step over the rest. Carrying the steps on from an earlier call's
+    // last one on the same side of the epoch, and not beyond t, takes the very
+    // same steps as starting from the epoch, so the result is the same to the
+    // last bit.
     double atime = 0.0;
     double xni = s.noUnkozai;
     double xli = s.xlamo;
+    if (steps && steps->known && steps->atime * t > 0.0 &&
+        std::fabs(steps->atime) <= std::fabs(t)) {
+        atime = steps->atime;
+        xni = steps->xni;
+        xli = steps->xli;
+    }
     const double delt = t > 0.0 ? stepMin : -stepMin;
     double xndt = 0.0, xldot = 0.0, xnddt = 0.0, ft = 0.0;
     for (;;) {
@@ -423,6 +431,12 @@ void deepSecular(const Sgp4State& s, double t, DeepMean& m) {
         xli = xli + xldot * delt + xndt * halfStepSquared;
         xni = xni + xndt * delt + xnddt * halfStepSquared;
         atime = atime + delt;
+    }
+    if (steps && atime != 0.0) {
+        steps->known = true;
+        steps->atime = atime;
+        steps->xni = xni;
+        steps->xli = xli;
     }
     m.nm = xni + xndt * ft + xnddt * ft * ft * 0.5;
     const double xl = xli + xldot * ft + xndt * ft * ft * 0.5;
@@ -678,6 +692,10 @@ std::variant<Sgp4State, Sgp4Error> initialise(const Sgp4Elements& elements) {
 }
 
 Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch) {
+    return propagate(s, minutesSinceEpoch, nullptr);
+}
+
+Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceSteps* steps) {
     const double t = minutesSinceEpoch;
     if (!std::isfinite(t) || std::fabs(t) > maxMinutesFromEpoch)
         return failure(Sgp4Error::invalidInput);
@@ -712,7 +730,7 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch) {
     double inclm = s.inclo;
     if (s.deepSpace) {
         DeepMean m{em, argpm, inclm, mm, nodem, nm};
-        deepSecular(s, t, m);
+        deepSecular(s, t, m, steps);
         em = m.em, argpm = m.argpm, inclm = m.inclm, mm = m.mm, nodem = m.nodem, nm = m.nm;
     }
     if (!(nm > 0.0))

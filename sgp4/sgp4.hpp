@@ -132,6 +132,21 @@ std::variant<Sgp4State, Sgp4Error> initialise(const Sgp4Elements& elements);
 // point lies inside the Earth); for every other error they are zero.
 Sgp4Result propagate(const Sgp4State& state, double minutesSinceEpoch);
 
+// Where the resonance integrator of a 12-hour or 24-hour orbit last stood:
+// a caller that asks one state for many moments keeps one of these beside
+// it, and each call carries the 720-minute steps on from there instead of
+// from the epoch. The result is the same to the last bit as without it; it
+// only saves the steps. For one state and one thread at a time.
+struct ResonanceSteps {
+    bool known = false;
+    double atime = 0;  // min from the epoch, a whole number of steps
+    double xni = 0;    // rad/min; the integrated mean motion there
+    double xli = 0;    // rad; the integrated longitude there
+};
+
+// The same with the integrator carried on in `steps` (may be null).
+Sgp4Result propagate(const Sgp4State& state, double minutesSinceEpoch, ResonanceSteps* steps);
+
 // Given a Julian date on the UT1 scale (the kit passes UTC); returns the
 // Greenwich mean sidereal time in radians, 0..2 pi, by the IAU 1982 formula
 // (Aoki et al., Astron. Astrophys. 105, 359, 1982) as the revision uses it.

@@ -95,4 +95,41 @@ TEST(Propagate, RefusesMomentsThatAreNotNumbersOrTooFarOut) {
     EXPECT_NE(sgp4::propagate(state, sgp4::maxMinutesFromEpoch).error, sgp4::Sgp4Error::none);
 }
 
+// A resonant orbit's integrator carried on from call to call gives what
+// starting from the epoch gives, to the last bit: moments forward, back,
+// across the epoch and far out, for a 12-hour and a 24-hour orbit.
+TEST(Propagate, CarriedResonanceStepsGiveTheSameBits) {
+    struct Set {
+        const char* name;
+        const char* line1;
+        const char* line2;
+    } sets[] = {
+        {"MOLNIYA 1-29", "1 07276U 74026A   18020.23449352 -.00000134  00000-0  21226-2 0  9996",
+         "2 07276  64.0780 157.8540 7027302 282.4580  13.4840  2.01383916256001"},
+        {"METEOSAT-10", "1 38552U 12035B   18021.19292303 -.00000005  00000-0  00000+0 0  9995",
+         "2 38552   0.7429 347.2297 0001747 321.3616 267.4437  1.00275669 20202"},
+    };
+    const double moments[] = {0,    30,   719,  720,    721,   5000,  4999, 100000,
+                              1500, -10,  -800, -20000, -700,  3.5e5, 3e5,  1e6,
+                              -1e6, 1440, 1441, 2.5e4,  2.5e4, 12,    7e5,  -3};
+    for (const Set& set : sets) {
+        const auto init = sgp4::initialise(sgp4test::elementsFromTwoLines(set.line1, set.line2));
+        ASSERT_TRUE(std::holds_alternative<sgp4::Sgp4State>(init)) << set.name;
+        const sgp4::Sgp4State& state = std::get<sgp4::Sgp4State>(init);
+        ASSERT_NE(state.irez, 0) << set.name;
+        sgp4::ResonanceSteps steps;
+        for (const double t : moments) {
+            const sgp4::Sgp4Result fresh = sgp4::propagate(state, t);
+            const sgp4::Sgp4Result carried = sgp4::propagate(state, t, &steps);
+            ASSERT_EQ(fresh.error, carried.error) << set.name << " t " << t;
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(fresh.positionKm[i], carried.positionKm[i]) << set.name << " t " << t;
+                EXPECT_EQ(fresh.velocityKmPerS[i], carried.velocityKmPerS[i])
+                    << set.name << " t " << t;
+            }
+        }
+        EXPECT_TRUE(steps.known) << set.name;
+    }
+}
+
 }  // namespace

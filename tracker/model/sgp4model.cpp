@@ -38,13 +38,14 @@ sgp4::Sgp4Elements sgp4ElementsOf(const ElementSet& set) {
     return elements;
 }
 
-Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber) {
+Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber,
+                        sgp4::ResonanceSteps* steps) {
     Sgp4Moment moment;
     const long double epochJd =
         static_cast<long double>(state.elements.epochJd) + state.elements.epochJdFraction;
     const long double julianDate = dayNumber + julianDateOfDayNumberZero;
     const sgp4::Sgp4Result result =
-        sgp4::propagate(state, static_cast<double>((julianDate - epochJd) * minutesPerDay));
+        sgp4::propagate(state, static_cast<double>((julianDate - epochJd) * minutesPerDay), steps);
     if (result.error != sgp4::Sgp4Error::none) {
         moment.error = result.error;
         return moment;

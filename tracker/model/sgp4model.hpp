@@ -40,7 +40,10 @@ struct Sgp4Moment {
 
 // Given a state from the set (sgp4ElementsOf) and the moment as a day number
 // (days, UTC, taken for UT1); returns the state then, as viewWithSgp4 sees it.
-Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber);
+// `steps`, when given, carries a resonant orbit's integrator on from the last
+// call (sgp4::ResonanceSteps): the same result, fewer steps.
+Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber,
+                        sgp4::ResonanceSteps* steps = nullptr);
 
 // Given the station; its place on the ellipsoid as the look angles take it.
 sgp4::GeodeticPlace sgp4StationPlace(const Station& station);

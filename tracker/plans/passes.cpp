@@ -907,6 +907,9 @@ struct Sgp4Geometry {
     double sinLat = 0, cosLat = 0, sinLon = 0, cosLon = 0;  // geodetic
     double stationRadiusEr = 1;
     double tiltRad = 0;  // between the geodetic zenith and the radius
+    // Where a resonant orbit's integrator stood at the last look: the same
+    // results, fewer steps. A model is asked from one thread only.
+    mutable sgp4::ResonanceSteps steps;
 };
 
 long double dayNumberOf(UtcSecond second) {
@@ -970,7 +973,7 @@ LeanLook sgp4LeanLook(const Sgp4Geometry* geometry, UtcSecond second, bool withP
     LeanLook lean{nan, 0, nan, 0, 0, 0, 0, 0};
     if (!geometry)
         return lean;
-    const Sgp4Moment moment = sgp4MomentAt(geometry->state, dayNumberOf(second));
+    const Sgp4Moment moment = sgp4MomentAt(geometry->state, dayNumberOf(second), &geometry->steps);
     if (moment.error)
         return lean;
     const auto radiusKm = static_cast<double>(earthRadiusKm);
@@ -1046,7 +1049,8 @@ OrbitEnvelope sgp4Envelope(const Sgp4Geometry& geometry, UtcSecond first, UtcSec
     double lastSpeed = 0, lastPerigeeRate = 0, lastApogeeRate = 0;
     double speedJump = 0, perigeeRateJump = 0, apogeeRateJump = 0;
     for (UtcSecond second = first;; second = std::min(second + sgp4EnvelopeStepSeconds, last)) {
-        const Sgp4Moment moment = sgp4MomentAt(geometry.state, dayNumberOf(second));
+        const Sgp4Moment moment =
+            sgp4MomentAt(geometry.state, dayNumberOf(second), &geometry.steps);
         if (moment.error)
             return {};
         const sgp4::Vector3& r = moment.temePositionKm;
@@ -1179,7 +1183,8 @@ PassModel sgp4PassModel(const ElementSet& set, const Station& station) {
         sighting.point.azimuthDeg = std::numeric_limits<long double>::quiet_NaN();
         if (!geometry)
             return sighting;
-        const Sgp4Moment moment = sgp4MomentAt(geometry->state, dayNumberOf(second));
+        const Sgp4Moment moment =
+            sgp4MomentAt(geometry->state, dayNumberOf(second), &geometry->steps);
         if (moment.error)
             return sighting;
         const sgp4::LookAngles look = sgp4::lookAngles(moment.fixed, geometry->place);
