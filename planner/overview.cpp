@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "planner/drawing.hpp"
 #include "planner/forms.hpp"
 #include "planner/outputfile.hpp"
 #include "planner/skychart.hpp"
@@ -19,8 +20,6 @@ namespace planner {
 using namespace platform::literals;
 
 namespace {
-
-constexpr const char* fontFamily = "DejaVu Sans";
 
 // The rest of the palette (page and bars in the header).
 constexpr std::uint32_t gridRgb = 0x2A3954;
@@ -36,17 +35,6 @@ constexpr double minBarWidthPx = 3;
 constexpr double minBarWithLinePx = 8;
 // The shortest distance between two labels of the time axis.
 constexpr double tickSpacingPx = 45;
-
-void setColour(cairo_t* cr, std::uint32_t rgb) {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                         (rgb & 0xFF) / 255.0);
-}
-
-void setFont(cairo_t* cr, double sizePx, bool bold = false) {
-    cairo_select_font_face(cr, fontFamily, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, sizePx);
-}
 
 double textWidth(cairo_t* cr, const std::string& utf8) {
     cairo_text_extents_t ext;

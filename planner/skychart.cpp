@@ -10,6 +10,7 @@
 
 #include "astro/astro.hpp"
 #include "common/numbers.hpp"
+#include "planner/drawing.hpp"
 #include "planner/fields.hpp"
 #include "planner/outputfile.hpp"
 #include "platform/cp437.hpp"
@@ -22,7 +23,6 @@ namespace {
 
 // rad; cairo draws in double, so the kit's pi rounded to double
 constexpr double pi = static_cast<double>(astro::pi);
-constexpr const char* fontFamily = "DejaVu Sans";
 
 // The rest of the palette (see the header for page, sky and track).
 constexpr std::uint32_t gridRgb = 0x34476A;
@@ -95,17 +95,6 @@ constexpr double legendMiddleUpPx = 6;
 
 double radiansOf(double deg) {
     return deg * pi / 180;
-}
-
-void setColour(cairo_t* cr, std::uint32_t rgb, double alpha = 1) {
-    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                          (rgb & 0xFF) / 255.0, alpha);
-}
-
-void setFont(cairo_t* cr, double sizePx, bool bold = false) {
-    cairo_select_font_face(cr, fontFamily, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, sizePx);
 }
 
 enum class Anchor { Left, Centre, Right };
