@@ -449,8 +449,8 @@ TEST(PassSearch, AnOffLeanLookWithinItsToleranceChangesNothing) {
         tracker::PassModel model = tracker::kitPassModel(set, station);
         constexpr long double tolerance = 0.01L;
         model.leanToleranceDeg = tolerance;
-        model.lean = [kit = model.lean](UtcSecond second, bool withPlace) {
-            LeanLook look = kit(second, withPlace);
+        model.lean = [kit = model.lean](UtcSecond second, bool withPlace, bool withRate) {
+            LeanLook look = kit(second, withPlace, withRate);
             look.elevationDeg += (second % 3 == 0 ? 0.9 : -0.9) * static_cast<double>(tolerance);
             return look;
         };

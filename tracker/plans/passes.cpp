@@ -240,8 +240,9 @@ struct Sample {
     double centralAngleRad = 0;  // between station and satellite at the Earth's centre
     double eastShare = 0;        // of the unit vector towards the satellite
     double northShare = 0;
-    double planeAngleRad = 0;         // the station's from the orbit's plane; 0: not known
-    double aheadAlongOrbitRad = 0;    // the station's foot on the plane ahead; 0: not known
+    double planeAngleRad = 0;       // the station's from the orbit's plane; 0: not known
+    double aheadAlongOrbitRad = 0;  // the station's foot on the plane ahead; 0: not known
+    double rateDegPerSecond = std::numeric_limits<double>::quiet_NaN();  // where asked and known
     std::optional<TrackPoint> exact;  // the exact look's point, where it was taken
 };
 
@@ -285,9 +286,11 @@ Sample exactSample(const Search& search, UtcSecond second) {
     return sample;
 }
 
-// The lean look at `second`, or the exact one where the lean cannot answer.
-Sample leanSample(const Search& search, UtcSecond second, bool withPlace = false) {
-    const LeanLook look = search.model.lean(second, withPlace);
+// The lean look at `second`, or the exact one where the lean cannot answer;
+// with the elevation's rate where `withRate` and the model gives it.
+Sample leanSample(const Search& search, UtcSecond second, bool withPlace = false,
+                  bool withRate = false) {
+    const LeanLook look = search.model.lean(second, withPlace, withRate);
     if (!std::isfinite(look.elevationDeg) || !std::isfinite(look.rangeEr))
         return exactSample(search, second);
     Sample sample;
@@ -301,13 +304,15 @@ Sample leanSample(const Search& search, UtcSecond second, bool withPlace = false
     sample.planeAngleRad = std::isfinite(look.planeAngleRad) ? look.planeAngleRad : 0;
     sample.aheadAlongOrbitRad =
         std::isfinite(look.aheadAlongOrbitRad) ? look.aheadAlongOrbitRad : 0;
+    sample.rateDegPerSecond = look.elevationRateDegPerSecond;
     return sample;
 }
 
 // The look at `second` that tells on which side of the minimum it lies: the
 // lean one where it is clear of the minimum by more than its margin, else the exact one.
-Sample sampleAt(const Search& search, UtcSecond second, bool withPlace = false) {
-    const Sample sample = leanSample(search, second, withPlace);
+Sample sampleAt(const Search& search, UtcSecond second, bool withPlace = false,
+                bool withRate = false) {
+    const Sample sample = leanSample(search, second, withPlace, withRate);
     if (std::fabs(sample.elevationDeg - search.minElevationDeg) <= sample.marginDeg)
         return exactSample(search, second);
     return sample;
@@ -355,9 +360,10 @@ std::optional<double> secondsToTurn(const Search& search, const Sample& sample, 
 // shrink to nothing. There the elevation's curvature bounds it better: with
 // u the unit vector to the satellite, R the range, V and A the bounds on the
 // speed and acceleration in the Earth's frame, |u''| <= A/R + 3 V^2/R^2, and
-// e = asin(u . up) gives |e''| <= (A/R + 4 V^2/R^2) / cos e. From the lean
-// slope over one second (within K/2 + 2 margins of e'), e(t) lies within
-// K t^2 / 2 of its tangent for the reach of the step.
+// e = asin(u . up) gives |e''| <= (A/R + 4 V^2/R^2) / cos e. From the slope
+// (the model's own rate within its tolerance, or else the lean slope over one
+// second, within K/2 + 2 margins of e'), e(t) lies within K t^2 / 2 of its
+// tangent for the reach of the step.
 // Given a sample, the direction (+1 or -1) and whether the sample is above
 // the minimum; returns a time (s) within which e stays on the sample's side.
 std::optional<double> curvedSeconds(const Search& search, const Sample& sample, int direction,
@@ -375,11 +381,20 @@ std::optional<double> curvedSeconds(const Search& search, const Sample& sample, 
     const double curvatureDeg =
         (bound.accelerationErPerSecond2 / leastRange + 4 * v * v / (leastRange * leastRange)) /
         std::cos(highestDeg * degToRad) / degToRad;
-    const Sample beside = leanSample(search, sample.second + direction);
-    if (!std::isfinite(beside.elevationDeg))
-        return std::nullopt;
-    const double slopeSlack = curvatureDeg / 2 + sample.marginDeg + beside.marginDeg;
-    const double slope = beside.elevationDeg - sample.elevationDeg;
+    // The slope: the model's rate where the sample has it, else from the
+    // lean look one second on.
+    double slope = 0;
+    double slopeSlack = 0;
+    if (std::isfinite(sample.rateDegPerSecond)) {
+        slope = direction * sample.rateDegPerSecond;
+        slopeSlack = search.model.leanRateToleranceDegPerSecond;
+    } else {
+        const Sample beside = leanSample(search, sample.second + direction);
+        if (!std::isfinite(beside.elevationDeg))
+            return std::nullopt;
+        slopeSlack = curvatureDeg / 2 + sample.marginDeg + beside.marginDeg;
+        slope = beside.elevationDeg - sample.elevationDeg;
+    }
     const double k = curvatureDeg;
     double seconds = 0;
     if (above) {
@@ -486,6 +501,12 @@ UtcSecond stepAbove(const Search& search, const Sample& sample, int direction) {
     return step;
 }
 
+// Whether a step this short says that the minimum is near, where the next
+// step will ask the curvature and the sample should bring the rate along.
+bool nearCrossing(UtcSecond step) {
+    return step < 2 * curvedFromStepSeconds;
+}
+
 // Where a run of seconds above the minimum ends, followed from a sample in it.
 struct RunEnd {
     Sample last;                  // the run's last second within the limit, exact
@@ -498,10 +519,11 @@ RunEnd followRun(const Search& search, const Sample& from, int direction, UtcSec
                  std::vector<Sample>& samples) {
     Sample current = from;
     while (current.second != limit) {
-        UtcSecond next = current.second + direction * stepAbove(search, current, direction);
+        const UtcSecond step = stepAbove(search, current, direction);
+        UtcSecond next = current.second + direction * step;
         if ((next - limit) * direction > 0)
             next = limit;
-        Sample sample = sampleAt(search, next);
+        Sample sample = sampleAt(search, next, false, nearCrossing(step));
         if (!isUp(search, sample)) {
             // The first second below starts the search for the next rise, which
             // steps by the place's angles too.
@@ -524,10 +546,11 @@ RunEnd followRun(const Search& search, const Sample& from, int direction, UtcSec
 std::optional<Sample> nextRise(const Search& search, const Sample& from, UtcSecond endSecond) {
     Sample current = from;
     while (true) {
-        const UtcSecond next = current.second + stepBelow(search, current);
+        const UtcSecond step = stepBelow(search, current);
+        const UtcSecond next = current.second + step;
         if (next >= endSecond)
             return std::nullopt;
-        current = sampleAt(search, next, true);
+        current = sampleAt(search, next, true, nearCrossing(step));
         if (isUp(search, current))
             return exactOf(search, current);
     }
@@ -1150,8 +1173,11 @@ OrbitEnvelope sgp4Envelope(const Sgp4Geometry& geometry, UtcSecond first, UtcSec
 PassModel kitPassModel(const ElementSet& set, const Station& station) {
     PassModel model;
     const LeanOrbit orbit = leanOrbitOf(set, station);
-    model.lean = [orbit](UtcSecond second, bool withPlace) {
-        return leanLookAt(orbit, static_cast<long double>(second) / secondsPerDay, withPlace);
+    // Each copy of the model keeps the anchor of its own looks.
+    model.lean = [orbit, anchor = LeanAnchor{}](UtcSecond second, bool withPlace,
+                                                bool withRate) mutable {
+        return leanLookAt(orbit, anchor, static_cast<long double>(second) / secondsPerDay,
+                          withPlace, withRate);
     };
     model.exact = [fixed = exactOrbitOf(set, station)](UtcSecond second) {
         const ExactLook look = exactLookAt(fixed, static_cast<long double>(second) / secondsPerDay);
@@ -1162,6 +1188,7 @@ PassModel kitPassModel(const ElementSet& set, const Station& station) {
         return kitEnvelope(set, first, last);
     };
     model.leanToleranceDeg = leanToleranceDeg;
+    model.leanRateToleranceDegPerSecond = leanRateToleranceDegPerSecond;
     return model;
 }
 
@@ -1173,7 +1200,8 @@ PassModel sgp4PassModel(const ElementSet& set, const Station& station) {
     if (const auto* made = std::get_if<sgp4::Sgp4State>(&init))
         geometry = std::make_shared<const Sgp4Geometry>(sgp4GeometryOf(*made, station));
     PassModel model;
-    model.lean = [geometry](UtcSecond second, bool withPlace) {
+    // No rate: SGP4's velocity is its own sum, not the position's derivative.
+    model.lean = [geometry](UtcSecond second, bool withPlace, bool /*withRate*/) {
         return sgp4LeanLook(geometry.get(), second, withPlace);
     };
     model.exact = [geometry](UtcSecond second) {

@@ -79,12 +79,14 @@ struct Sighting {
 // What the search asks of an orbit model for one satellite and one station:
 // a lean look for its samples and bounds, the exact look that decides every
 // second it reports, the envelope over a span and how far the lean elevation
-// may lie from the exact one (degrees). The search knows no more of the model.
+// may lie from the exact one (degrees), and its rate from the exact one's
+// (deg/s, where the lean look gives one). The search knows no more of the model.
 struct PassModel {
-    std::function<LeanLook(UtcSecond, bool withPlace)> lean;
+    std::function<LeanLook(UtcSecond, bool withPlace, bool withRate)> lean;
     std::function<Sighting(UtcSecond)> exact;
     std::function<OrbitEnvelope(UtcSecond first, UtcSecond last)> envelope;
     long double leanToleranceDeg = 0;
+    long double leanRateToleranceDegPerSecond = 0;
     // degrees; how far the exact elevation may waver from second to second
     // about a smooth course (0: it follows one), so that the highest second
     // of a flat top is looked for a little beyond where a climb stops
