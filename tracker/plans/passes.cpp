@@ -566,12 +566,53 @@ Height heightAt(const Search& search, UtcSecond second) {
     return kept;
 }
 
+// The second nearest the top of the parabola through three looks (seconds
+// a < b < c), kept within [lo, hi]; empty where the three do not bend down.
+std::optional<UtcSecond> parabolaTop(UtcSecond a, long double ea, UtcSecond b, long double eb,
+                                     UtcSecond c, long double ec, UtcSecond lo, UtcSecond hi) {
+    const auto ta = static_cast<long double>(a - b);
+    const auto tc = static_cast<long double>(c - b);
+    // e(t) = eb + p t + r t^2 through the three, t from b; the top at -p / (2 r).
+    const long double r = ((ea - eb) / ta - (ec - eb) / tc) / (ta - tc);
+    const long double p = (ea - eb) / ta - r * ta;
+    if (!(r < 0))
+        return std::nullopt;
+    const long double top = -p / (2 * r);
+    if (!std::isfinite(top) || lo > hi)
+        return std::nullopt;
+    const long double at = std::clamp(static_cast<long double>(b) + top,
+                                      static_cast<long double>(lo), static_cast<long double>(hi));
+    return std::clamp<UtcSecond>(std::llround(at), lo, hi);
+}
+
+// Given three seconds around `guess` looked at; whether the guess is the
+// highest of the three by more than their margins: then, as e(t) has one
+// maximum within the span, the highest lean second there (within twice the
+// margin), and else on which side of it the maximum lies (+1, -1; 0 where the
+// looks cannot tell).
+struct TopCheck {
+    bool top = false;
+    int side = 0;
+};
+TopCheck checkTop(const Height& before, const Height& at, const Height& after) {
+    const bool beforeLower =
+        before.elevationDeg < at.elevationDeg - (before.marginDeg + at.marginDeg);
+    const bool afterLower = after.elevationDeg < at.elevationDeg - (after.marginDeg + at.marginDeg);
+    if (beforeLower && afterLower)
+        return {true, 0};
+    if (beforeLower && after.elevationDeg > at.elevationDeg + after.marginDeg + at.marginDeg)
+        return {false, +1};
+    if (afterLower && before.elevationDeg > at.elevationDeg + before.marginDeg + at.marginDeg)
+        return {false, -1};
+    return {};
+}
+
 // The highest lean second within [from, to] around a maximum of e(t) there: a
 // golden-section search on whole seconds, each step keeping one look and
 // placing the next symmetric to it; the last few seconds are looked at one by
 // one. Two looks closer than their margins keep the seconds between them, so
 // the second found is at most twice the margin below the highest.
-Height leanPeakBetween(const Search& search, UtcSecond from, UtcSecond to) {
+Height goldenPeakBetween(const Search& search, UtcSecond from, UtcSecond to) {
     // 1 - 1 / golden ratio
     constexpr long double goldenCut = 0.38196601125L;
     UtcSecond lo = from;
@@ -616,6 +657,41 @@ Height leanPeakBetween(const Search& search, UtcSecond from, UtcSecond to) {
             best = h;
     }
     return best;
+}
+
+// The highest lean second between the looks before and after `middle`, as
+// goldenPeakBetween finds it, sooner: the top of the parabola through the
+// three looks, checked against its neighbours; where it is not the top, the
+// parabola through those three seconds points again, once; then the golden
+// section over what is left.
+Height leanPeakBetween(const Search& search, const Sample& before, const Sample& middle,
+                       const Sample& after) {
+    UtcSecond from = before.second;
+    UtcSecond to = after.second;
+    if (to - from > 3 && before.second < middle.second && middle.second < after.second) {
+        std::optional<UtcSecond> guess =
+            parabolaTop(before.second, before.elevationDeg, middle.second, middle.elevationDeg,
+                        after.second, after.elevationDeg, from + 1, to - 1);
+        for (int round = 0; round < 2 && guess; ++round) {
+            const Height down = heightAt(search, *guess - 1);
+            const Height at = heightAt(search, *guess);
+            const Height up = heightAt(search, *guess + 1);
+            const TopCheck check = checkTop(down, at, up);
+            if (check.top)
+                return at;
+            if (check.side > 0)
+                from = std::max(from, *guess);
+            else if (check.side < 0)
+                to = std::min(to, *guess);
+            else
+                break;
+            if (to - from <= 3)
+                break;
+            guess = parabolaTop(down.second, down.elevationDeg, at.second, at.elevationDeg,
+                                up.second, up.elevationDeg, from + 1, to - 1);
+        }
+    }
+    return goldenPeakBetween(search, from, to);
 }
 
 // The highest exact second within [from, to], climbed to from `start`: the
@@ -693,7 +769,8 @@ TrackPoint highestSecond(const Search& search, const std::vector<Sample>& sample
         Peak peak;
         peak.from = samples[i == 0 ? 0 : i - 1].second;
         peak.to = samples[i == last ? last : i + 1].second;
-        peak.lean = leanPeakBetween(search, peak.from, peak.to);
+        peak.lean = leanPeakBetween(search, samples[i == 0 ? 0 : i - 1], samples[i],
+                                    samples[i == last ? last : i + 1]);
         if (samples[i].elevationDeg > peak.lean.elevationDeg)
             peak.lean = {samples[i].second, samples[i].elevationDeg, samples[i].marginDeg, true};
         highest = std::max(highest, peak.lean.elevationDeg - peak.lean.marginDeg);
