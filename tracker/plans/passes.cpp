@@ -62,7 +62,7 @@ constexpr long double accelerationMargin = 0.25L;
 // s; the reach of a step from the elevation's curvature (below), and the
 // longest first step after which it is tried: far from the minimum the
 // speed bound alone steps as far
-constexpr double curvedReachSeconds = 40;
+constexpr std::array<double, 2> curvedReaches = {40, 80};
 constexpr UtcSecond curvedFromStepSeconds = 20;
 // degrees; the curvature bound is taken only where the elevation stays below
 // this: it grows without bound towards the zenith
@@ -372,49 +372,63 @@ std::optional<double> curvedSeconds(const Search& search, const Sample& sample, 
     if (!bound.valid || !std::isfinite(sample.rangeEr))
         return std::nullopt;
     const double v = bound.speedErPerSecond;
-    const double reach = curvedReachSeconds;
-    const double leastRange = std::max(sample.rangeEr - v * reach, bound.rangeErFloor);
-    const double highestDeg =
-        std::fabs(sample.elevationDeg) + sample.marginDeg + v * reach / leastRange / degToRad;
-    if (!(highestDeg < curvedHighestDeg))
-        return std::nullopt;
-    const double curvatureDeg =
-        (bound.accelerationErPerSecond2 / leastRange + 4 * v * v / (leastRange * leastRange)) /
-        std::cos(highestDeg * degToRad) / degToRad;
     // The slope: the model's rate where the sample has it, else from the
-    // lean look one second on.
+    // lean look one second on (within K/2 of e' more).
+    const bool rated = std::isfinite(sample.rateDegPerSecond);
     double slope = 0;
-    double slopeSlack = 0;
-    if (std::isfinite(sample.rateDegPerSecond)) {
+    double marginsSlack = 0;
+    if (rated) {
         slope = direction * sample.rateDegPerSecond;
-        slopeSlack = search.model.leanRateToleranceDegPerSecond;
+        marginsSlack = search.model.leanRateToleranceDegPerSecond;
     } else {
         const Sample beside = leanSample(search, sample.second + direction);
         if (!std::isfinite(beside.elevationDeg))
             return std::nullopt;
-        slopeSlack = curvatureDeg / 2 + sample.marginDeg + beside.marginDeg;
+        marginsSlack = sample.marginDeg + beside.marginDeg;
         slope = beside.elevationDeg - sample.elevationDeg;
     }
-    const double k = curvatureDeg;
-    double seconds = 0;
-    if (above) {
-        // e(t) >= c0 + c1 t - k t^2 / 2 stays at or above the minimum.
-        const double c0 = sample.elevationDeg - sample.marginDeg - search.minElevationDeg;
-        const double c1 = slope - slopeSlack;
-        if (c0 < 0)
-            return std::nullopt;
-        seconds = (c1 + std::sqrt(c1 * c1 + 2 * k * c0)) / k;
-    } else {
-        // e(t) <= c0 + c1 t + k t^2 / 2 stays below the minimum.
-        const double c0 = sample.elevationDeg + sample.marginDeg - search.minElevationDeg;
-        const double c1 = slope + slopeSlack;
-        if (!(c0 < 0))
-            return std::nullopt;
-        seconds = (-c1 + std::sqrt(c1 * c1 - 2 * k * c0)) / k;
+    // Each reach bounds K over its own span: a longer one takes a range that
+    // may have shrunk further, a shorter one steps no further than itself.
+    // The longest step that one of them allows.
+    std::optional<double> best;
+    for (const double reach : curvedReaches) {
+        if (!rated && reach != curvedReaches.front())
+            break;
+        // (in double throughout: the bound has room for far more than its rounding)
+        constexpr auto radPerDeg = static_cast<double>(degToRad);
+        const double leastRange = std::max(sample.rangeEr - v * reach, bound.rangeErFloor);
+        const auto highestDeg =
+            static_cast<double>(std::fabs(sample.elevationDeg) + sample.marginDeg) +
+            v * reach / leastRange / radPerDeg;
+        if (!(highestDeg < curvedHighestDeg))
+            continue;
+        const double k =
+            (bound.accelerationErPerSecond2 / leastRange + 4 * v * v / (leastRange * leastRange)) /
+            std::cos(highestDeg * radPerDeg) / radPerDeg;
+        const double slopeSlack = marginsSlack + (rated ? 0 : k / 2);
+        double seconds = 0;
+        if (above) {
+            // e(t) >= c0 + c1 t - k t^2 / 2 stays at or above the minimum.
+            const double c0 = sample.elevationDeg - sample.marginDeg - search.minElevationDeg;
+            const double c1 = slope - slopeSlack;
+            if (c0 < 0)
+                return std::nullopt;
+            seconds = (c1 + std::sqrt(c1 * c1 + 2 * k * c0)) / k;
+        } else {
+            // e(t) <= c0 + c1 t + k t^2 / 2 stays below the minimum.
+            const double c0 = sample.elevationDeg + sample.marginDeg - search.minElevationDeg;
+            const double c1 = slope + slopeSlack;
+            if (!(c0 < 0))
+                return std::nullopt;
+            seconds = (-c1 + std::sqrt(c1 * c1 - 2 * k * c0)) / k;
+        }
+        if (!std::isfinite(seconds))
+            continue;
+        const double step = std::min(seconds * (1 - 1e-9), reach);
+        if (!best || step > *best)
+            best = step;
     }
-    if (!std::isfinite(seconds))
-        return std::nullopt;
-    return std::min(seconds * (1 - 1e-9), reach);
+    return best;
 }
 
 // Once past the station, a satellite comes back only after going round: the
@@ -451,6 +465,15 @@ double secondsAlongOrbit(const Search& search, const Sample& sample) {
         {seconds * (1 - 1e-9), planeReachRad / bound.planeTurnRadPerSecond, longestStepSeconds});
 }
 
+// Whether the curvature is asked after a step this long: with the rate at
+// hand it costs nothing and may step further up to its longest reach;
+// without, only where the speed bound steps short.
+bool triesCurvature(const Sample& sample, UtcSecond step) {
+    if (std::isfinite(sample.rateDegPerSecond))
+        return step < static_cast<UtcSecond>(curvedReaches.back());
+    return step < curvedFromStepSeconds;
+}
+
 // Seconds from a sample below the minimum to the next second that may reach it.
 // Two bounds, the larger step taken: the line of sight must turn up to the
 // minimum, and the satellite's direction from the Earth's centre must come
@@ -480,7 +503,7 @@ UtcSecond stepBelow(const Search& search, const Sample& sample) {
                                     longestStepSeconds));
     seconds = std::max(seconds, secondsAlongOrbit(search, sample));
     UtcSecond step = std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(seconds)));
-    if (step < curvedFromStepSeconds)
+    if (triesCurvature(sample, step))
         if (const std::optional<double> curved = curvedSeconds(search, sample, +1, false))
             step = std::max(step, static_cast<UtcSecond>(std::ceil(*curved)));
     return step;
@@ -495,7 +518,7 @@ UtcSecond stepAbove(const Search& search, const Sample& sample, int direction) {
     if (!t)
         return 1;
     UtcSecond step = static_cast<UtcSecond>(std::floor(*t)) + 1;
-    if (step < curvedFromStepSeconds)
+    if (triesCurvature(sample, step))
         if (const std::optional<double> curved = curvedSeconds(search, sample, direction, true))
             step = std::max(step, static_cast<UtcSecond>(std::floor(*curved)) + 1);
     return step;
@@ -504,7 +527,7 @@ UtcSecond stepAbove(const Search& search, const Sample& sample, int direction) {
 // Whether a step this short says that the minimum is near, where the next
 // step will ask the curvature and the sample should bring the rate along.
 bool nearCrossing(UtcSecond step) {
-    return step < 2 * curvedFromStepSeconds;
+    return step < static_cast<UtcSecond>(curvedReaches.back());
 }
 
 // Where a run of seconds above the minimum ends, followed from a sample in it.
