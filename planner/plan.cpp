@@ -87,7 +87,7 @@ std::vector<PlanRow> slotRows(const tracker::Station& station, const tracker::Sa
         const tracker::UtcSecond last =
             never ? span.startSecond + span.windowSeconds - 1 : pass.lastSecond;
         if (travel)
-            row.crossesStop = tracker::runCrossesStop(model, first, last, *travel);
+            row.crossesStop = tracker::runCrossesStop(model, pass, first, last, *travel);
         if (downlinkHz)
             row.dopplerMaxHz = static_cast<std::int64_t>(common::roundHalfEven(
                 largestShiftHz(set, station, first, last, static_cast<long double>(*downlinkHz))));

@@ -322,7 +322,8 @@ tracker::RotorTravel travelOf(long double minAz, long double maxAz) {
 }
 
 // The stop test of the rotor's plan on the track of every second, against the
-// search that skips the seconds which cannot cross.
+// search that skips the seconds which cannot cross, with and without the
+// looks the pass search kept.
 TEST(PassSearch, TheStopCrossingAgreesWithTheTrackOfEverySecond) {
     const Station station;
     const std::vector<tracker::RotorTravel> travels = {travelOf(180, 540), travelOf(0, 360),
@@ -341,6 +342,11 @@ TEST(PassSearch, TheStopCrossingAgreesWithTheTrackOfEverySecond) {
                 const bool expected = tracker::passCrossesStop(track, travel);
                 EXPECT_EQ(tracker::runCrossesStop(set, station, pass.firstSecond, pass.lastSecond,
                                                   travel),
+                          expected);
+                // Stepping by the looks the search kept of the pass.
+                ASSERT_FALSE(pass.looks.empty());
+                EXPECT_EQ(tracker::runCrossesStop(tracker::passModelFor(set, station), pass,
+                                                  pass.firstSecond, pass.lastSecond, travel),
                           expected);
                 ++(expected ? crossing : notCrossing);
             }

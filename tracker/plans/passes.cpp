@@ -823,6 +823,29 @@ std::vector<Sample> sortedUnique(std::vector<Sample> samples) {
     return samples;
 }
 
+// The samples as a pass keeps them for the stop test.
+std::vector<PassLook> passLooksOf(const std::vector<Sample>& samples) {
+    std::vector<PassLook> looks;
+    looks.reserve(samples.size());
+    for (const Sample& sample : samples)
+        if (std::isfinite(sample.elevationDeg) && std::isfinite(sample.rangeEr))
+            looks.push_back({sample.second, static_cast<double>(sample.elevationDeg),
+                             static_cast<double>(sample.marginDeg), sample.rangeEr,
+                             sample.eastShare, sample.northShare});
+    return looks;
+}
+
+Sample sampleOf(const PassLook& look) {
+    Sample sample;
+    sample.second = look.second;
+    sample.elevationDeg = look.elevationDeg;
+    sample.marginDeg = look.marginDeg;
+    sample.rangeEr = look.rangeEr;
+    sample.eastShare = look.eastShare;
+    sample.northShare = look.northShare;
+    return sample;
+}
+
 // A pass from its samples and its run's ends (exact samples).
 Pass passFrom(const Search& search, std::vector<Sample> samples, const Sample& first,
               bool firstKnown, const Sample& last, bool lastKnown) {
@@ -832,6 +855,7 @@ Pass passFrom(const Search& search, std::vector<Sample> samples, const Sample& f
     Pass pass;
     pass.firstSecond = first.second;
     pass.lastSecond = last.second;
+    pass.looks = passLooksOf(samples);
     if (firstKnown)
         pass.aos = first.exact;
     if (lastKnown)
@@ -883,7 +907,9 @@ PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond w
             Pass pass;
             pass.firstSecond = earliest;
             pass.lastSecond = latest;
-            pass.tca = highestSecond(search, sortedUnique(std::move(samples)));
+            samples = sortedUnique(std::move(samples));
+            pass.tca = highestSecond(search, samples);
+            pass.looks = passLooksOf(samples);
             list.outcome = PassOutcome::NeverSets;
             list.passes.push_back(pass);
             return list;
@@ -928,7 +954,7 @@ PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond w
 //   look cannot where that look lies 2 w or more from the half-plane.
 // The pairs that may cross are judged on the exact track.
 bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long double stopDeg,
-                    const RotorTravel& travel) {
+                    const RotorTravel& travel, const std::vector<PassLook>& known) {
     const long double sinStop = std::sin(stopDeg * degToRad);
     const long double cosStop = std::cos(stopDeg * degToRad);
     const long double secondArc =
@@ -952,7 +978,26 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
             secondsToTurn(search, sample, search.bound.rangeErFloor, angleDeg);
         return t ? std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(*t))) : UtcSecond{1};
     };
-    Sample current = leanSample(search, first);
+    // A look the search took already stands for a fresh one at its second:
+    // a step may always end sooner than its bound allows.
+    auto knownAt = [&known](UtcSecond second) -> const PassLook* {
+        const auto it =
+            std::lower_bound(known.begin(), known.end(), second,
+                             [](const PassLook& look, UtcSecond s) { return look.second < s; });
+        return it != known.end() && it->second == second ? &*it : nullptr;
+    };
+    // The furthest known look after `from` and at or before `to`.
+    auto knownWithin = [&known](UtcSecond from, UtcSecond to) -> const PassLook* {
+        const auto it =
+            std::upper_bound(known.begin(), known.end(), to,
+                             [](UtcSecond s, const PassLook& look) { return s < look.second; });
+        if (it == known.begin())
+            return nullptr;
+        const PassLook& before = *std::prev(it);
+        return before.second > from ? &before : nullptr;
+    };
+    const PassLook* firstKnown = knownAt(first);
+    Sample current = firstKnown ? sampleOf(*firstKnown) : leanSample(search, first);
     while (current.second < last) {
         const long double off = offPlane(current);
         const UtcSecond planeStep = stepFor(
@@ -961,8 +1006,11 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
         const UtcSecond halfStep =
             stepFor(current, (fromHalfPlane(current) - secondArc) / degToRad);
         const bool byPlane = planeStep >= halfStep;
-        const UtcSecond next = std::min(current.second + std::max(planeStep, halfStep), last);
-        const Sample sample = leanSample(search, next);
+        UtcSecond next = std::min(current.second + std::max(planeStep, halfStep), last);
+        const PassLook* taken = knownWithin(current.second, next);
+        if (taken)
+            next = taken->second;
+        const Sample sample = taken ? sampleOf(*taken) : leanSample(search, next);
         bool mayCross = false;
         if (byPlane) {
             const long double sampleOff = offPlane(sample);
@@ -1404,11 +1452,16 @@ std::optional<Pass> findNextPass(const ElementSet& set, const Station& station,
 
 bool runCrossesStop(const PassModel& model, UtcSecond firstSecond, UtcSecond lastSecond,
                     const RotorTravel& travel) {
+    return runCrossesStop(model, Pass{}, firstSecond, lastSecond, travel);
+}
+
+bool runCrossesStop(const PassModel& model, const Pass& pass, UtcSecond firstSecond,
+                    UtcSecond lastSecond, const RotorTravel& travel) {
     if (lastSecond <= firstSecond)
         return false;
     const Search search{model, 0, motionBound(model.envelope(firstSecond, lastSecond), 0)};
     for (long double stop : stopAzimuths(travel))
-        if (crossesOneStop(search, firstSecond, lastSecond, stop, travel))
+        if (crossesOneStop(search, firstSecond, lastSecond, stop, travel, pass.looks))
             return true;
     return false;
 }

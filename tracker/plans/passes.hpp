@@ -20,6 +20,18 @@ namespace tracker {
 // s; one day; the program's own value
 inline constexpr UtcSecond passFollowSeconds = 86400;
 
+// A look the search took at one second of a pass, as far as the stop test
+// (runCrossesStop) can step from it: the elevation within marginDeg of the
+// exact one, the range (Earth radii) and the line of sight's shares east and north.
+struct PassLook {
+    UtcSecond second = 0;
+    double elevationDeg = 0;
+    double marginDeg = 0;
+    double rangeEr = 0;
+    double eastShare = 0;
+    double northShare = 0;
+};
+
 // One pass: a maximal run of whole seconds t with e(t) >= the minimum
 // elevation, e(t) the unrounded elevation computePosition gives for day
 // number t / 86400. Angles in degrees, as LineOfSight.
@@ -30,6 +42,8 @@ struct Pass {
     // The run's seconds within the followed span: aos/los seconds where known.
     UtcSecond firstSecond = 0;
     UtcSecond lastSecond = 0;
+    // The looks the search took within the run, by second.
+    std::vector<PassLook> looks;
 };
 
 enum class PassOutcome {
@@ -159,5 +173,9 @@ bool runCrossesStop(const ElementSet& set, const Station& station, UtcSecond fir
                     UtcSecond lastSecond, const RotorTravel& travel);
 bool runCrossesStop(const PassModel& model, UtcSecond firstSecond, UtcSecond lastSecond,
                     const RotorTravel& travel);
+// The same, stepping by the looks `pass` keeps where its steps reach them,
+// instead of looking afresh: the same answer at less cost.
+bool runCrossesStop(const PassModel& model, const Pass& pass, UtcSecond firstSecond,
+                    UtcSecond lastSecond, const RotorTravel& travel);
 
 }  // namespace tracker
