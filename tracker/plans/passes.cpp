@@ -313,8 +313,12 @@ Sample leanSample(const Search& search, UtcSecond second, bool withPlace = false
 Sample sampleAt(const Search& search, UtcSecond second, bool withPlace = false,
                 bool withRate = false) {
     const Sample sample = leanSample(search, second, withPlace, withRate);
-    if (std::fabs(sample.elevationDeg - search.minElevationDeg) <= sample.marginDeg)
-        return exactSample(search, second);
+    if (std::fabs(sample.elevationDeg - search.minElevationDeg) <= sample.marginDeg) {
+        // The rate is the model's at this second either way.
+        Sample exact = exactSample(search, second);
+        exact.rateDegPerSecond = sample.rateDegPerSecond;
+        return exact;
+    }
     return sample;
 }
 
@@ -427,6 +431,10 @@ std::optional<double> curvedSeconds(const Search& search, const Sample& sample, 
         const double step = std::min(seconds * (1 - 1e-9), reach);
         if (!best || step > *best)
             best = step;
+        // A longer reach only bounds K higher: it steps further only where
+        // this one stopped at its reach.
+        if (seconds * (1 - 1e-9) < reach)
+            break;
     }
     return best;
 }
@@ -814,8 +822,10 @@ TrackPoint highestSecond(const Search& search, const std::vector<Sample>& sample
 }
 
 std::vector<Sample> sortedUnique(std::vector<Sample> samples) {
-    std::sort(samples.begin(), samples.end(),
-              [](const Sample& a, const Sample& b) { return a.second < b.second; });
+    const auto earlier = [](const Sample& a, const Sample& b) { return a.second < b.second; };
+    // A run followed forwards comes in order already.
+    if (!std::is_sorted(samples.begin(), samples.end(), earlier))
+        std::sort(samples.begin(), samples.end(), earlier);
     samples.erase(
         std::unique(samples.begin(), samples.end(),
                     [](const Sample& a, const Sample& b) { return a.second == b.second; }),
@@ -849,7 +859,8 @@ Sample sampleOf(const PassLook& look) {
 // A pass from its samples and its run's ends (exact samples).
 Pass passFrom(const Search& search, std::vector<Sample> samples, const Sample& first,
               bool firstKnown, const Sample& last, bool lastKnown) {
-    samples.push_back(first);
+    // The run's ends where they belong, the first before the rest.
+    samples.insert(samples.begin(), first);
     samples.push_back(last);
     samples = sortedUnique(std::move(samples));
     Pass pass;
