@@ -322,8 +322,8 @@ tracker::RotorTravel travelOf(long double minAz, long double maxAz) {
 }
 
 // The stop test of the rotor's plan on the track of every second, against the
-// search that skips the seconds which cannot cross, with and without the
-// looks the pass search kept.
+// search that skips the seconds which cannot cross: on its own, and within the
+// pass search, along the looks it took of the pass.
 TEST(PassSearch, TheStopCrossingAgreesWithTheTrackOfEverySecond) {
     const Station station;
     const std::vector<tracker::RotorTravel> travels = {travelOf(180, 540), travelOf(0, 360),
@@ -333,21 +333,22 @@ TEST(PassSearch, TheStopCrossingAgreesWithTheTrackOfEverySecond) {
     int notCrossing = 0;
     for (const char* file : {"ISS.SAT", "AO7.SAT", "MOLNIYA.SAT", "GPS.SAT"}) {
         const ElementSet set = fixtureSet(file);
+        const tracker::PassModel model = tracker::passModelFor(set, station);
         const PassList list = tracker::findPasses(set, station, jan21, day, 0);
-        for (const Pass& pass : list.passes) {
-            const std::vector<TrackPoint> track = tracker::passTrack(set, station, pass);
-            for (const tracker::RotorTravel& travel : travels) {
+        for (const tracker::RotorTravel& travel : travels) {
+            const PassList withStops = tracker::findPasses(model, jan21, day, 0, travel);
+            ASSERT_EQ(withStops.passes.size(), list.passes.size());
+            for (std::size_t i = 0; i < list.passes.size(); ++i) {
+                const Pass& pass = list.passes[i];
                 SCOPED_TRACE(std::string(file) + " " + std::to_string(pass.firstSecond) + " " +
                              std::to_string(static_cast<double>(travel.minAzimuthDeg)));
-                const bool expected = tracker::passCrossesStop(track, travel);
+                const bool expected =
+                    tracker::passCrossesStop(tracker::passTrack(set, station, pass), travel);
                 EXPECT_EQ(tracker::runCrossesStop(set, station, pass.firstSecond, pass.lastSecond,
                                                   travel),
                           expected);
-                // Stepping by the looks the search kept of the pass.
-                ASSERT_FALSE(pass.looks.empty());
-                EXPECT_EQ(tracker::runCrossesStop(tracker::passModelFor(set, station), pass,
-                                                  pass.firstSecond, pass.lastSecond, travel),
-                          expected);
+                EXPECT_EQ(withStops.passes[i].crossesStop, std::optional<bool>(expected));
+                EXPECT_FALSE(pass.crossesStop.has_value());
                 ++(expected ? crossing : notCrossing);
             }
         }

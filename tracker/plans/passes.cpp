@@ -262,6 +262,8 @@ struct Search {
     long double minElevationDeg;
     MotionBound bound;
     mutable std::array<Height, recentHeightCount> recentHeights{};
+    // where the passes are to say whether they cross a rotor's stop
+    const RotorTravel* travel = nullptr;
 };
 
 Sample exactSample(const Search& search, UtcSecond second) {
@@ -833,28 +835,8 @@ std::vector<Sample> sortedUnique(std::vector<Sample> samples) {
     return samples;
 }
 
-// The samples as a pass keeps them for the stop test.
-std::vector<PassLook> passLooksOf(const std::vector<Sample>& samples) {
-    std::vector<PassLook> looks;
-    looks.reserve(samples.size());
-    for (const Sample& sample : samples)
-        if (std::isfinite(sample.elevationDeg) && std::isfinite(sample.rangeEr))
-            looks.push_back({sample.second, static_cast<double>(sample.elevationDeg),
-                             static_cast<double>(sample.marginDeg), sample.rangeEr,
-                             sample.eastShare, sample.northShare});
-    return looks;
-}
-
-Sample sampleOf(const PassLook& look) {
-    Sample sample;
-    sample.second = look.second;
-    sample.elevationDeg = look.elevationDeg;
-    sample.marginDeg = look.marginDeg;
-    sample.rangeEr = look.rangeEr;
-    sample.eastShare = look.eastShare;
-    sample.northShare = look.northShare;
-    return sample;
-}
+bool crossesAnyStop(const Search& search, UtcSecond first, UtcSecond last,
+                    const RotorTravel& travel, const std::vector<Sample>& known);
 
 // A pass from its samples and its run's ends (exact samples).
 Pass passFrom(const Search& search, std::vector<Sample> samples, const Sample& first,
@@ -866,7 +848,9 @@ Pass passFrom(const Search& search, std::vector<Sample> samples, const Sample& f
     Pass pass;
     pass.firstSecond = first.second;
     pass.lastSecond = last.second;
-    pass.looks = passLooksOf(samples);
+    if (search.travel)
+        pass.crossesStop =
+            crossesAnyStop(search, pass.firstSecond, pass.lastSecond, *search.travel, samples);
     if (firstKnown)
         pass.aos = first.exact;
     if (lastKnown)
@@ -890,7 +874,8 @@ FollowedSpan followedSpan(UtcSecond startSecond, UtcSecond windowSeconds) {
 
 // The search of findPasses; with `firstOnly` it stops after the first pass.
 PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
-                      long double minElevationDeg, bool firstOnly) {
+                      long double minElevationDeg, bool firstOnly,
+                      const RotorTravel* travel = nullptr) {
     // Named values, not a structured binding: clang 14 takes none into a lambda.
     const FollowedSpan span = followedSpan(startSecond, windowSeconds);
     const UtcSecond endSecond = span.endSecond;
@@ -902,7 +887,8 @@ PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond w
         list.outcome = PassOutcome::BelowSurface;
         return list;
     }
-    const Search search{model, minElevationDeg, motionBound(envelope, minElevationDeg)};
+    Search search{model, minElevationDeg, motionBound(envelope, minElevationDeg)};
+    search.travel = travel;
     Sample current = sampleAt(search, startSecond, true);
     if (isUp(search, current)) {
         std::vector<Sample> samples;
@@ -920,7 +906,9 @@ PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond w
             pass.lastSecond = latest;
             samples = sortedUnique(std::move(samples));
             pass.tca = highestSecond(search, samples);
-            pass.looks = passLooksOf(samples);
+            if (search.travel)
+                pass.crossesStop =
+                    crossesAnyStop(search, startSecond, endSecond - 1, *search.travel, samples);
             list.outcome = PassOutcome::NeverSets;
             list.passes.push_back(pass);
             return list;
@@ -965,7 +953,7 @@ PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond w
 //   look cannot where that look lies 2 w or more from the half-plane.
 // The pairs that may cross are judged on the exact track.
 bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long double stopDeg,
-                    const RotorTravel& travel, const std::vector<PassLook>& known) {
+                    const RotorTravel& travel, const std::vector<Sample>& known) {
     const long double sinStop = std::sin(stopDeg * degToRad);
     const long double cosStop = std::cos(stopDeg * degToRad);
     const long double secondArc =
@@ -991,24 +979,24 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
     };
     // A look the search took already stands for a fresh one at its second:
     // a step may always end sooner than its bound allows.
-    auto knownAt = [&known](UtcSecond second) -> const PassLook* {
+    auto knownAt = [&known](UtcSecond second) -> const Sample* {
         const auto it =
             std::lower_bound(known.begin(), known.end(), second,
-                             [](const PassLook& look, UtcSecond s) { return look.second < s; });
+                             [](const Sample& look, UtcSecond s) { return look.second < s; });
         return it != known.end() && it->second == second ? &*it : nullptr;
     };
     // The furthest known look after `from` and at or before `to`.
-    auto knownWithin = [&known](UtcSecond from, UtcSecond to) -> const PassLook* {
+    auto knownWithin = [&known](UtcSecond from, UtcSecond to) -> const Sample* {
         const auto it =
             std::upper_bound(known.begin(), known.end(), to,
-                             [](UtcSecond s, const PassLook& look) { return s < look.second; });
+                             [](UtcSecond s, const Sample& look) { return s < look.second; });
         if (it == known.begin())
             return nullptr;
-        const PassLook& before = *std::prev(it);
+        const Sample& before = *std::prev(it);
         return before.second > from ? &before : nullptr;
     };
-    const PassLook* firstKnown = knownAt(first);
-    Sample current = firstKnown ? sampleOf(*firstKnown) : leanSample(search, first);
+    const Sample* firstKnown = knownAt(first);
+    Sample current = firstKnown ? *firstKnown : leanSample(search, first);
     while (current.second < last) {
         const long double off = offPlane(current);
         const UtcSecond planeStep = stepFor(
@@ -1018,10 +1006,10 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
             stepFor(current, (fromHalfPlane(current) - secondArc) / degToRad);
         const bool byPlane = planeStep >= halfStep;
         UtcSecond next = std::min(current.second + std::max(planeStep, halfStep), last);
-        const PassLook* taken = knownWithin(current.second, next);
+        const Sample* taken = knownWithin(current.second, next);
         if (taken)
             next = taken->second;
-        const Sample sample = taken ? sampleOf(*taken) : leanSample(search, next);
+        const Sample sample = taken ? *taken : leanSample(search, next);
         bool mayCross = false;
         if (byPlane) {
             const long double sampleOff = offPlane(sample);
@@ -1039,6 +1027,19 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
         }
         current = sample;
     }
+    return false;
+}
+
+// Whether the azimuth from `first` to `last` passes one of the stops of
+// `travel`, stepping by the `known` samples (sorted by second) where the
+// steps reach them; the search's bound holds for any span within its own.
+bool crossesAnyStop(const Search& search, UtcSecond first, UtcSecond last,
+                    const RotorTravel& travel, const std::vector<Sample>& known) {
+    if (last <= first)
+        return false;
+    for (long double stop : stopAzimuths(travel))
+        if (crossesOneStop(search, first, last, stop, travel, known))
+            return true;
     return false;
 }
 
@@ -1442,6 +1443,11 @@ PassList findPasses(const PassModel& model, UtcSecond startSecond, UtcSecond win
     return searchPasses(model, startSecond, windowSeconds, minElevationDeg, false);
 }
 
+PassList findPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
+                    long double minElevationDeg, const RotorTravel& travel) {
+    return searchPasses(model, startSecond, windowSeconds, minElevationDeg, false, &travel);
+}
+
 PassList findPasses(const ElementSet& set, const Station& station, UtcSecond startSecond,
                     UtcSecond windowSeconds, long double minElevationDeg) {
     return findPasses(passModelFor(set, station), startSecond, windowSeconds, minElevationDeg);
@@ -1463,18 +1469,10 @@ std::optional<Pass> findNextPass(const ElementSet& set, const Station& station,
 
 bool runCrossesStop(const PassModel& model, UtcSecond firstSecond, UtcSecond lastSecond,
                     const RotorTravel& travel) {
-    return runCrossesStop(model, Pass{}, firstSecond, lastSecond, travel);
-}
-
-bool runCrossesStop(const PassModel& model, const Pass& pass, UtcSecond firstSecond,
-                    UtcSecond lastSecond, const RotorTravel& travel) {
     if (lastSecond <= firstSecond)
         return false;
     const Search search{model, 0, motionBound(model.envelope(firstSecond, lastSecond), 0)};
-    for (long double stop : stopAzimuths(travel))
-        if (crossesOneStop(search, firstSecond, lastSecond, stop, travel, pass.looks))
-            return true;
-    return false;
+    return crossesAnyStop(search, firstSecond, lastSecond, travel, {});
 }
 
 bool runCrossesStop(const ElementSet& set, const Station& station, UtcSecond firstSecond,

@@ -20,18 +20,6 @@ namespace tracker {
 // s; one day; the program's own value
 inline constexpr UtcSecond passFollowSeconds = 86400;
 
-// A look the search took at one second of a pass, as far as the stop test
-// (runCrossesStop) can step from it: the elevation within marginDeg of the
-// exact one, the range (Earth radii) and the line of sight's shares east and north.
-struct PassLook {
-    UtcSecond second = 0;
-    double elevationDeg = 0;
-    double marginDeg = 0;
-    double rangeEr = 0;
-    double eastShare = 0;
-    double northShare = 0;
-};
-
 // One pass: a maximal run of whole seconds t with e(t) >= the minimum
 // elevation, e(t) the unrounded elevation computePosition gives for day
 // number t / 86400. Angles in degrees, as LineOfSight.
@@ -42,8 +30,10 @@ struct Pass {
     // The run's seconds within the followed span: aos/los seconds where known.
     UtcSecond firstSecond = 0;
     UtcSecond lastSecond = 0;
-    // The looks the search took within the run, by second.
-    std::vector<PassLook> looks;
+    // Where the search was given a rotor's travel: whether the run's azimuth
+    // passes one of its stops (runCrossesStop of the run; for a satellite that
+    // never sets, of the span asked for).
+    std::optional<bool> crossesStop;
 };
 
 enum class PassOutcome {
@@ -150,6 +140,10 @@ PassList findPasses(const ElementSet& set, const Station& station, UtcSecond sta
                     UtcSecond windowSeconds, long double minElevationDeg);
 PassList findPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
                     long double minElevationDeg);
+// The same, each pass with crossesStop for `travel`: found along the looks
+// the search took of the pass, where its steps reach them, rather than afresh.
+PassList findPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
+                    long double minElevationDeg, const RotorTravel& travel);
 
 // The pass in progress at `fromSecond`, or else the first whose AOS lies in
 // [fromSecond, fromSecond + maxSeconds), followed as findPasses does; empty
@@ -173,9 +167,5 @@ bool runCrossesStop(const ElementSet& set, const Station& station, UtcSecond fir
                     UtcSecond lastSecond, const RotorTravel& travel);
 bool runCrossesStop(const PassModel& model, UtcSecond firstSecond, UtcSecond lastSecond,
                     const RotorTravel& travel);
-// The same, stepping by the looks `pass` keeps where its steps reach them,
-// instead of looking afresh: the same answer at less cost.
-bool runCrossesStop(const PassModel& model, const Pass& pass, UtcSecond firstSecond,
-                    UtcSecond lastSecond, const RotorTravel& travel);
 
 }  // namespace tracker
