@@ -62,8 +62,12 @@ std::vector<PlanRow> slotRows(const tracker::Station& station, const tracker::Sa
     const std::int64_t* downlinkHz = block && block->downlinkHz ? &*block->downlinkHz : nullptr;
     // One model for the slot's search and its stop tests.
     const tracker::PassModel model = tracker::passModelFor(set, station);
+    // With a rotor's travel the search says of each pass whether it crosses a stop.
     const tracker::PassList list =
-        tracker::findPasses(model, span.startSecond, span.windowSeconds, span.minElevationDeg);
+        travel ? tracker::findPasses(model, span.startSecond, span.windowSeconds,
+                                     span.minElevationDeg, *travel)
+               : tracker::findPasses(model, span.startSecond, span.windowSeconds,
+                                     span.minElevationDeg);
     PlanRow base;
     base.slot = slot;
     base.satelliteName = set.name;
@@ -87,7 +91,7 @@ std::vector<PlanRow> slotRows(const tracker::Station& station, const tracker::Sa
         const tracker::UtcSecond last =
             never ? span.startSecond + span.windowSeconds - 1 : pass.lastSecond;
         if (travel)
-            row.crossesStop = tracker::runCrossesStop(model, first, last, *travel);
+            row.crossesStop = pass.crossesStop;
         if (downlinkHz)
             row.dopplerMaxHz = static_cast<std::int64_t>(common::roundHalfEven(
                 largestShiftHz(set, station, first, last, static_cast<long double>(*downlinkHz))));

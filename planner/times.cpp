@@ -1,7 +1,11 @@
 #include "planner/times.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "astro/astro.hpp"
 #include "platform/clock.hpp"
@@ -22,10 +26,33 @@ tracker::ClockReading clockOf(const tracker::UtcTime& time) {
 // 1 January 2000 0:00 UTC, day number 36526: where utcTimeOf counts from.
 constexpr tracker::UtcSecond referenceSecond = 36526 * secondsPerDay;
 
-// Three numbers (the last may go unused) in a printf format of fixed width.
-std::string twoDigitFields(const char* format, int a, int b, int c) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, a, b, c);
+// `value` in `width` characters at least, zeros in front, as printf's %0*d
+// gives it: the table prints thousands of these, and printf costs more than
+// the search for the pass.
+void appendZeroPadded(std::string& text, int value, int width) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    const std::string_view written(digits, static_cast<std::size_t>(end.ptr - digits));
+    const bool negative = value < 0;
+    const std::size_t shown = written.size();
+    if (negative)
+        text += '-';
+    for (std::size_t n = shown; n < static_cast<std::size_t>(width); ++n) text += '0';
+    text += negative ? written.substr(1) : written;
+}
+
+// Two or three numbers of fixed width, each after its separator.
+std::string fixedFields(int a, char separator1, int b, std::optional<std::pair<char, int>> c,
+                        int widthC = 2) {
+    std::string text;
+    text.reserve(10);
+    appendZeroPadded(text, a, 2);
+    text += separator1;
+    appendZeroPadded(text, b, 2);
+    if (c) {
+        text += c->first;
+        appendZeroPadded(text, c->second, widthC);
+    }
     return text;
 }
 
@@ -83,14 +110,14 @@ std::string isoText(tracker::UtcSecond second) {
 
 std::string clockText(tracker::UtcSecond second, bool withSeconds) {
     const tracker::UtcTime t = utcTimeOf(second);
-    return withSeconds ? twoDigitFields("%02d:%02d:%02d", t.hour, t.minute, t.second)
-                       : twoDigitFields("%02d:%02d", t.hour, t.minute, 0);
+    return withSeconds ? fixedFields(t.hour, ':', t.minute, std::pair{':', t.second})
+                       : fixedFields(t.hour, ':', t.minute, std::nullopt);
 }
 
 std::string dateText(tracker::UtcSecond second, bool withYear) {
     const tracker::UtcTime t = utcTimeOf(second);
-    return withYear ? twoDigitFields("%02d.%02d.%04d", t.day, t.month, t.year)
-                    : twoDigitFields("%02d.%02d", t.day, t.month, 0);
+    return withYear ? fixedFields(t.day, '.', t.month, std::pair{'.', t.year}, 4)
+                    : fixedFields(t.day, '.', t.month, std::nullopt);
 }
 
 long long unixSeconds(tracker::UtcSecond second) {

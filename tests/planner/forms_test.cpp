@@ -47,6 +47,28 @@ TEST(PlannerTimes, SecondsAndTextsAgreeWithTheCalendar) {
         EXPECT_FALSE(planner::parseUtcText(bad).has_value()) << bad;
 }
 
+// The clock and the date with their leading zeros, at the day's and the year's ends.
+TEST(PlannerTimes, ClockAndDateKeepTheirLeadingZeros) {
+    struct Case {
+        const char* moment;
+        const char* clock;
+        const char* clockShort;
+        const char* date;
+        const char* dateShort;
+    };
+    for (const Case& c :
+         {Case{"2018-01-21 18:00:00", "18:00:00", "18:00", "21.01.2018", "21.01"},
+          Case{"2018-01-02 03:04:05", "03:04:05", "03:04", "02.01.2018", "02.01"},
+          Case{"1999-12-31 23:59:59", "23:59:59", "23:59", "31.12.1999", "31.12"},
+          Case{"2000-01-01 00:00:00", "00:00:00", "00:00", "01.01.2000", "01.01"}}) {
+        const tracker::UtcSecond second = planner::parseUtcText(c.moment).value();
+        EXPECT_EQ(planner::clockText(second), c.clock);
+        EXPECT_EQ(planner::clockText(second, false), c.clockShort);
+        EXPECT_EQ(planner::dateText(second), c.date);
+        EXPECT_EQ(planner::dateText(second, false), c.dateShort);
+    }
+}
+
 TEST(PlannerFields, AzimuthsShowFromZeroUpToButNot360) {
     struct Case {
         long double azimuthDeg;

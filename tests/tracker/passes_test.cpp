@@ -322,7 +322,8 @@ tracker::RotorTravel travelOf(long double minAz, long double maxAz) {
 }
 
 // The stop test of the rotor's plan on the track of every second, against the
-// search that skips the seconds which cannot cross.
+// search that skips the seconds which cannot cross: on its own, and within the
+// pass search, along the looks it took of the pass.
 TEST(PassSearch, TheStopCrossingAgreesWithTheTrackOfEverySecond) {
     const Station station;
     const std::vector<tracker::RotorTravel> travels = {travelOf(180, 540), travelOf(0, 360),
@@ -332,16 +333,22 @@ TEST(PassSearch, TheStopCrossingAgreesWithTheTrackOfEverySecond) {
     int notCrossing = 0;
     for (const char* file : {"ISS.SAT", "AO7.SAT", "MOLNIYA.SAT", "GPS.SAT"}) {
         const ElementSet set = fixtureSet(file);
+        const tracker::PassModel model = tracker::passModelFor(set, station);
         const PassList list = tracker::findPasses(set, station, jan21, day, 0);
-        for (const Pass& pass : list.passes) {
-            const std::vector<TrackPoint> track = tracker::passTrack(set, station, pass);
-            for (const tracker::RotorTravel& travel : travels) {
+        for (const tracker::RotorTravel& travel : travels) {
+            const PassList withStops = tracker::findPasses(model, jan21, day, 0, travel);
+            ASSERT_EQ(withStops.passes.size(), list.passes.size());
+            for (std::size_t i = 0; i < list.passes.size(); ++i) {
+                const Pass& pass = list.passes[i];
                 SCOPED_TRACE(std::string(file) + " " + std::to_string(pass.firstSecond) + " " +
                              std::to_string(static_cast<double>(travel.minAzimuthDeg)));
-                const bool expected = tracker::passCrossesStop(track, travel);
+                const bool expected =
+                    tracker::passCrossesStop(tracker::passTrack(set, station, pass), travel);
                 EXPECT_EQ(tracker::runCrossesStop(set, station, pass.firstSecond, pass.lastSecond,
                                                   travel),
                           expected);
+                EXPECT_EQ(withStops.passes[i].crossesStop, std::optional<bool>(expected));
+                EXPECT_FALSE(pass.crossesStop.has_value());
                 ++(expected ? crossing : notCrossing);
             }
         }
@@ -395,6 +402,56 @@ TEST(LeanLook, AgreesWithTheExactModelForOrbitsOfEveryClass) {
     }
 }
 
+// Looks that go on from one anchor, as a search takes them: steps of one
+// second to an hour forwards and back, so that the angles turn on by their
+// series, are taken afresh, and the anchor moves. Each agrees with
+// computePosition as a look of its own does; and the elevation's rate with
+// the exact model's central differences.
+TEST(LeanLook, GoingOnFromAnAnchorAgreesAndItsRateIsTheExactModelsSlope) {
+    const Station station;
+    ElementSet decaying = fixtureSet("ISS.SAT");
+    decaying.decayRate = 2e-4L;
+    std::vector<ElementSet> sets = {decaying};
+    for (const char* file : {"ISS.SAT", "AO7.SAT", "GPS.SAT", "MOLNIYA.SAT", "METEOSAT.SAT"})
+        sets.push_back(fixtureSet(file));
+    // s; the steps, repeated: small ones inside a pass, a turn back, long ones between
+    const std::vector<UtcSecond> steps = {1, 1, 7, 30, -13, 45, 90, -1, 300, 599, 601, 3600, 17};
+    for (const ElementSet& set : sets) {
+        const tracker::LeanOrbit orbit = tracker::leanOrbitOf(set, station);
+        const tracker::ExactOrbit exact = tracker::exactOrbitOf(set, station);
+        tracker::LeanAnchor anchor;
+        UtcSecond s = jan21 - day;
+        for (int i = 0; i < 1500; ++i) {
+            s += steps[static_cast<std::size_t>(i) % steps.size()];
+            SCOPED_TRACE(set.name + " " + std::to_string(s));
+            const long double dayNumber = static_cast<long double>(s) / day;
+            const LeanLook look = tracker::leanLookAt(orbit, anchor, dayNumber, true, true);
+            const LeanLook alone = tracker::leanLookAt(orbit, dayNumber, true, false);
+            const tracker::Observation obs = tracker::computePosition(set, station, dayNumber);
+            ASSERT_NEAR(look.elevationDeg, obs.lineOfSight.elevationDeg,
+                        tracker::leanToleranceDeg / 20);
+            EXPECT_NEAR(look.rangeEr, alone.rangeEr, 1e-12);
+            EXPECT_NEAR(look.aheadAlongOrbitRad, alone.aheadAlongOrbitRad, 1e-9);
+            // Over the moments the day numbers hold (their difference is exact),
+            // and two steps taken together (Richardson) to leave out the h^2
+            // term; steps of tenths of a second, as the exact model's elevation
+            // steps by up to some 1e-10 degrees where its sums round
+            // differently (1e-9 deg/s in these slopes at most).
+            auto slope = [&](long double h) {
+                const long double later = dayNumber + h / day;
+                const long double earlier = dayNumber - h / day;
+                return (tracker::exactLookAt(exact, later).lineOfSight.elevationDeg -
+                        tracker::exactLookAt(exact, earlier).lineOfSight.elevationDeg) /
+                       ((later - earlier) * day);
+            };
+            const long double rate = (4 * slope(0.1L) - slope(0.2L)) / 3;
+            ASSERT_NEAR(look.elevationRateDegPerSecond, rate,
+                        tracker::leanRateToleranceDegPerSecond);
+            EXPECT_TRUE(std::isnan(alone.elevationRateDegPerSecond));
+        }
+    }
+}
+
 // The same long double to its last bit: equal with the same sign (0 and -0
 // apart), or both not a number.
 bool sameBits(long double a, long double b) {
@@ -439,8 +496,9 @@ TEST(ExactLook, IsComputePositionsLineOfSightAndRadiusToTheLastBit) {
 }
 
 // The search stays exact when the lean look is off by almost its whole
-// tolerance: a model whose lean elevation is pushed up and down by 0.9 of a
-// tolerance far wider than the kit's, second by second, finds what the scan finds.
+// tolerance: a model whose lean elevation and rate are pushed up and down by
+// 0.9 of tolerances far wider than the kit's, second by second, finds what
+// the scan finds.
 TEST(PassSearch, AnOffLeanLookWithinItsToleranceChangesNothing) {
     const Station station;
     for (const char* file : {"ISS.SAT", "MOLNIYA.SAT", "METEOSAT.SAT"}) {
@@ -448,10 +506,14 @@ TEST(PassSearch, AnOffLeanLookWithinItsToleranceChangesNothing) {
         const ElementSet set = fixtureSet(file);
         tracker::PassModel model = tracker::kitPassModel(set, station);
         constexpr long double tolerance = 0.01L;
+        constexpr long double rateTolerance = 1e-3L;  // deg/s
         model.leanToleranceDeg = tolerance;
-        model.lean = [kit = model.lean](UtcSecond second, bool withPlace) {
-            LeanLook look = kit(second, withPlace);
+        model.leanRateToleranceDegPerSecond = rateTolerance;
+        model.lean = [kit = model.lean](UtcSecond second, bool withPlace, bool withRate) {
+            LeanLook look = kit(second, withPlace, withRate);
             look.elevationDeg += (second % 3 == 0 ? 0.9 : -0.9) * static_cast<double>(tolerance);
+            look.elevationRateDegPerSecond +=
+                (second % 2 == 0 ? 0.9 : -0.9) * static_cast<double>(rateTolerance);
             return look;
         };
         const Scan scan = scanEverySecond(set, station, jan21 - day, 4 * day);

@@ -360,81 +360,197 @@ constexpr double leanNearCircle = 0.01;
 
 }  // namespace
 
-LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow, bool withPlace) {
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    const long double sinceDays = dayNumberNow - orbit.perigeeDay;
+namespace {
+
+// days; how far from its anchor a look goes on from it, ten minutes: the
+// node under the Earth turns by no more than 0.044 rad in that time
+constexpr long double leanAnchorDays = 600.0L / 86400;
+// rad; the largest change of a slow angle from the anchor up to which its
+// sine and cosine follow from the anchor's by the sums of turnedBy; beyond,
+// they are taken afresh. The mean anomaly turns on from where its sine was
+// last taken up to the wider reach.
+constexpr double leanSlowReachRad = 0.05;
+constexpr double leanMeanAnomalyReachRad = 0.1;
+
+// Given the sine and cosine of an angle and a change of it (rad, within
+// leanMeanAnomalyReachRad); those of the changed angle, by the sums of the
+// change's sine (to its ninth power) and cosine (to its eighth): what they
+// leave out lies below 3e-17.
+struct TurnedSineCosine {
+    double sine;
+    double cosine;
+};
+TurnedSineCosine turnedBy(double sine, double cosine, double change) {
+    const double d2 = change * change;
+    // (by the reciprocals: a multiplication costs less than a division)
+    const double sinD =
+        change * (1 - d2 * (1.0 / 6) *
+                          (1 - d2 * (1.0 / 20) * (1 - d2 * (1.0 / 42) * (1 - d2 * (1.0 / 72)))));
+    const double cosD =
+        1 - d2 * 0.5 * (1 - d2 * (1.0 / 12) * (1 - d2 * (1.0 / 30) * (1 - d2 * (1.0 / 56))));
+    return {sine * cosD + cosine * sinD, cosine * cosD - sine * sinD};
+}
+
+// Given the lean orbit and the time since its perigee passage (days); the
+// semi-major axis, a = n^(-2/3) in units of the one-day orbit as driftedOrbit
+// has it. Under a small decay, n^(-2/3) by its series in the change dn / n0
+// to the fourth power: what it leaves out is below 1e-15 of it within 1e-3.
+double leanAxisEr(const LeanOrbit& orbit, double sinceDays) {
+    const auto n0 = static_cast<double>(orbit.meanMotion);
+    const double dn = static_cast<double>(orbit.decayRate) * sinceDays / n0;
+    if (std::fabs(dn) < 1e-3 && orbit.axisAtEpochEr > 0)
+        return orbit.axisAtEpochEr *
+               (1 + dn * (-2.0 / 3 + dn * (5.0 / 9 + dn * (-40.0 / 81 + dn * (110.0 / 243)))));
+    const double n = n0 * (1 + dn);
+    return static_cast<double>(semiMajorAxisScaleKm / earthRadiusKm) / std::cbrt(n * n);
+}
+
+// The divisor q of the drift rates, a^3.5 (1 - e^2)^2.
+double driftDivisor(const LeanOrbit& orbit, double a) {
+    return a * a * a * std::sqrt(a) * orbit.shapeFactor;
+}
+
+// The anchor at `day`: the angles in extended precision as computePosition
+// forms them, then brought within half a turn.
+LeanAnchor leanAnchorAt(const LeanOrbit& orbit, long double day) {
+    LeanAnchor anchor;
+    anchor.known = true;
+    anchor.day = day;
+    const long double sinceDays = day - orbit.perigeeDay;
+    anchor.sinceDays = static_cast<double>(sinceDays);
+    anchor.q = driftDivisor(orbit, leanAxisEr(orbit, anchor.sinceDays));
     const long double n = orbit.meanMotion + orbit.decayRate * sinceDays;
-    if (!(n > 0))
-        return {nan, 0, 0, 0, 0, 0, 0, 0};
-    // a = n^(-2/3) in units of the one-day orbit, as driftedOrbit has it.
-    // Under a small decay, n^(-2/3) by its series in the change dn / n0 to the
-    // fourth power: what it leaves out is below 1e-15 of it within 1e-3.
-    const auto dn = static_cast<double>(orbit.decayRate * sinceDays / orbit.meanMotion);
-    double a = 0;
-    if (std::fabs(dn) < 1e-3 && orbit.axisAtEpochEr > 0) {
-        a = orbit.axisAtEpochEr *
-            (1 + dn * (-2.0 / 3 + dn * (5.0 / 9 + dn * (-40.0 / 81 + dn * (110.0 / 243)))));
-    } else {
-        const auto nd = static_cast<double>(n);
-        a = static_cast<double>(semiMajorAxisScaleKm / earthRadiusKm) / std::cbrt(nd * nd);
-    }
-    const double q = a * a * a * std::sqrt(a) * orbit.shapeFactor;
-    const long double raanDeg = orbit.raanDeg + orbit.nodeRateTimesQ / q * sinceDays;
-    const long double argPerigeeDeg = orbit.argPerigeeDeg + orbit.perigeeRateTimesQ / q * sinceDays;
-    // The mean anomaly as computePosition forms it, then brought into one turn.
+    const long double raanDeg = orbit.raanDeg + orbit.nodeRateTimesQ / anchor.q * sinceDays;
+    const long double argPerigeeDeg =
+        orbit.argPerigeeDeg + orbit.perigeeRateTimesQ / anchor.q * sinceDays;
     const long double meanAnomaly = n * twoPiApprox * sinceDays;
     constexpr long double twoPi = 2 * astro::pi;
-    const double m = static_cast<double>(meanAnomaly - twoPi * std::rint(meanAnomaly / twoPi));
+    anchor.meanAnomalyRad =
+        static_cast<double>(meanAnomaly - twoPi * std::rint(meanAnomaly / twoPi));
+    anchor.argPerigeeRad = withinTurnRad(argPerigeeDeg);
+    anchor.nodeEastRad =
+        withinTurnRad(nodeEastOfStationDeg(raanDeg, day, orbit.stationLongitudeDeg));
+    anchor.sinArgPerigee = std::sin(anchor.argPerigeeRad);
+    anchor.cosArgPerigee = std::cos(anchor.argPerigeeRad);
+    anchor.sinNodeEast = std::sin(anchor.nodeEastRad);
+    anchor.cosNodeEast = std::cos(anchor.nodeEastRad);
+    return anchor;
+}
+
+// Given the sine and cosine at the anchor, the angle there and its change
+// since (rad); the sine and cosine now.
+TurnedSineCosine slowAngle(double sine, double cosine, double angleRad, double changeRad) {
+    if (std::fabs(changeRad) <= leanSlowReachRad)
+        return turnedBy(sine, cosine, changeRad);
+    return {std::sin(angleRad + changeRad), std::cos(angleRad + changeRad)};
+}
+
+}  // namespace
+
+LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow, bool withPlace,
+                    bool withRate) {
+    LeanAnchor anchor;
+    return leanLookAt(orbit, anchor, dayNumberNow, withPlace, withRate);
+}
+
+LeanLook leanLookAt(const LeanOrbit& orbit, LeanAnchor& anchor, long double dayNumberNow,
+                    bool withPlace, bool withRate) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    if (!anchor.known || std::fabs(dayNumberNow - anchor.day) > leanAnchorDays)
+        anchor = leanAnchorAt(orbit, dayNumberNow);
+    // From the anchor on, in double: the days since, the decayed mean motion,
+    // the axis and the drift's divisor q.
+    const auto stepDays = static_cast<double>(dayNumberNow - anchor.day);
+    const double since = anchor.sinceDays + stepDays;
+    const auto n0 = static_cast<double>(orbit.meanMotion);
+    const auto decay = static_cast<double>(orbit.decayRate);
+    const double nNow = n0 + decay * since;
+    if (!(nNow > 0))
+        return {nan, 0, 0, 0, 0, 0, 0, 0};
+    const double a = leanAxisEr(orbit, since);
+    const double q = driftDivisor(orbit, a);
+    // The angles' changes since the anchor: n t 2 pi changes by 2 pi (n0 dt +
+    // decay (t^2 - t0^2)); (c / q) t by c (dt / q + t0 (1 / q - 1 / q0)).
+    constexpr double twoPi = 2 * std::numbers::pi;
+    const double mUnreduced = anchor.meanAnomalyRad + static_cast<double>(twoPiApprox) * stepDays *
+                                                          (n0 + decay * (since + anchor.sinceDays));
+    const double m = mUnreduced - twoPi * std::rint(mUnreduced / twoPi);
+    const double drift = stepDays / q + anchor.sinceDays * (1 / q - 1 / anchor.q);
+    const auto deg = static_cast<double>(degToRad);
+    const double raanChangeDeg = orbit.nodeRateTimesQ * drift;
+    const double wChange = orbit.perigeeRateTimesQ * drift * deg;
+    const double lChange = (raanChangeDeg - static_cast<double>(siderealRateDeg) * stepDays) * deg;
+    // M's sine and cosine: turned on from where they were last taken, when close.
+    double mTurn = m - anchor.takenMeanAnomalyRad;
+    mTurn -= twoPi * std::rint(mTurn / twoPi);
+    if (!anchor.meanAnomalyTaken || !(std::fabs(mTurn) <= leanMeanAnomalyReachRad)) {
+        anchor.meanAnomalyTaken = true;
+        anchor.takenMeanAnomalyRad = m;
+        anchor.sinTaken = std::sin(m);
+        anchor.cosTaken = std::cos(m);
+        mTurn = 0;
+    }
+    const TurnedSineCosine mSc = mTurn == 0 ? TurnedSineCosine{anchor.sinTaken, anchor.cosTaken}
+                                            : turnedBy(anchor.sinTaken, anchor.cosTaken, mTurn);
     const double e = orbit.eccentricity;
     // For a near-circular orbit E stays within about e of M, and the sine and
     // cosine of E follow from those of M by the sums of the small angle E - M
     // (to its seventh power, below 1e-17 for e up to 0.01): one sine for the
     // whole solution.
-    const double sinM = std::sin(m);
-    const double cosM = std::cos(m);
+    const double sinM = mSc.sine;
+    const double cosM = mSc.cosine;
     const bool nearCircle = e <= leanNearCircle;
     double ecc = m;
     double sinE = sinM;
     double cosE = cosM;
     bool converged = false;
     for (int i = 0; i < leanKeplerSteps && !converged; ++i) {
-        if (i > 0) {
-            if (nearCircle) {
-                const double d = ecc - m;
-                const double d2 = d * d;
-                const double sinD = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
-                const double cosD = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
-                sinE = sinM * cosD + cosM * sinD;
-                cosE = cosM * cosD - sinM * sinD;
-            } else {
-                sinE = std::sin(ecc);
-                cosE = std::cos(ecc);
-            }
-        }
         const double delta = (m - ecc + e * sinE) / (1 - e * cosE);
         ecc += delta;
-        // The last step turned into the sine and cosine to first order: what
-        // it leaves out (delta^2 / 2) lies far below a double's last digit.
-        const double sinNext = sinE + delta * cosE;
-        cosE -= delta * sinE;
-        sinE = sinNext;
         converged = std::fabs(delta) < leanKeplerTolerance;
+        if (converged) {
+            // The last step turned into the sine and cosine to first order: what
+            // it leaves out (delta^2 / 2) lies far below a double's last digit.
+            const double sinNext = sinE + delta * cosE;
+            cosE -= delta * sinE;
+            sinE = sinNext;
+        } else if (nearCircle) {
+            const double d = ecc - m;
+            const double d2 = d * d;
+            const double sinD = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+            const double cosD = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+            sinE = sinM * cosD + cosM * sinD;
+            cosE = cosM * cosD - sinM * sinD;
+        } else if (std::fabs(delta) <= leanMeanAnomalyReachRad) {
+            // A small step turns the sine and cosine on by the same sums.
+            const TurnedSineCosine turned = turnedBy(sinE, cosE, delta);
+            sinE = turned.sine;
+            cosE = turned.cosine;
+        } else {
+            sinE = std::sin(ecc);
+            cosE = std::cos(ecc);
+        }
     }
     if (!converged)
         return {nan, 0, 0, 0, 0, 0, 0, 0};
     // In the orbit's plane from the perigee, then turned by the perigee's argument.
     const double xp = a * (cosE - e);
     const double yp = a * orbit.semiMinorShare * sinE;
-    const double w = withinTurnRad(argPerigeeDeg);
-    const double x = xp * std::cos(w) - yp * std::sin(w);
-    const double yo = xp * std::sin(w) + yp * std::cos(w);
+    const TurnedSineCosine wSc =
+        slowAngle(anchor.sinArgPerigee, anchor.cosArgPerigee, anchor.argPerigeeRad, wChange);
+    const double sinW = wSc.sine;
+    const double cosW = wSc.cosine;
+    const double x = xp * cosW - yp * sinW;
+    const double yo = xp * sinW + yp * cosW;
     const double z = yo * orbit.sinIncl;
     const double y = yo * orbit.cosIncl;
     // Turned about the axis into the station's meridian: the node's place east of it.
-    const double l =
-        withinTurnRad(nodeEastOfStationDeg(raanDeg, dayNumberNow, orbit.stationLongitudeDeg));
-    const double meridian = x * std::cos(l) - y * std::sin(l);
-    const double east = x * std::sin(l) + y * std::cos(l);
+    const TurnedSineCosine lSc =
+        slowAngle(anchor.sinNodeEast, anchor.cosNodeEast, anchor.nodeEastRad, lChange);
+    const double sinL = lSc.sine;
+    const double cosL = lSc.cosine;
+    const double meridian = x * cosL - y * sinL;
+    const double east = x * sinL + y * cosL;
     const double bigX = meridian - orbit.cosLat;
     const double bigZ = z - orbit.sinLat;
     const double up = bigX * orbit.cosLat + bigZ * orbit.sinLat;
@@ -448,21 +564,48 @@ LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow, bool withP
     look.rangeEr = slant;
     look.eastShare = east / slant;
     look.northShare = north / slant;
+    if (withRate) {
+        // Every sum above differentiated by the time (per second): the
+        // decay's change of n and a, the drift of node and perigee with it,
+        // Kepler's equation, the turns, the Earth's rotation under the node.
+        const double perSecond = 1 / static_cast<double>(astro::secondsPerDay);
+        const double dn = decay * perSecond;
+        const double da = -2.0 / 3 * a * dn / nNow;
+        const double dq = 3.5 * q * da / a;
+        // rad/s; the drifts as raanDeg and argPerigeeDeg take them, (c / q) s
+        const double dRaan = orbit.nodeRateTimesQ / q * (perSecond - dq / q * since) * deg;
+        const double dw = orbit.perigeeRateTimesQ / q * (perSecond - dq / q * since) * deg;
+        const double dm = static_cast<double>(twoPiApprox) * (nNow + decay * since) * perSecond;
+        const double dEcc = dm / (1 - e * cosE);
+        const double dxp = da * (cosE - e) - a * sinE * dEcc;
+        const double dyp = orbit.semiMinorShare * (da * sinE + a * cosE * dEcc);
+        const double dx = dxp * cosW - dyp * sinW - yo * dw;
+        const double dyo = dxp * sinW + dyp * cosW + x * dw;
+        const double dz = dyo * orbit.sinIncl;
+        const double dy = dyo * orbit.cosIncl;
+        const double dl = dRaan - static_cast<double>(siderealRateDeg) * perSecond * deg;
+        const double dMeridian = dx * cosL - dy * sinL - east * dl;
+        const double dEast = dx * sinL + dy * cosL + meridian * dl;
+        const double dUp = dMeridian * orbit.cosLat + dz * orbit.sinLat;
+        const double dNorth = dz * orbit.cosLat - dMeridian * orbit.sinLat;
+        const double dHorizontal = (east * dEast + north * dNorth) / horizontal;
+        look.elevationRateDegPerSecond =
+            (horizontal * dUp - up * dHorizontal) / (slant * slant) / deg;
+    }
     if (!withPlace)
         return look;
     // The station's vector is the unit vector of the meridian frame at the latitude:
     // the cross product with the satellite's is the horizontal part, the dot product up + 1.
     look.centralAngleRad = std::atan2(horizontal, up + 1);
     // The orbit's normal is (0, -sin i, cos i) in the node's frame, turned like the satellite.
-    const double normalUp =
-        orbit.cosLat * orbit.sinIncl * std::sin(l) + orbit.sinLat * orbit.cosIncl;
+    const double normalUp = orbit.cosLat * orbit.sinIncl * sinL + orbit.sinLat * orbit.cosIncl;
     look.planeAngleRad = std::asin(std::min(1.0, std::fabs(normalUp)));
     // The station in the node's frame, then on the plane's axes (towards the
     // node, and 90 degrees on along the orbit); the angle from the satellite's
     // place on the plane to the station's, counted the way the satellite moves.
-    const double stationAlong = orbit.cosLat * std::cos(l);
+    const double stationAlong = orbit.cosLat * cosL;
     const double stationAcross =
-        -orbit.cosLat * std::sin(l) * orbit.cosIncl + orbit.sinLat * orbit.sinIncl;
+        -orbit.cosLat * sinL * orbit.cosIncl + orbit.sinLat * orbit.sinIncl;
     const double ahead =
         std::atan2(x * stationAcross - yo * stationAlong, x * stationAlong + yo * stationAcross);
     look.aheadAlongOrbitRad = ahead < 0 ? ahead + 2 * std::numbers::pi : ahead;

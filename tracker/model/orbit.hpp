@@ -1,6 +1,9 @@
 // Orbit propagation and look angles.
 #pragma once
 
+#include <array>
+#include <limits>
+
 #include "astro/astro.hpp"
 #include "tracker/model/types.hpp"
 
@@ -74,6 +77,9 @@ struct LeanLook {
     // rad, 0..2 pi; how far ahead along the orbit (in the direction of motion)
     // the foot of the station's direction on the orbit's plane lies
     double aheadAlongOrbitRad = 0;
+    // deg/s; how fast the elevation changes, where the look was asked for it
+    // and the model gives it (not a number otherwise)
+    double elevationRateDegPerSecond = std::numeric_limits<double>::quiet_NaN();
 };
 
 // degrees; how far leanLookAt's elevation may lie from computePosition's.
@@ -81,6 +87,10 @@ struct LeanLook {
 // the bound leaves a wide margin over that, and still costs the search no
 // more than an exact look at a second or two around each crossing.
 inline constexpr long double leanToleranceDeg = 1e-7L;
+// deg/s; how far leanLookAt's elevation rate may lie from the rate of
+// computePosition's elevation: the same sums differentiated, in double,
+// whose rounding stays below 1e-12 deg/s; a wide margin over that.
+inline constexpr long double leanRateToleranceDegPerSecond = 1e-8L;
 
 // The parts of the propagation that stay the same from moment to moment.
 struct LeanOrbit {
@@ -106,12 +116,38 @@ struct LeanOrbit {
 // needs of them.
 LeanOrbit leanOrbitOf(const ElementSet& set, const Station& station);
 
+// What the lean looks of one search carry from look to look: the orbit at a
+// moment (the anchor) in extended precision once, from which a look within
+// ten minutes goes on in double, the slow angles (perigee, the node under the
+// turning Earth) by their small change; and the mean anomaly's sine and
+// cosine where they were last taken afresh, from which a look close by in
+// the orbit turns on.
+struct LeanAnchor {
+    bool known = false;
+    long double day = 0;        // the anchor's moment, day number
+    double sinceDays = 0;       // from the epoch's perigee passage
+    double q = 0;               // a^3.5 (1 - e^2)^2 then
+    double meanAnomalyRad = 0;  // the angles then, within half a turn of 0
+    double argPerigeeRad = 0;
+    double nodeEastRad = 0;  // the node east of the station's meridian
+    double sinArgPerigee = 0, cosArgPerigee = 1;
+    double sinNodeEast = 0, cosNodeEast = 1;
+    bool meanAnomalyTaken = false;
+    double takenMeanAnomalyRad = 0;  // within half a turn of 0
+    double sinTaken = 0, cosTaken = 1;
+};
+
 // Given the lean orbit and a moment (day number, UTC); the line of sight by
 // computePosition's model, without the report's fields (phase, sub-point,
 // rounding): for the pass search, which looks at thousands of moments.
 // With `withPlace` false the angles of the place (central angle, plane angle,
-// angle ahead along the orbit) are left 0, which a search takes as unknown.
-LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow, bool withPlace = true);
+// angle ahead along the orbit) are left 0, which a search takes as unknown;
+// with `withRate` the elevation's rate is given too.
+LeanLook leanLookAt(const LeanOrbit& orbit, long double dayNumberNow, bool withPlace = true,
+                    bool withRate = false);
+// The same, going on from `anchor` where it is near and keeping it for the next look.
+LeanLook leanLookAt(const LeanOrbit& orbit, LeanAnchor& anchor, long double dayNumberNow,
+                    bool withPlace, bool withRate);
 
 // Given the satellite's distance from the Earth's centre (Earth radii) and its
 // elevation (degrees, unrounded), both as computePosition propagates them;

@@ -62,7 +62,7 @@ constexpr long double accelerationMargin = 0.25L;
 // s; the reach of a step from the elevation's curvature (below), and the
 // longest first step after which it is tried: far from the minimum the
 // speed bound alone steps as far
-constexpr double curvedReachSeconds = 40;
+constexpr std::array<double, 2> curvedReaches = {40, 80};
 constexpr UtcSecond curvedFromStepSeconds = 20;
 // degrees; the curvature bound is taken only where the elevation stays below
 // this: it grows without bound towards the zenith
@@ -240,8 +240,9 @@ struct Sample {
     double centralAngleRad = 0;  // between station and satellite at the Earth's centre
     double eastShare = 0;        // of the unit vector towards the satellite
     double northShare = 0;
-    double planeAngleRad = 0;         // the station's from the orbit's plane; 0: not known
-    double aheadAlongOrbitRad = 0;    // the station's foot on the plane ahead; 0: not known
+    double planeAngleRad = 0;       // the station's from the orbit's plane; 0: not known
+    double aheadAlongOrbitRad = 0;  // the station's foot on the plane ahead; 0: not known
+    double rateDegPerSecond = std::numeric_limits<double>::quiet_NaN();  // where asked and known
     std::optional<TrackPoint> exact;  // the exact look's point, where it was taken
 };
 
@@ -261,6 +262,8 @@ struct Search {
     long double minElevationDeg;
     MotionBound bound;
     mutable std::array<Height, recentHeightCount> recentHeights{};
+    // where the passes are to say whether they cross a rotor's stop
+    const RotorTravel* travel = nullptr;
 };
 
 Sample exactSample(const Search& search, UtcSecond second) {
@@ -285,9 +288,11 @@ Sample exactSample(const Search& search, UtcSecond second) {
     return sample;
 }
 
-// The lean look at `second`, or the exact one where the lean cannot answer.
-Sample leanSample(const Search& search, UtcSecond second, bool withPlace = false) {
-    const LeanLook look = search.model.lean(second, withPlace);
+// The lean look at `second`, or the exact one where the lean cannot answer;
+// with the elevation's rate where `withRate` and the model gives it.
+Sample leanSample(const Search& search, UtcSecond second, bool withPlace = false,
+                  bool withRate = false) {
+    const LeanLook look = search.model.lean(second, withPlace, withRate);
     if (!std::isfinite(look.elevationDeg) || !std::isfinite(look.rangeEr))
         return exactSample(search, second);
     Sample sample;
@@ -301,15 +306,21 @@ Sample leanSample(const Search& search, UtcSecond second, bool withPlace = false
     sample.planeAngleRad = std::isfinite(look.planeAngleRad) ? look.planeAngleRad : 0;
     sample.aheadAlongOrbitRad =
         std::isfinite(look.aheadAlongOrbitRad) ? look.aheadAlongOrbitRad : 0;
+    sample.rateDegPerSecond = look.elevationRateDegPerSecond;
     return sample;
 }
 
 // The look at `second` that tells on which side of the minimum it lies: the
 // lean one where it is clear of the minimum by more than its margin, else the exact one.
-Sample sampleAt(const Search& search, UtcSecond second, bool withPlace = false) {
-    const Sample sample = leanSample(search, second, withPlace);
-    if (std::fabs(sample.elevationDeg - search.minElevationDeg) <= sample.marginDeg)
-        return exactSample(search, second);
+Sample sampleAt(const Search& search, UtcSecond second, bool withPlace = false,
+                bool withRate = false) {
+    const Sample sample = leanSample(search, second, withPlace, withRate);
+    if (std::fabs(sample.elevationDeg - search.minElevationDeg) <= sample.marginDeg) {
+        // The rate is the model's at this second either way.
+        Sample exact = exactSample(search, second);
+        exact.rateDegPerSecond = sample.rateDegPerSecond;
+        return exact;
+    }
     return sample;
 }
 
@@ -355,9 +366,10 @@ std::optional<double> secondsToTurn(const Search& search, const Sample& sample, 
 // shrink to nothing. There the elevation's curvature bounds it better: with
 // u the unit vector to the satellite, R the range, V and A the bounds on the
 // speed and acceleration in the Earth's frame, |u''| <= A/R + 3 V^2/R^2, and
-// e = asin(u . up) gives |e''| <= (A/R + 4 V^2/R^2) / cos e. From the lean
-// slope over one second (within K/2 + 2 margins of e'), e(t) lies within
-// K t^2 / 2 of its tangent for the reach of the step.
+// e = asin(u . up) gives |e''| <= (A/R + 4 V^2/R^2) / cos e. From the slope
+// (the model's own rate within its tolerance, or else the lean slope over one
+// second, within K/2 + 2 margins of e'), e(t) lies within K t^2 / 2 of its
+// tangent for the reach of the step.
 // Given a sample, the direction (+1 or -1) and whether the sample is above
 // the minimum; returns a time (s) within which e stays on the sample's side.
 std::optional<double> curvedSeconds(const Search& search, const Sample& sample, int direction,
@@ -366,40 +378,67 @@ std::optional<double> curvedSeconds(const Search& search, const Sample& sample, 
     if (!bound.valid || !std::isfinite(sample.rangeEr))
         return std::nullopt;
     const double v = bound.speedErPerSecond;
-    const double reach = curvedReachSeconds;
-    const double leastRange = std::max(sample.rangeEr - v * reach, bound.rangeErFloor);
-    const double highestDeg =
-        std::fabs(sample.elevationDeg) + sample.marginDeg + v * reach / leastRange / degToRad;
-    if (!(highestDeg < curvedHighestDeg))
-        return std::nullopt;
-    const double curvatureDeg =
-        (bound.accelerationErPerSecond2 / leastRange + 4 * v * v / (leastRange * leastRange)) /
-        std::cos(highestDeg * degToRad) / degToRad;
-    const Sample beside = leanSample(search, sample.second + direction);
-    if (!std::isfinite(beside.elevationDeg))
-        return std::nullopt;
-    const double slopeSlack = curvatureDeg / 2 + sample.marginDeg + beside.marginDeg;
-    const double slope = beside.elevationDeg - sample.elevationDeg;
-    const double k = curvatureDeg;
-    double seconds = 0;
-    if (above) {
-        // e(t) >= c0 + c1 t - k t^2 / 2 stays at or above the minimum.
-        const double c0 = sample.elevationDeg - sample.marginDeg - search.minElevationDeg;
-        const double c1 = slope - slopeSlack;
-        if (c0 < 0)
-            return std::nullopt;
-        seconds = (c1 + std::sqrt(c1 * c1 + 2 * k * c0)) / k;
+    // The slope: the model's rate where the sample has it, else from the
+    // lean look one second on (within K/2 of e' more).
+    const bool rated = std::isfinite(sample.rateDegPerSecond);
+    double slope = 0;
+    double marginsSlack = 0;
+    if (rated) {
+        slope = direction * sample.rateDegPerSecond;
+        marginsSlack = search.model.leanRateToleranceDegPerSecond;
     } else {
-        // e(t) <= c0 + c1 t + k t^2 / 2 stays below the minimum.
-        const double c0 = sample.elevationDeg + sample.marginDeg - search.minElevationDeg;
-        const double c1 = slope + slopeSlack;
-        if (!(c0 < 0))
+        const Sample beside = leanSample(search, sample.second + direction);
+        if (!std::isfinite(beside.elevationDeg))
             return std::nullopt;
-        seconds = (-c1 + std::sqrt(c1 * c1 - 2 * k * c0)) / k;
+        marginsSlack = sample.marginDeg + beside.marginDeg;
+        slope = beside.elevationDeg - sample.elevationDeg;
     }
-    if (!std::isfinite(seconds))
-        return std::nullopt;
-    return std::min(seconds * (1 - 1e-9), reach);
+    // Each reach bounds K over its own span: a longer one takes a range that
+    // may have shrunk further, a shorter one steps no further than itself.
+    // The longest step that one of them allows.
+    std::optional<double> best;
+    for (const double reach : curvedReaches) {
+        if (!rated && reach != curvedReaches.front())
+            break;
+        // (in double throughout: the bound has room for far more than its rounding)
+        constexpr auto radPerDeg = static_cast<double>(degToRad);
+        const double leastRange = std::max(sample.rangeEr - v * reach, bound.rangeErFloor);
+        const auto highestDeg =
+            static_cast<double>(std::fabs(sample.elevationDeg) + sample.marginDeg) +
+            v * reach / leastRange / radPerDeg;
+        if (!(highestDeg < curvedHighestDeg))
+            continue;
+        const double k =
+            (bound.accelerationErPerSecond2 / leastRange + 4 * v * v / (leastRange * leastRange)) /
+            std::cos(highestDeg * radPerDeg) / radPerDeg;
+        const double slopeSlack = marginsSlack + (rated ? 0 : k / 2);
+        double seconds = 0;
+        if (above) {
+            // e(t) >= c0 + c1 t - k t^2 / 2 stays at or above the minimum.
+            const double c0 = sample.elevationDeg - sample.marginDeg - search.minElevationDeg;
+            const double c1 = slope - slopeSlack;
+            if (c0 < 0)
+                return std::nullopt;
+            seconds = (c1 + std::sqrt(c1 * c1 + 2 * k * c0)) / k;
+        } else {
+            // e(t) <= c0 + c1 t + k t^2 / 2 stays below the minimum.
+            const double c0 = sample.elevationDeg + sample.marginDeg - search.minElevationDeg;
+            const double c1 = slope + slopeSlack;
+            if (!(c0 < 0))
+                return std::nullopt;
+            seconds = (-c1 + std::sqrt(c1 * c1 - 2 * k * c0)) / k;
+        }
+        if (!std::isfinite(seconds))
+            continue;
+        const double step = std::min(seconds * (1 - 1e-9), reach);
+        if (!best || step > *best)
+            best = step;
+        // A longer reach only bounds K higher: it steps further only where
+        // this one stopped at its reach.
+        if (seconds * (1 - 1e-9) < reach)
+            break;
+    }
+    return best;
 }
 
 // Once past the station, a satellite comes back only after going round: the
@@ -436,6 +475,15 @@ double secondsAlongOrbit(const Search& search, const Sample& sample) {
         {seconds * (1 - 1e-9), planeReachRad / bound.planeTurnRadPerSecond, longestStepSeconds});
 }
 
+// Whether the curvature is asked after a step this long: with the rate at
+// hand it costs nothing and may step further up to its longest reach;
+// without, only where the speed bound steps short.
+bool triesCurvature(const Sample& sample, UtcSecond step) {
+    if (std::isfinite(sample.rateDegPerSecond))
+        return step < static_cast<UtcSecond>(curvedReaches.back());
+    return step < curvedFromStepSeconds;
+}
+
 // Seconds from a sample below the minimum to the next second that may reach it.
 // Two bounds, the larger step taken: the line of sight must turn up to the
 // minimum, and the satellite's direction from the Earth's centre must come
@@ -465,7 +513,7 @@ UtcSecond stepBelow(const Search& search, const Sample& sample) {
                                     longestStepSeconds));
     seconds = std::max(seconds, secondsAlongOrbit(search, sample));
     UtcSecond step = std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(seconds)));
-    if (step < curvedFromStepSeconds)
+    if (triesCurvature(sample, step))
         if (const std::optional<double> curved = curvedSeconds(search, sample, +1, false))
             step = std::max(step, static_cast<UtcSecond>(std::ceil(*curved)));
     return step;
@@ -480,10 +528,16 @@ UtcSecond stepAbove(const Search& search, const Sample& sample, int direction) {
     if (!t)
         return 1;
     UtcSecond step = static_cast<UtcSecond>(std::floor(*t)) + 1;
-    if (step < curvedFromStepSeconds)
+    if (triesCurvature(sample, step))
         if (const std::optional<double> curved = curvedSeconds(search, sample, direction, true))
             step = std::max(step, static_cast<UtcSecond>(std::floor(*curved)) + 1);
     return step;
+}
+
+// Whether a step this short says that the minimum is near, where the next
+// step will ask the curvature and the sample should bring the rate along.
+bool nearCrossing(UtcSecond step) {
+    return step < static_cast<UtcSecond>(curvedReaches.back());
 }
 
 // Where a run of seconds above the minimum ends, followed from a sample in it.
@@ -498,10 +552,11 @@ RunEnd followRun(const Search& search, const Sample& from, int direction, UtcSec
                  std::vector<Sample>& samples) {
     Sample current = from;
     while (current.second != limit) {
-        UtcSecond next = current.second + direction * stepAbove(search, current, direction);
+        const UtcSecond step = stepAbove(search, current, direction);
+        UtcSecond next = current.second + direction * step;
         if ((next - limit) * direction > 0)
             next = limit;
-        Sample sample = sampleAt(search, next);
+        Sample sample = sampleAt(search, next, false, nearCrossing(step));
         if (!isUp(search, sample)) {
             // The first second below starts the search for the next rise, which
             // steps by the place's angles too.
@@ -524,10 +579,11 @@ RunEnd followRun(const Search& search, const Sample& from, int direction, UtcSec
 std::optional<Sample> nextRise(const Search& search, const Sample& from, UtcSecond endSecond) {
     Sample current = from;
     while (true) {
-        const UtcSecond next = current.second + stepBelow(search, current);
+        const UtcSecond step = stepBelow(search, current);
+        const UtcSecond next = current.second + step;
         if (next >= endSecond)
             return std::nullopt;
-        current = sampleAt(search, next, true);
+        current = sampleAt(search, next, true, nearCrossing(step));
         if (isUp(search, current))
             return exactOf(search, current);
     }
@@ -543,12 +599,53 @@ Height heightAt(const Search& search, UtcSecond second) {
     return kept;
 }
 
+// The second nearest the top of the parabola through three looks (seconds
+// a < b < c), kept within [lo, hi]; empty where the three do not bend down.
+std::optional<UtcSecond> parabolaTop(UtcSecond a, long double ea, UtcSecond b, long double eb,
+                                     UtcSecond c, long double ec, UtcSecond lo, UtcSecond hi) {
+    const auto ta = static_cast<long double>(a - b);
+    const auto tc = static_cast<long double>(c - b);
+    // e(t) = eb + p t + r t^2 through the three, t from b; the top at -p / (2 r).
+    const long double r = ((ea - eb) / ta - (ec - eb) / tc) / (ta - tc);
+    const long double p = (ea - eb) / ta - r * ta;
+    if (!(r < 0))
+        return std::nullopt;
+    const long double top = -p / (2 * r);
+    if (!std::isfinite(top) || lo > hi)
+        return std::nullopt;
+    const long double at = std::clamp(static_cast<long double>(b) + top,
+                                      static_cast<long double>(lo), static_cast<long double>(hi));
+    return std::clamp<UtcSecond>(std::llround(at), lo, hi);
+}
+
+// Given three seconds around `guess` looked at; whether the guess is the
+// highest of the three by more than their margins: then, as e(t) has one
+// maximum within the span, the highest lean second there (within twice the
+// margin), and else on which side of it the maximum lies (+1, -1; 0 where the
+// looks cannot tell).
+struct TopCheck {
+    bool top = false;
+    int side = 0;
+};
+TopCheck checkTop(const Height& before, const Height& at, const Height& after) {
+    const bool beforeLower =
+        before.elevationDeg < at.elevationDeg - (before.marginDeg + at.marginDeg);
+    const bool afterLower = after.elevationDeg < at.elevationDeg - (after.marginDeg + at.marginDeg);
+    if (beforeLower && afterLower)
+        return {true, 0};
+    if (beforeLower && after.elevationDeg > at.elevationDeg + after.marginDeg + at.marginDeg)
+        return {false, +1};
+    if (afterLower && before.elevationDeg > at.elevationDeg + before.marginDeg + at.marginDeg)
+        return {false, -1};
+    return {};
+}
+
 // The highest lean second within [from, to] around a maximum of e(t) there: a
 // golden-section search on whole seconds, each step keeping one look and
 // placing the next symmetric to it; the last few seconds are looked at one by
 // one. Two looks closer than their margins keep the seconds between them, so
 // the second found is at most twice the margin below the highest.
-Height leanPeakBetween(const Search& search, UtcSecond from, UtcSecond to) {
+Height goldenPeakBetween(const Search& search, UtcSecond from, UtcSecond to) {
     // 1 - 1 / golden ratio
     constexpr long double goldenCut = 0.38196601125L;
     UtcSecond lo = from;
@@ -593,6 +690,41 @@ Height leanPeakBetween(const Search& search, UtcSecond from, UtcSecond to) {
             best = h;
     }
     return best;
+}
+
+// The highest lean second between the looks before and after `middle`, as
+// goldenPeakBetween finds it, sooner: the top of the parabola through the
+// three looks, checked against its neighbours; where it is not the top, the
+// parabola through those three seconds points again, once; then the golden
+// section over what is left.
+Height leanPeakBetween(const Search& search, const Sample& before, const Sample& middle,
+                       const Sample& after) {
+    UtcSecond from = before.second;
+    UtcSecond to = after.second;
+    if (to - from > 3 && before.second < middle.second && middle.second < after.second) {
+        std::optional<UtcSecond> guess =
+            parabolaTop(before.second, before.elevationDeg, middle.second, middle.elevationDeg,
+                        after.second, after.elevationDeg, from + 1, to - 1);
+        for (int round = 0; round < 2 && guess; ++round) {
+            const Height down = heightAt(search, *guess - 1);
+            const Height at = heightAt(search, *guess);
+            const Height up = heightAt(search, *guess + 1);
+            const TopCheck check = checkTop(down, at, up);
+            if (check.top)
+                return at;
+            if (check.side > 0)
+                from = std::max(from, *guess);
+            else if (check.side < 0)
+                to = std::min(to, *guess);
+            else
+                break;
+            if (to - from <= 3)
+                break;
+            guess = parabolaTop(down.second, down.elevationDeg, at.second, at.elevationDeg,
+                                up.second, up.elevationDeg, from + 1, to - 1);
+        }
+    }
+    return goldenPeakBetween(search, from, to);
 }
 
 // The highest exact second within [from, to], climbed to from `start`: the
@@ -670,7 +802,8 @@ TrackPoint highestSecond(const Search& search, const std::vector<Sample>& sample
         Peak peak;
         peak.from = samples[i == 0 ? 0 : i - 1].second;
         peak.to = samples[i == last ? last : i + 1].second;
-        peak.lean = leanPeakBetween(search, peak.from, peak.to);
+        peak.lean = leanPeakBetween(search, samples[i == 0 ? 0 : i - 1], samples[i],
+                                    samples[i == last ? last : i + 1]);
         if (samples[i].elevationDeg > peak.lean.elevationDeg)
             peak.lean = {samples[i].second, samples[i].elevationDeg, samples[i].marginDeg, true};
         highest = std::max(highest, peak.lean.elevationDeg - peak.lean.marginDeg);
@@ -691,8 +824,10 @@ TrackPoint highestSecond(const Search& search, const std::vector<Sample>& sample
 }
 
 std::vector<Sample> sortedUnique(std::vector<Sample> samples) {
-    std::sort(samples.begin(), samples.end(),
-              [](const Sample& a, const Sample& b) { return a.second < b.second; });
+    const auto earlier = [](const Sample& a, const Sample& b) { return a.second < b.second; };
+    // A run followed forwards comes in order already.
+    if (!std::is_sorted(samples.begin(), samples.end(), earlier))
+        std::sort(samples.begin(), samples.end(), earlier);
     samples.erase(
         std::unique(samples.begin(), samples.end(),
                     [](const Sample& a, const Sample& b) { return a.second == b.second; }),
@@ -700,15 +835,22 @@ std::vector<Sample> sortedUnique(std::vector<Sample> samples) {
     return samples;
 }
 
+bool crossesAnyStop(const Search& search, UtcSecond first, UtcSecond last,
+                    const RotorTravel& travel, const std::vector<Sample>& known);
+
 // A pass from its samples and its run's ends (exact samples).
 Pass passFrom(const Search& search, std::vector<Sample> samples, const Sample& first,
               bool firstKnown, const Sample& last, bool lastKnown) {
-    samples.push_back(first);
+    // The run's ends where they belong, the first before the rest.
+    samples.insert(samples.begin(), first);
     samples.push_back(last);
     samples = sortedUnique(std::move(samples));
     Pass pass;
     pass.firstSecond = first.second;
     pass.lastSecond = last.second;
+    if (search.travel)
+        pass.crossesStop =
+            crossesAnyStop(search, pass.firstSecond, pass.lastSecond, *search.travel, samples);
     if (firstKnown)
         pass.aos = first.exact;
     if (lastKnown)
@@ -732,7 +874,8 @@ FollowedSpan followedSpan(UtcSecond startSecond, UtcSecond windowSeconds) {
 
 // The search of findPasses; with `firstOnly` it stops after the first pass.
 PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
-                      long double minElevationDeg, bool firstOnly) {
+                      long double minElevationDeg, bool firstOnly,
+                      const RotorTravel* travel = nullptr) {
     // Named values, not a structured binding: clang 14 takes none into a lambda.
     const FollowedSpan span = followedSpan(startSecond, windowSeconds);
     const UtcSecond endSecond = span.endSecond;
@@ -744,7 +887,8 @@ PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond w
         list.outcome = PassOutcome::BelowSurface;
         return list;
     }
-    const Search search{model, minElevationDeg, motionBound(envelope, minElevationDeg)};
+    Search search{model, minElevationDeg, motionBound(envelope, minElevationDeg)};
+    search.travel = travel;
     Sample current = sampleAt(search, startSecond, true);
     if (isUp(search, current)) {
         std::vector<Sample> samples;
@@ -760,7 +904,11 @@ PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond w
             Pass pass;
             pass.firstSecond = earliest;
             pass.lastSecond = latest;
-            pass.tca = highestSecond(search, sortedUnique(std::move(samples)));
+            samples = sortedUnique(std::move(samples));
+            pass.tca = highestSecond(search, samples);
+            if (search.travel)
+                pass.crossesStop =
+                    crossesAnyStop(search, startSecond, endSecond - 1, *search.travel, samples);
             list.outcome = PassOutcome::NeverSets;
             list.passes.push_back(pass);
             return list;
@@ -805,7 +953,7 @@ PassList searchPasses(const PassModel& model, UtcSecond startSecond, UtcSecond w
 //   look cannot where that look lies 2 w or more from the half-plane.
 // The pairs that may cross are judged on the exact track.
 bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long double stopDeg,
-                    const RotorTravel& travel) {
+                    const RotorTravel& travel, const std::vector<Sample>& known) {
     const long double sinStop = std::sin(stopDeg * degToRad);
     const long double cosStop = std::cos(stopDeg * degToRad);
     const long double secondArc =
@@ -829,7 +977,26 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
             secondsToTurn(search, sample, search.bound.rangeErFloor, angleDeg);
         return t ? std::max<UtcSecond>(1, static_cast<UtcSecond>(std::ceil(*t))) : UtcSecond{1};
     };
-    Sample current = leanSample(search, first);
+    // A look the search took already stands for a fresh one at its second:
+    // a step may always end sooner than its bound allows.
+    auto knownAt = [&known](UtcSecond second) -> const Sample* {
+        const auto it =
+            std::lower_bound(known.begin(), known.end(), second,
+                             [](const Sample& look, UtcSecond s) { return look.second < s; });
+        return it != known.end() && it->second == second ? &*it : nullptr;
+    };
+    // The furthest known look after `from` and at or before `to`.
+    auto knownWithin = [&known](UtcSecond from, UtcSecond to) -> const Sample* {
+        const auto it =
+            std::upper_bound(known.begin(), known.end(), to,
+                             [](UtcSecond s, const Sample& look) { return s < look.second; });
+        if (it == known.begin())
+            return nullptr;
+        const Sample& before = *std::prev(it);
+        return before.second > from ? &before : nullptr;
+    };
+    const Sample* firstKnown = knownAt(first);
+    Sample current = firstKnown ? *firstKnown : leanSample(search, first);
     while (current.second < last) {
         const long double off = offPlane(current);
         const UtcSecond planeStep = stepFor(
@@ -838,8 +1005,11 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
         const UtcSecond halfStep =
             stepFor(current, (fromHalfPlane(current) - secondArc) / degToRad);
         const bool byPlane = planeStep >= halfStep;
-        const UtcSecond next = std::min(current.second + std::max(planeStep, halfStep), last);
-        const Sample sample = leanSample(search, next);
+        UtcSecond next = std::min(current.second + std::max(planeStep, halfStep), last);
+        const Sample* taken = knownWithin(current.second, next);
+        if (taken)
+            next = taken->second;
+        const Sample sample = taken ? *taken : leanSample(search, next);
         bool mayCross = false;
         if (byPlane) {
             const long double sampleOff = offPlane(sample);
@@ -857,6 +1027,19 @@ bool crossesOneStop(const Search& search, UtcSecond first, UtcSecond last, long 
         }
         current = sample;
     }
+    return false;
+}
+
+// Whether the azimuth from `first` to `last` passes one of the stops of
+// `travel`, stepping by the `known` samples (sorted by second) where the
+// steps reach them; the search's bound holds for any span within its own.
+bool crossesAnyStop(const Search& search, UtcSecond first, UtcSecond last,
+                    const RotorTravel& travel, const std::vector<Sample>& known) {
+    if (last <= first)
+        return false;
+    for (long double stop : stopAzimuths(travel))
+        if (crossesOneStop(search, first, last, stop, travel, known))
+            return true;
     return false;
 }
 
@@ -1150,8 +1333,11 @@ OrbitEnvelope sgp4Envelope(const Sgp4Geometry& geometry, UtcSecond first, UtcSec
 PassModel kitPassModel(const ElementSet& set, const Station& station) {
     PassModel model;
     const LeanOrbit orbit = leanOrbitOf(set, station);
-    model.lean = [orbit](UtcSecond second, bool withPlace) {
-        return leanLookAt(orbit, static_cast<long double>(second) / secondsPerDay, withPlace);
+    // Each copy of the model keeps the anchor of its own looks.
+    model.lean = [orbit, anchor = LeanAnchor{}](UtcSecond second, bool withPlace,
+                                                bool withRate) mutable {
+        return leanLookAt(orbit, anchor, static_cast<long double>(second) / secondsPerDay,
+                          withPlace, withRate);
     };
     model.exact = [fixed = exactOrbitOf(set, station)](UtcSecond second) {
         const ExactLook look = exactLookAt(fixed, static_cast<long double>(second) / secondsPerDay);
@@ -1162,6 +1348,7 @@ PassModel kitPassModel(const ElementSet& set, const Station& station) {
         return kitEnvelope(set, first, last);
     };
     model.leanToleranceDeg = leanToleranceDeg;
+    model.leanRateToleranceDegPerSecond = leanRateToleranceDegPerSecond;
     return model;
 }
 
@@ -1173,7 +1360,8 @@ PassModel sgp4PassModel(const ElementSet& set, const Station& station) {
     if (const auto* made = std::get_if<sgp4::Sgp4State>(&init))
         geometry = std::make_shared<const Sgp4Geometry>(sgp4GeometryOf(*made, station));
     PassModel model;
-    model.lean = [geometry](UtcSecond second, bool withPlace) {
+    // No rate: SGP4's velocity is its own sum, not the position's derivative.
+    model.lean = [geometry](UtcSecond second, bool withPlace, bool /*withRate*/) {
         return sgp4LeanLook(geometry.get(), second, withPlace);
     };
     model.exact = [geometry](UtcSecond second) {
@@ -1255,6 +1443,11 @@ PassList findPasses(const PassModel& model, UtcSecond startSecond, UtcSecond win
     return searchPasses(model, startSecond, windowSeconds, minElevationDeg, false);
 }
 
+PassList findPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
+                    long double minElevationDeg, const RotorTravel& travel) {
+    return searchPasses(model, startSecond, windowSeconds, minElevationDeg, false, &travel);
+}
+
 PassList findPasses(const ElementSet& set, const Station& station, UtcSecond startSecond,
                     UtcSecond windowSeconds, long double minElevationDeg) {
     return findPasses(passModelFor(set, station), startSecond, windowSeconds, minElevationDeg);
@@ -1279,10 +1472,7 @@ bool runCrossesStop(const PassModel& model, UtcSecond firstSecond, UtcSecond las
     if (lastSecond <= firstSecond)
         return false;
     const Search search{model, 0, motionBound(model.envelope(firstSecond, lastSecond), 0)};
-    for (long double stop : stopAzimuths(travel))
-        if (crossesOneStop(search, firstSecond, lastSecond, stop, travel))
-            return true;
-    return false;
+    return crossesAnyStop(search, firstSecond, lastSecond, travel, {});
 }
 
 bool runCrossesStop(const ElementSet& set, const Station& station, UtcSecond firstSecond,

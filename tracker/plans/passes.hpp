@@ -30,6 +30,10 @@ struct Pass {
     // The run's seconds within the followed span: aos/los seconds where known.
     UtcSecond firstSecond = 0;
     UtcSecond lastSecond = 0;
+    // Where the search was given a rotor's travel: whether the run's azimuth
+    // passes one of its stops (runCrossesStop of the run; for a satellite that
+    // never sets, of the span asked for).
+    std::optional<bool> crossesStop;
 };
 
 enum class PassOutcome {
@@ -79,12 +83,14 @@ struct Sighting {
 // What the search asks of an orbit model for one satellite and one station:
 // a lean look for its samples and bounds, the exact look that decides every
 // second it reports, the envelope over a span and how far the lean elevation
-// may lie from the exact one (degrees). The search knows no more of the model.
+// may lie from the exact one (degrees), and its rate from the exact one's
+// (deg/s, where the lean look gives one). The search knows no more of the model.
 struct PassModel {
-    std::function<LeanLook(UtcSecond, bool withPlace)> lean;
+    std::function<LeanLook(UtcSecond, bool withPlace, bool withRate)> lean;
     std::function<Sighting(UtcSecond)> exact;
     std::function<OrbitEnvelope(UtcSecond first, UtcSecond last)> envelope;
     long double leanToleranceDeg = 0;
+    long double leanRateToleranceDegPerSecond = 0;
     // degrees; how far the exact elevation may waver from second to second
     // about a smooth course (0: it follows one), so that the highest second
     // of a flat top is looked for a little beyond where a climb stops
@@ -134,6 +140,10 @@ PassList findPasses(const ElementSet& set, const Station& station, UtcSecond sta
                     UtcSecond windowSeconds, long double minElevationDeg);
 PassList findPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
                     long double minElevationDeg);
+// The same, each pass with crossesStop for `travel`: found along the looks
+// the search took of the pass, where its steps reach them, rather than afresh.
+PassList findPasses(const PassModel& model, UtcSecond startSecond, UtcSecond windowSeconds,
+                    long double minElevationDeg, const RotorTravel& travel);
 
 // The pass in progress at `fromSecond`, or else the first whose AOS lies in
 // [fromSecond, fromSecond + maxSeconds), followed as findPasses does; empty
