@@ -363,7 +363,17 @@ struct DeepMean {
     double em, argpm, inclm, mm, nodem, nm;
 };
 
-void deepSecular(const Sgp4State& s, double t, DeepMean& m, ResonanceSteps* steps) {
+// The resonance integrator's derivatives at one of its points.
+struct ResonanceRates {
+    double xndt;   // rad/min^2; of the mean motion
+    double xldot;  // rad/min; of the longitude
+    double xnddt;  // rad/min^3; the mean motion's second derivative
+};
+
+// Given a resonant state and the integrator's point (min from the epoch, the
+// mean motion in rad/min and the longitude in rad there); returns the
+// derivatives the resonance terms give there.
+ResonanceRates resonanceRates(const Sgp4State& s, double atime, double xni, double xli) {
     constexpr double fasx2 = 0.13130908;
     constexpr double fasx4 = 2.8843198;
     constexpr double fasx6 = 0.37448087;
@@ -373,6 +383,36 @@ void deepSecular(const Sgp4State& s, double t, DeepMean& m, ResonanceSteps* step
     constexpr double g52 = 1.0508330;
     constexpr double g54 = 4.4108898;
 
+    ResonanceRates r{};
+    if (s.irez != 2) {
+        r.xndt = s.del1 * std::sin(xli - fasx2) + s.del2 * std::sin(2.0 * (xli - fasx4)) +
+                 s.del3 * std::sin(3.0 * (xli - fasx6));
+        r.xldot = xni + s.xfact;
+        r.xnddt = s.del1 * std::cos(xli - fasx2) + 2.0 * s.del2 * std::cos(2.0 * (xli - fasx4)) +
+                  3.0 * s.del3 * std::cos(3.0 * (xli - fasx6));
+        r.xnddt = r.xnddt * r.xldot;
+    } else {
+        const double xomi = s.argpo + s.argpdot * atime;
+        const double x2omi = xomi + xomi;
+        const double x2li = xli + xli;
+        r.xndt = s.d2201 * std::sin(x2omi + xli - g22) + s.d2211 * std::sin(xli - g22) +
+                 s.d3210 * std::sin(xomi + xli - g32) + s.d3222 * std::sin(-xomi + xli - g32) +
+                 s.d4410 * std::sin(x2omi + x2li - g44) + s.d4422 * std::sin(x2li - g44) +
+                 s.d5220 * std::sin(xomi + xli - g52) + s.d5232 * std::sin(-xomi + xli - g52) +
+                 s.d5421 * std::sin(xomi + x2li - g54) + s.d5433 * std::sin(-xomi + x2li - g54);
+        r.xldot = xni + s.xfact;
+        r.xnddt =
+            s.d2201 * std::cos(x2omi + xli - g22) + s.d2211 * std::cos(xli - g22) +
+            s.d3210 * std::cos(xomi + xli - g32) + s.d3222 * std::cos(-xomi + xli - g32) +
+            s.d5220 * std::cos(xomi + xli - g52) + s.d5232 * std::cos(-xomi + xli - g52) +
+            2.0 * (s.d4410 * std::cos(x2omi + x2li - g44) + s.d4422 * std::cos(x2li - g44) +
+                   s.d5421 * std::cos(xomi + x2li - g54) + s.d5433 * std::cos(-xomi + x2li - g54));
+        r.xnddt = r.xnddt * r.xldot;
+    }
+    return r;
+}
+
+void deepSecular(const Sgp4State& s, double t, DeepMean& m, ResonanceSteps* steps) {
     const double theta = std::fmod(s.gsto + t * rptim, twoPi);
     m.em += s.dedt * t;
     m.inclm += s.didt * t;
@@ -384,60 +424,36 @@ void deepSecular(const Sgp4State& s, double t, DeepMean& m, ResonanceSteps* step
 
     // Euler-Maclaurin steps of 720 minutes from the epoch towards t, then a
     // Taylor step over the rest. Carrying the steps on from an earlier call's
-    // last one on the same side of the epoch, and not beyond t, takes the very
-    // same steps as starting from the epoch, so the result is the same to the
-    // last bit.
+    // last point (the epoch, or one on the same side of it and not beyond t)
+    // takes the very same steps as starting from the epoch, and the
+    // derivatives kept there are the ones the point gives, so the result is
+    // the same to the last bit.
     double atime = 0.0;
     double xni = s.noUnkozai;
     double xli = s.xlamo;
-    if (steps && steps->known && steps->atime * t > 0.0 &&
-        std::fabs(steps->atime) <= std::fabs(t)) {
+    ResonanceRates rates{};
+    if (steps && steps->known &&
+        (steps->atime == 0.0 ||
+         (steps->atime * t > 0.0 && std::fabs(steps->atime) <= std::fabs(t)))) {
         atime = steps->atime;
         xni = steps->xni;
         xli = steps->xli;
+        rates = {steps->xndt, steps->xldot, steps->xnddt};
+    } else {
+        rates = resonanceRates(s, atime, xni, xli);
     }
     const double delt = t > 0.0 ? stepMin : -stepMin;
-    double xndt = 0.0, xldot = 0.0, xnddt = 0.0, ft = 0.0;
-    for (;;) {
-        if (s.irez != 2) {
-            xndt = s.del1 * std::sin(xli - fasx2) + s.del2 * std::sin(2.0 * (xli - fasx4)) +
-                   s.del3 * std::sin(3.0 * (xli - fasx6));
-            xldot = xni + s.xfact;
-            xnddt = s.del1 * std::cos(xli - fasx2) + 2.0 * s.del2 * std::cos(2.0 * (xli - fasx4)) +
-                    3.0 * s.del3 * std::cos(3.0 * (xli - fasx6));
-            xnddt = xnddt * xldot;
-        } else {
-            const double xomi = s.argpo + s.argpdot * atime;
-            const double x2omi = xomi + xomi;
-            const double x2li = xli + xli;
-            xndt = s.d2201 * std::sin(x2omi + xli - g22) + s.d2211 * std::sin(xli - g22) +
-                   s.d3210 * std::sin(xomi + xli - g32) + s.d3222 * std::sin(-xomi + xli - g32) +
-                   s.d4410 * std::sin(x2omi + x2li - g44) + s.d4422 * std::sin(x2li - g44) +
-                   s.d5220 * std::sin(xomi + xli - g52) + s.d5232 * std::sin(-xomi + xli - g52) +
-                   s.d5421 * std::sin(xomi + x2li - g54) + s.d5433 * std::sin(-xomi + x2li - g54);
-            xldot = xni + s.xfact;
-            xnddt = s.d2201 * std::cos(x2omi + xli - g22) + s.d2211 * std::cos(xli - g22) +
-                    s.d3210 * std::cos(xomi + xli - g32) + s.d3222 * std::cos(-xomi + xli - g32) +
-                    s.d5220 * std::cos(xomi + xli - g52) + s.d5232 * std::cos(-xomi + xli - g52) +
-                    2.0 * (s.d4410 * std::cos(x2omi + x2li - g44) + s.d4422 * std::cos(x2li - g44) +
-                           s.d5421 * std::cos(xomi + x2li - g54) +
-                           s.d5433 * std::cos(-xomi + x2li - g54));
-            xnddt = xnddt * xldot;
-        }
-        if (std::fabs(t - atime) < stepMin) {
-            ft = t - atime;
-            break;
-        }
-        xli = xli + xldot * delt + xndt * halfStepSquared;
-        xni = xni + xndt * delt + xnddt * halfStepSquared;
+    while (std::fabs(t - atime) >= stepMin) {
+        xli = xli + rates.xldot * delt + rates.xndt * halfStepSquared;
+        xni = xni + rates.xndt * delt + rates.xnddt * halfStepSquared;
         atime = atime + delt;
+        rates = resonanceRates(s, atime, xni, xli);
     }
-    if (steps && atime != 0.0) {
-        steps->known = true;
-        steps->atime = atime;
-        steps->xni = xni;
-        steps->xli = xli;
+    const double ft = t - atime;
+    if (steps) {
+        *steps = {true, atime, xni, xli, rates.xndt, rates.xldot, rates.xnddt};
     }
+    const double xndt = rates.xndt, xldot = rates.xldot, xnddt = rates.xnddt;
     m.nm = xni + xndt * ft + xnddt * ft * ft * 0.5;
     const double xl = xli + xldot * ft + xndt * ft * ft * 0.5;
     if (s.irez != 1)
@@ -454,6 +470,8 @@ void deepSecular(const Sgp4State& s, double t, DeepMean& m, ResonanceSteps* step
 // inclination.
 struct Perturbed {
     double ep, inclp, nodep, argpp, mp;
+    // the sine and cosine of inclp as the periodics leave it
+    double sinip, cosip;
 };
 
 void deepPeriodics(const Sgp4State& s, double t, Perturbed& p) {
@@ -489,6 +507,8 @@ void deepPeriodics(const Sgp4State& s, double t, Perturbed& p) {
     p.ep = p.ep + pe;
     const double sinip = std::sin(p.inclp);
     const double cosip = std::cos(p.inclp);
+    p.sinip = sinip;
+    p.cosip = cosip;
     if (p.inclp >= 0.2) {
         ph = ph / sinip;
         pgh = pgh - cosip * ph;
@@ -587,8 +607,11 @@ std::variant<Sgp4State, Sgp4Error> initialise(const Sgp4Elements& elements) {
     const double adel = ak * (1.0 - del * del - del * (1.0 / 3.0 + 134.0 * del * del / 81.0));
     del = d1 / (adel * adel);
     s.noUnkozai = noKozai / (1.0 + del);
-    const double ao = std::pow(xke / s.noUnkozai, twoThirds);
+    s.ao = std::pow(xke / s.noUnkozai, twoThirds);
+    const double ao = s.ao;
     const double sinio = std::sin(s.inclo);
+    s.sinio = sinio;
+    s.cosio = cosio;
     const double po = ao * omeosq;
     const double con42 = 1.0 - 5.0 * cosio2;
     s.con41 = -con42 - cosio2 - cosio2;
@@ -736,7 +759,9 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
     if (!(nm > 0.0))
         return failure(Sgp4Error::meanMotionNotPositive);
 
-    const double am = std::pow(xke / nm, twoThirds) * tempa * tempa;
+    // Without resonance the mean motion is still the state's own, and so is
+    // its power.
+    const double am = (s.irez == 0 ? s.ao : std::pow(xke / nm, twoThirds)) * tempa * tempa;
     nm = xke / std::pow(am, 1.5);
     em = em - tempe;
     // Written so that a nan eccentricity fails here too.
@@ -751,23 +776,27 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
     xlm = std::fmod(xlm, twoPi);
     mm = std::fmod(xlm - argpm - nodem, twoPi);
 
-    Perturbed p{em, inclm, nodem, argpm, mm};
-    double sinip = std::sin(inclm);
-    double cosip = std::cos(inclm);
+    // Near the Earth the inclination is the set's: its sine and cosine are
+    // the state's.
+    Perturbed p{em, inclm, nodem, argpm, mm, s.sinio, s.cosio};
+    double sinip = s.sinio;
+    double cosip = s.cosio;
     double aycof = s.aycof;
     double xlcof = s.xlcof;
     if (s.deepSpace) {
         deepPeriodics(s, t, p);
+        sinip = p.sinip;
+        cosip = p.cosip;
         if (p.inclp < 0.0) {
             p.inclp = -p.inclp;
             p.nodep = p.nodep + pi;
             p.argpp = p.argpp - pi;
+            sinip = std::sin(p.inclp);
+            cosip = std::cos(p.inclp);
         }
         if (!(p.ep >= 0.0 && p.ep <= 1.0))
             return failure(Sgp4Error::perturbedEccentricityOutOfRange);
         // Long-period coefficients on the perturbed inclination.
-        sinip = std::sin(p.inclp);
-        cosip = std::cos(p.inclp);
         aycof = -0.5 * j3oj2 * sinip;
         if (std::fabs(cosip + 1.0) > nearlyMinusOne)
             xlcof = -0.25 * j3oj2 * sinip * (3.0 + 5.0 * cosip) / (1.0 + cosip);

@@ -96,6 +96,13 @@ struct Sgp4State {
     double ecco = 0, inclo = 0, nodeo = 0, argpo = 0, mo = 0, bstar = 0;
     // rad/min; mean motion with the Kozai form removed
     double noUnkozai = 0;
+    // Earth radii; the mean semi-major axis (xke / noUnkozai)^(2/3). While the
+    // mean motion stays noUnkozai (no resonance) propagate starts from it
+    // instead of taking the power again at every moment.
+    double ao = 0;
+    // sine and cosine of inclo: a near-Earth orbit's inclination does not
+    // change, so its long-period terms take these at every moment
+    double sinio = 0, cosio = 1;
     // near-Earth coefficients
     double aycof = 0, con41 = 0, cc1 = 0, cc4 = 0, cc5 = 0, d2 = 0, d3 = 0, d4 = 0;
     double delmo = 0, eta = 0, argpdot = 0, omgcof = 0, sinmao = 0, t2cof = 0, t3cof = 0;
@@ -142,6 +149,11 @@ struct ResonanceSteps {
     double atime = 0;  // min from the epoch, a whole number of steps
     double xni = 0;    // rad/min; the integrated mean motion there
     double xli = 0;    // rad; the integrated longitude there
+    // The integrator's derivatives there, as the step from that point takes
+    // them: the next call within the same step needs no sines of its own.
+    double xndt = 0;   // rad/min^2; of the mean motion
+    double xldot = 0;  // rad/min; of the longitude
+    double xnddt = 0;  // rad/min^3; the mean motion's second derivative
 };
 
 // The same with the integrator carried on in `steps` (may be null).

@@ -52,8 +52,9 @@ Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber,
     }
     moment.temePositionKm = result.positionKm;
     moment.temeVelocityKmPerS = result.velocityKmPerS;
-    moment.gmstRad = sgp4::greenwichMeanSiderealRad(static_cast<double>(julianDate));
-    moment.fixed = sgp4::temeToEarthFixed(result.positionKm, result.velocityKmPerS, moment.gmstRad);
+    moment.turn =
+        sgp4::siderealTurnOf(sgp4::greenwichMeanSiderealRad(static_cast<double>(julianDate)));
+    moment.fixed = sgp4::temeToEarthFixed(result.positionKm, result.velocityKmPerS, moment.turn);
     return moment;
 }
 

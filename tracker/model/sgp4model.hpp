@@ -29,13 +29,14 @@ sgp4::Sgp4Elements sgp4ElementsOf(const ElementSet& set);
 
 // The model's state at one moment: TEME position (km) and velocity (km/s),
 // the same turned to Earth-fixed axes (velocity relative to the rotating
-// Earth) and the sidereal angle that turned it (rad); or the model's error.
+// Earth) and the turn by the sidereal angle that did it, for a caller that
+// turns more vectors; or the model's error.
 struct Sgp4Moment {
     std::optional<sgp4::Sgp4Error> error;  // none: the fields below hold
     sgp4::Vector3 temePositionKm{};
     sgp4::Vector3 temeVelocityKmPerS{};
     sgp4::EarthFixedState fixed;
-    double gmstRad = 0;
+    sgp4::SiderealTurn turn;
 };
 
 // Given a state from the set (sgp4ElementsOf) and the moment as a day number
