@@ -1,5 +1,6 @@
 #include "sgp4/sgp4.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -50,6 +51,14 @@ constexpr double rptim = 4.37526908801129966e-3;
 // min; the resonance integrator's step, and half its square
 constexpr double stepMin = 720.0;
 constexpr double halfStepSquared = 259200.0;
+
+// Given an angle (rad); returns std::fmod(x, 2 pi), the remainder with the
+// sign of x. An angle already within one turn is that remainder itself,
+// exactly, and is returned without the call: most of the angles a moment
+// reduces are.
+double withinTurn(double x) {
+    return std::fabs(x) < twoPi ? x : std::fmod(x, twoPi);
+}
 
 // The deep-space quantities that dscom derives at the epoch and dsinit uses.
 struct DeepCommon {
@@ -423,37 +432,41 @@ void deepSecular(const Sgp4State& s, double t, DeepMean& m, ResonanceSteps* step
         return;
 
     // Euler-Maclaurin steps of 720 minutes from the epoch towards t, then a
-    // Taylor step over the rest. Carrying the steps on from an earlier call's
-    // last point (the epoch, or one on the same side of it and not beyond t)
-    // takes the very same steps as starting from the epoch, and the
-    // derivatives kept there are the ones the point gives, so the result is
-    // the same to the last bit.
-    double atime = 0.0;
-    double xni = s.noUnkozai;
-    double xli = s.xlamo;
-    ResonanceRates rates{};
-    if (steps && steps->known &&
-        (steps->atime == 0.0 ||
-         (steps->atime * t > 0.0 && std::fabs(steps->atime) <= std::fabs(t)))) {
-        atime = steps->atime;
-        xni = steps->xni;
-        xli = steps->xli;
-        rates = {steps->xndt, steps->xldot, steps->xnddt};
+    // Taylor step over the rest. Going on from a point an earlier call
+    // reached on the same side of the epoch, and not beyond t, takes the very
+    // same steps as starting from the epoch, and the derivatives kept there
+    // are the ones the point gives, so the result is the same to the last bit.
+    std::vector<ResonancePoint>* points = nullptr;
+    if (steps)
+        points = t > 0.0 ? &steps->ahead : &steps->behind;
+    ResonancePoint at;
+    std::size_t k = 0;
+    if (points && !points->empty()) {
+        k = std::min(points->size() - 1, static_cast<std::size_t>(std::fabs(t) / stepMin));
+        while (k > 0 && std::fabs((*points)[k].atime) > std::fabs(t)) --k;
+        at = (*points)[k];
     } else {
-        rates = resonanceRates(s, atime, xni, xli);
+        at.xni = s.noUnkozai;
+        at.xli = s.xlamo;
+        const ResonanceRates rates = resonanceRates(s, at.atime, at.xni, at.xli);
+        at.xndt = rates.xndt, at.xldot = rates.xldot, at.xnddt = rates.xnddt;
+        if (points)
+            points->push_back(at);
     }
     const double delt = t > 0.0 ? stepMin : -stepMin;
-    while (std::fabs(t - atime) >= stepMin) {
-        xli = xli + rates.xldot * delt + rates.xndt * halfStepSquared;
-        xni = xni + rates.xndt * delt + rates.xnddt * halfStepSquared;
-        atime = atime + delt;
-        rates = resonanceRates(s, atime, xni, xli);
+    while (std::fabs(t - at.atime) >= stepMin) {
+        at.xli = at.xli + at.xldot * delt + at.xndt * halfStepSquared;
+        at.xni = at.xni + at.xndt * delt + at.xnddt * halfStepSquared;
+        at.atime = at.atime + delt;
+        const ResonanceRates rates = resonanceRates(s, at.atime, at.xni, at.xli);
+        at.xndt = rates.xndt, at.xldot = rates.xldot, at.xnddt = rates.xnddt;
+        ++k;
+        if (points && k == points->size())
+            points->push_back(at);
     }
-    const double ft = t - atime;
-    if (steps) {
-        *steps = {true, atime, xni, xli, rates.xndt, rates.xldot, rates.xnddt};
-    }
-    const double xndt = rates.xndt, xldot = rates.xldot, xnddt = rates.xnddt;
+    const double ft = t - at.atime;
+    const double xni = at.xni, xli = at.xli;
+    const double xndt = at.xndt, xldot = at.xldot, xnddt = at.xnddt;
     m.nm = xni + xndt * ft + xnddt * ft * ft * 0.5;
     const double xl = xli + xldot * ft + xndt * ft * ft * 0.5;
     if (s.irez != 1)
@@ -525,7 +538,7 @@ void deepPeriodics(const Sgp4State& s, double t, Perturbed& p) {
         const double dbet = -ph * sinop + pinc * cosip * cosop;
         alfdp = alfdp + dalf;
         betdp = betdp + dbet;
-        p.nodep = std::fmod(p.nodep, twoPi);
+        p.nodep = withinTurn(p.nodep);
         double xls = p.mp + p.argpp + cosip * p.nodep;
         const double dls = pl + pgh - pinc * p.nodep * sinip;
         xls = xls + dls;
@@ -771,10 +784,10 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
         em = 1.0e-6;
     mm = mm + s.noUnkozai * templ;
     double xlm = mm + argpm + nodem;
-    nodem = std::fmod(nodem, twoPi);
-    argpm = std::fmod(argpm, twoPi);
-    xlm = std::fmod(xlm, twoPi);
-    mm = std::fmod(xlm - argpm - nodem, twoPi);
+    nodem = withinTurn(nodem);
+    argpm = withinTurn(argpm);
+    xlm = withinTurn(xlm);
+    mm = withinTurn(xlm - argpm - nodem);
 
     // Near the Earth the inclination is the set's: its sine and cosine are
     // the state's.
@@ -811,7 +824,7 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
     const double xl = p.mp + p.argpp + p.nodep + temp * xlcof * axnl;
 
     // Kepler's equation for E + omega, Newton steps held to 0.95 rad.
-    const double u = std::fmod(xl - p.nodep, twoPi);
+    const double u = withinTurn(xl - p.nodep);
     double eo1 = u;
     double tem5 = 9999.9;
     double sineo1 = 0.0, coseo1 = 0.0;

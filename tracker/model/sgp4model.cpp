@@ -1,6 +1,9 @@
 #include "tracker/model/sgp4model.hpp"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "astro/astro.hpp"
 #include "platform/cp437.hpp"
@@ -18,6 +21,39 @@ constexpr long double radPerDeg = astro::pi / 180;
 
 // min; minutes of a day
 constexpr long double minutesPerDay = 1440;
+
+// The elements' fields, to tell one set from another bit for bit.
+std::array<std::uint64_t, 9> bitsOf(const sgp4::Sgp4Elements& e) {
+    return {std::bit_cast<std::uint64_t>(e.epochJd),
+            std::bit_cast<std::uint64_t>(e.epochJdFraction),
+            std::bit_cast<std::uint64_t>(e.bstarPerEarthRadius),
+            std::bit_cast<std::uint64_t>(e.inclinationRad),
+            std::bit_cast<std::uint64_t>(e.raanRad),
+            std::bit_cast<std::uint64_t>(e.eccentricity),
+            std::bit_cast<std::uint64_t>(e.argPerigeeRad),
+            std::bit_cast<std::uint64_t>(e.meanAnomalyRad),
+            std::bit_cast<std::uint64_t>(e.meanMotionRadPerMin)};
+}
+
+// Given elements; the model's state for them (sgp4::initialise), kept for
+// the last elements asked on this thread: the report and the planner ask one
+// set for moment after moment, and the same elements give the same state.
+const std::variant<sgp4::Sgp4State, sgp4::Sgp4Error>& sgp4StateOf(
+    const sgp4::Sgp4Elements& elements) {
+    struct Last {
+        bool known = false;
+        std::array<std::uint64_t, 9> bits{};
+        std::variant<sgp4::Sgp4State, sgp4::Sgp4Error> state = sgp4::Sgp4Error::none;
+    };
+    thread_local Last last;
+    const std::array<std::uint64_t, 9> bits = bitsOf(elements);
+    if (!last.known || last.bits != bits) {
+        last.state = sgp4::initialise(elements);
+        last.bits = bits;
+        last.known = true;
+    }
+    return last.state;
+}
 
 }  // namespace
 
@@ -78,7 +114,7 @@ Sgp4View viewWithSgp4(const sgp4::Sgp4State& state, const Station& station, long
 }
 
 Sgp4View viewWithSgp4(const ElementSet& set, const Station& station, long double dayNumber) {
-    const auto state = sgp4::initialise(sgp4ElementsOf(set));
+    const auto& state = sgp4StateOf(sgp4ElementsOf(set));
     if (const auto* error = std::get_if<sgp4::Sgp4Error>(&state)) {
         Sgp4View view;
         view.error = *error;

@@ -907,7 +907,7 @@ struct Sgp4Geometry {
     std::array<double, 3> stationUnit{};  // Earth-fixed, from the Earth's centre
     double stationRadiusEr = 1;
     double tiltRad = 0;  // between the geodetic zenith and the radius
-    // Where a resonant orbit's integrator stood at the last look: the same
+    // The points a resonant orbit's integrator has reached: the same
     // results, fewer steps. A model is asked from one thread only.
     mutable sgp4::ResonanceSteps steps;
     // The last second asked and the model's state then: the search often
