@@ -727,11 +727,18 @@ std::variant<Sgp4State, Sgp4Error> initialise(const Sgp4Elements& elements) {
     return s;
 }
 
-Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch) {
-    return propagate(s, minutesSinceEpoch, nullptr);
-}
+namespace {
 
-Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceSteps* steps) {
+// Earth radii and the sines' bound within which the velocity's factors are
+// finite for certain: see velocityIsFinite.
+constexpr double saneLeastEr = 1.0e-3;
+constexpr double saneMostEr = 1.0e3;
+constexpr double saneSineBound = 1.0e6;
+
+// The model itself; the velocity only where asked for, or where it is needed
+// to tell whether the moment fails (see the end).
+Sgp4Result propagateModel(const Sgp4State& s, double minutesSinceEpoch, ResonanceSteps* steps,
+                          bool withVelocity) {
     const double t = minutesSinceEpoch;
     if (!std::isfinite(t) || std::fabs(t) > maxMinutesFromEpoch)
         return failure(Sgp4Error::invalidInput);
@@ -775,7 +782,6 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
     // Without resonance the mean motion is still the state's own, and so is
     // its power.
     const double am = (s.irez == 0 ? s.ao : std::pow(xke / nm, twoThirds)) * tempa * tempa;
-    nm = xke / std::pow(am, 1.5);
     em = em - tempe;
     // Written so that a nan eccentricity fails here too.
     if (!(em < 1.0 && em >= -0.001))
@@ -846,8 +852,6 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
     if (!(pl >= 0.0))
         return failure(Sgp4Error::semiLatusRectumNegative);
     const double rl = am * (1.0 - ecose);
-    const double rdotl = std::sqrt(am) * esine / rl;
-    const double rvdotl = std::sqrt(pl) / rl;
     const double betal = std::sqrt(1.0 - el2);
     temp = esine / (1.0 + betal);
     const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
@@ -870,8 +874,6 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
     su = su - 0.25 * temp2 * x7thm1 * sin2u;
     const double xnode = p.nodep + 1.5 * temp2 * cosip * sin2u;
     const double xinc = p.inclp + 1.5 * temp2 * cosip * sinip * cos2u;
-    const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / xke;
-    const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / xke;
 
     // Orientation vectors and the state in TEME.
     const double sinsu = std::sin(su);
@@ -885,23 +887,59 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
     const double ux = xmx * sinsu + cnod * cossu;
     const double uy = xmy * sinsu + snod * cossu;
     const double uz = sini * sinsu;
-    const double vx = xmx * cossu - cnod * sinsu;
-    const double vy = xmy * cossu - snod * sinsu;
-    const double vz = sini * cossu;
 
     Sgp4Result r;
     const double mr = mrt * earthRadiusKm;
     r.positionKm = {mr * ux, mr * uy, mr * uz};
-    r.velocityKmPerS = {(mvt * ux + rvdot * vx) * velocityKmPerS,
-                        (mvt * uy + rvdot * vy) * velocityKmPerS,
-                        (mvt * uz + rvdot * vz) * velocityKmPerS};
     for (int i = 0; i < 3; ++i) {
-        if (!std::isfinite(r.positionKm[i]) || !std::isfinite(r.velocityKmPerS[i]))
+        if (!std::isfinite(r.positionKm[i]))
             return failure(Sgp4Error::notFinite);
+    }
+    // A velocity that is not finite fails the moment as well. Where the
+    // orbit's lengths lie within saneLeastEr..saneMostEr and the sines within
+    // saneSineBound, every factor of it is finite and bounded (the mean motion
+    // xke / am^1.5, j2 / 2pl, sqrt(am) e sin E / rl, sqrt(pl) / rl, sin 2u and
+    // cos 2u, the unit vectors' shares): it is then finite for certain, and a
+    // caller that needs only the position is spared it.
+    const bool velocityFinite = am >= saneLeastEr && am <= saneMostEr && pl >= saneLeastEr &&
+                                rl >= saneLeastEr && std::fabs(sinu) <= saneSineBound &&
+                                std::fabs(cosu) <= saneSineBound;
+    if (withVelocity || !velocityFinite) {
+        nm = xke / std::pow(am, 1.5);
+        const double rdotl = std::sqrt(am) * esine / rl;
+        const double rvdotl = std::sqrt(pl) / rl;
+        const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / xke;
+        const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / xke;
+        const double vx = xmx * cossu - cnod * sinsu;
+        const double vy = xmy * cossu - snod * sinsu;
+        const double vz = sini * cossu;
+        r.velocityKmPerS = {(mvt * ux + rvdot * vx) * velocityKmPerS,
+                            (mvt * uy + rvdot * vy) * velocityKmPerS,
+                            (mvt * uz + rvdot * vz) * velocityKmPerS};
+        for (int i = 0; i < 3; ++i) {
+            if (!std::isfinite(r.velocityKmPerS[i]))
+                return failure(Sgp4Error::notFinite);
+        }
+        if (!withVelocity)
+            r.velocityKmPerS = {};
     }
     if (mrt < 1.0)
         r.error = Sgp4Error::decayed;
     return r;
+}
+
+}  // namespace
+
+Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch) {
+    return propagateModel(s, minutesSinceEpoch, nullptr, true);
+}
+
+Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceSteps* steps) {
+    return propagateModel(s, minutesSinceEpoch, steps, true);
+}
+
+Sgp4Result propagatePosition(const Sgp4State& s, double minutesSinceEpoch, ResonanceSteps* steps) {
+    return propagateModel(s, minutesSinceEpoch, steps, false);
 }
 
 }  // namespace sgp4

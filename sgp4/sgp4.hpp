@@ -167,6 +167,13 @@ struct ResonanceSteps {
 // The same with the integrator carried on in `steps` (may be null).
 Sgp4Result propagate(const Sgp4State& state, double minutesSinceEpoch, ResonanceSteps* steps);
 
+// The same without the velocity, for a caller that needs only the position:
+// the position and the error are those of propagate to the last bit (a
+// moment whose velocity would not be finite fails here too); the velocity is
+// left zero.
+Sgp4Result propagatePosition(const Sgp4State& state, double minutesSinceEpoch,
+                             ResonanceSteps* steps);
+
 // Given a Julian date on the UT1 scale (the kit passes UTC); returns the
 // Greenwich mean sidereal time in radians, 0..2 pi, by the IAU 1982 formula
 // (Aoki et al., Astron. Astrophys. 105, 359, 1982) as the revision uses it.

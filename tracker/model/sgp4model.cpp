@@ -74,14 +74,17 @@ sgp4::Sgp4Elements sgp4ElementsOf(const ElementSet& set) {
     return elements;
 }
 
-Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber,
-                        sgp4::ResonanceSteps* steps) {
+namespace {
+
+Sgp4Moment momentAt(const sgp4::Sgp4State& state, long double dayNumber,
+                    sgp4::ResonanceSteps* steps, bool withVelocity) {
     Sgp4Moment moment;
     const long double epochJd =
         static_cast<long double>(state.elements.epochJd) + state.elements.epochJdFraction;
     const long double julianDate = dayNumber + julianDateOfDayNumberZero;
-    const sgp4::Sgp4Result result =
-        sgp4::propagate(state, static_cast<double>((julianDate - epochJd) * minutesPerDay), steps);
+    const auto minutes = static_cast<double>((julianDate - epochJd) * minutesPerDay);
+    const sgp4::Sgp4Result result = withVelocity ? sgp4::propagate(state, minutes, steps)
+                                                 : sgp4::propagatePosition(state, minutes, steps);
     if (result.error != sgp4::Sgp4Error::none) {
         moment.error = result.error;
         return moment;
@@ -91,7 +94,22 @@ Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber,
     moment.turn =
         sgp4::siderealTurnOf(sgp4::greenwichMeanSiderealRad(static_cast<double>(julianDate)));
     moment.fixed = sgp4::temeToEarthFixed(result.positionKm, result.velocityKmPerS, moment.turn);
+    moment.withVelocity = withVelocity;
+    if (!withVelocity)
+        moment.fixed.velocityKmPerS = {};
     return moment;
+}
+
+}  // namespace
+
+Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber,
+                        sgp4::ResonanceSteps* steps) {
+    return momentAt(state, dayNumber, steps, true);
+}
+
+Sgp4Moment sgp4PositionAt(const sgp4::Sgp4State& state, long double dayNumber,
+                          sgp4::ResonanceSteps* steps) {
+    return momentAt(state, dayNumber, steps, false);
 }
 
 sgp4::GeodeticPlace sgp4StationPlace(const Station& station) {

@@ -37,6 +37,7 @@ struct Sgp4Moment {
     sgp4::Vector3 temeVelocityKmPerS{};
     sgp4::EarthFixedState fixed;
     sgp4::SiderealTurn turn;
+    bool withVelocity = true;  // false: both velocities are left zero (sgp4PositionAt)
 };
 
 // Given a state from the set (sgp4ElementsOf) and the moment as a day number
@@ -45,6 +46,12 @@ struct Sgp4Moment {
 // call (sgp4::ResonanceSteps): the same result, fewer steps.
 Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber,
                         sgp4::ResonanceSteps* steps = nullptr);
+
+// The same without the velocities (sgp4::propagatePosition), for a caller
+// that needs only where the satellite is: the positions, the turn and the
+// error are sgp4MomentAt's to the last bit.
+Sgp4Moment sgp4PositionAt(const sgp4::Sgp4State& state, long double dayNumber,
+                          sgp4::ResonanceSteps* steps = nullptr);
 
 // Given the station; its place on the ellipsoid as the look angles take it.
 sgp4::GeodeticPlace sgp4StationPlace(const Station& station);

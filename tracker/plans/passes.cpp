@@ -962,11 +962,15 @@ Sgp4Geometry sgp4GeometryOf(const sgp4::Sgp4State& state, const Station& station
     return geometry;
 }
 
-// Given the geometry and a second; the model's state then (sgp4MomentAt),
-// taken from the last one asked where it is the same second.
-const Sgp4Moment& sgp4MomentOf(const Sgp4Geometry& geometry, UtcSecond second) {
-    if (!geometry.lastKnown || geometry.lastSecond != second) {
-        geometry.last = sgp4MomentAt(geometry.state, dayNumberOf(second), &geometry.steps);
+// Given the geometry, a second and whether the velocities are needed; the
+// model's state then (sgp4MomentAt, or sgp4PositionAt without them), taken
+// from the last one asked where it is the same second and holds enough.
+const Sgp4Moment& sgp4MomentOf(const Sgp4Geometry& geometry, UtcSecond second, bool withVelocity) {
+    if (!geometry.lastKnown || geometry.lastSecond != second ||
+        (withVelocity && !geometry.last.withVelocity)) {
+        geometry.last = withVelocity
+                            ? sgp4MomentAt(geometry.state, dayNumberOf(second), &geometry.steps)
+                            : sgp4PositionAt(geometry.state, dayNumberOf(second), &geometry.steps);
         geometry.lastSecond = second;
         geometry.lastKnown = true;
     }
@@ -983,7 +987,8 @@ LeanLook sgp4LeanLook(const Sgp4Geometry* geometry, UtcSecond second, bool withP
     LeanLook lean{nan, 0, nan, 0, 0, 0, 0, 0};
     if (!geometry)
         return lean;
-    const Sgp4Moment& moment = sgp4MomentOf(*geometry, second);
+    // The velocity only for the orbit's plane.
+    const Sgp4Moment& moment = sgp4MomentOf(*geometry, second, withPlace);
     if (moment.error)
         return lean;
     const auto radiusKm = static_cast<double>(earthRadiusKm);
@@ -1060,7 +1065,7 @@ OrbitEnvelope sgp4Envelope(const Sgp4Geometry& geometry, UtcSecond first, UtcSec
     double lastSpeed = 0, lastPerigeeRate = 0, lastApogeeRate = 0;
     double speedJump = 0, perigeeRateJump = 0, apogeeRateJump = 0;
     for (UtcSecond second = first;; second = std::min(second + sgp4EnvelopeStepSeconds, last)) {
-        const Sgp4Moment& moment = sgp4MomentOf(geometry, second);
+        const Sgp4Moment& moment = sgp4MomentOf(geometry, second, true);
         if (moment.error)
             return {};
         const sgp4::Vector3& r = moment.temePositionKm;
@@ -1193,7 +1198,8 @@ PassModel sgp4PassModel(const ElementSet& set, const Station& station) {
         sighting.point.azimuthDeg = std::numeric_limits<long double>::quiet_NaN();
         if (!geometry)
             return sighting;
-        const Sgp4Moment& moment = sgp4MomentOf(*geometry, second);
+        // Azimuth and elevation do not depend on the velocity.
+        const Sgp4Moment& moment = sgp4MomentOf(*geometry, second, false);
         if (moment.error)
             return sighting;
         const sgp4::LookAngles look = sgp4::lookAngles(moment.fixed, geometry->frame);
