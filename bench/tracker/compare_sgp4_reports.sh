@@ -5,7 +5,9 @@
 # bulletin's nine sets and of a batch of nine from the large one, at a moment
 # every STEP seconds over SPAN seconds from 21 January 2018 0h UTC, and the
 # same around three later dates (days, weeks and years after the epochs).
-# The clock stands still at each moment (faketime).
+# The clock stands still at each moment (libfaketime, preloaded directly:
+# the faketime wrapper's semaphore now and then fails a run on a busy
+# machine, "sem_open: File exists").
 # Usage: compare_sgp4_reports.sh OLD_ZELKOMP NEW_ZELKOMP [SPAN [STEP [DATA_DIR]]]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,7 +17,11 @@ span=${3:-3000}
 step=${4:-7}
 data=$(realpath "${5:-$here/../../../shared/data}")
 bahnkonv=$(dirname "$new")/bahnkonv
-command -v faketime > /dev/null || { echo "faketime fehlt (Debian-Paket faketime)" >&2; exit 2; }
+libfaketime=""
+for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+    [ -f "$lib" ] && libfaketime=$lib && break
+done
+[ -n "$libfaketime" ] || { echo "libfaketime fehlt (Debian-Paket faketime)" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cases=0
@@ -37,7 +43,7 @@ compareAt() {
         for build in old new; do
             local prog=$old
             [ "$build" = new ] && prog=$new
-            (cd "$dir" && LC_ALL=C TZ=UTC faketime -f "$moment" "$prog" "$slot" \
+            (cd "$dir" && LC_ALL=C TZ=UTC LD_PRELOAD=$libfaketime FAKETIME=$moment "$prog" "$slot" \
                 > "$work/$build.out" 2> "$work/$build.err"
                 echo $? > "$work/$build.rc") || true
         done
@@ -46,6 +52,7 @@ compareAt() {
             if ! cmp -s "$work/old.$part" "$work/new.$part"; then
                 differ=$((differ + 1))
                 echo "DIFFERENT ($part): $(basename "$dir") slot $slot at $moment"
+                diff "$work/old.$part" "$work/new.$part" | head -n 6 || true
                 break
             fi
         done
