@@ -1,6 +1,4 @@
 // iCalendar: one VEVENT a pass, written by libical.
-#include <libical/ical.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +6,7 @@
 #include "common/numbers.hpp"
 #include "planner/fields.hpp"
 #include "planner/forms.hpp"
+#include "planner/ical_calls.hpp"
 #include "planner/times.hpp"
 #include "platform/cp437.hpp"
 
@@ -18,8 +17,8 @@ using namespace platform::literals;
 namespace {
 
 icaltimetype icalTimeOf(tracker::UtcSecond second) {
-    return icaltime_from_timet_with_zone(static_cast<time_t>(unixSeconds(second)), 0,
-                                         icaltimezone_get_utc_timezone());
+    return ical().time_from_timet_with_zone(static_cast<time_t>(unixSeconds(second)), 0,
+                                            ical().timezone_get_utc_timezone());
 }
 
 std::string utcClockText(tracker::UtcSecond second) {
@@ -80,38 +79,38 @@ std::string descriptionOf(const PlanRow& row) {
 }  // namespace
 
 std::string icsText(const std::vector<PlanRow>& rows, tracker::UtcSecond stampSecond) {
-    icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
-    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar, icalproperty_new_prodid("-//Zelkora//zelplan//DE"));
-    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+    icalcomponent* calendar = ical().component_new(ICAL_VCALENDAR_COMPONENT);
+    ical().component_add_property(calendar, ical().property_new_version("2.0"));
+    ical().component_add_property(calendar, ical().property_new_prodid("-//Zelkora//zelplan//DE"));
+    ical().component_add_property(calendar, ical().property_new_calscale("GREGORIAN"));
     for (const PlanRow& row : rows) {
         if (row.kind != RowKind::Pass)
             continue;
         const tracker::Pass& pass = row.pass;
-        icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(event, icalproperty_new_uid(uidOf(row).c_str()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(icalTimeOf(stampSecond)));
-        icalcomponent_add_property(
-            event,
-            icalproperty_new_dtstart(icalTimeOf(pass.aos ? pass.aos->second : pass.firstSecond)));
+        icalcomponent* event = ical().component_new(ICAL_VEVENT_COMPONENT);
+        ical().component_add_property(event, ical().property_new_uid(uidOf(row).c_str()));
+        ical().component_add_property(event, ical().property_new_dtstamp(icalTimeOf(stampSecond)));
+        ical().component_add_property(event, ical().property_new_dtstart(icalTimeOf(
+                                                 pass.aos ? pass.aos->second : pass.firstSecond)));
         // The LOS is the last second above the minimum: the event ends when it is over.
-        icalcomponent_add_property(
-            event, icalproperty_new_dtend(
+        ical().component_add_property(
+            event, ical().property_new_dtend(
                        icalTimeOf((pass.los ? pass.los->second : pass.lastSecond) + 1)));
         // RFC 5545 allows no control characters in a text: they show as "?".
         const std::string summary =
             platform::cp437ToUtf8(platform::printable(row.satelliteName) + " " +
                                   degrees(astro::roundHalfEven(pass.tca.elevationDeg)));
-        icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
-        icalcomponent_add_property(
-            event, icalproperty_new_description(platform::cp437ToUtf8(descriptionOf(row)).c_str()));
-        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-        icalcomponent_add_component(calendar, event);
+        ical().component_add_property(event, ical().property_new_summary(summary.c_str()));
+        ical().component_add_property(
+            event,
+            ical().property_new_description(platform::cp437ToUtf8(descriptionOf(row)).c_str()));
+        ical().component_add_property(event, ical().property_new_transp(ICAL_TRANSP_TRANSPARENT));
+        ical().component_add_component(calendar, event);
     }
-    char* text = icalcomponent_as_ical_string_r(calendar);
+    char* text = ical().component_as_ical_string_r(calendar);
     std::string result = text != nullptr ? text : "";
     std::free(text);
-    icalcomponent_free(calendar);
+    ical().component_free(calendar);
     return result;
 }
 

@@ -1,10 +1,12 @@
 #include "planner/charts.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "planner/cairo_calls.hpp"
 #include "planner/reasons.hpp"
 #include "planner/request.hpp"
 #include "planner/skychart.hpp"
@@ -53,6 +55,16 @@ bool writeSkyCharts(const std::vector<PlanRow>& rows, const tracker::SatelliteTa
                     const tracker::Station& station,
                     const std::optional<tracker::RotorTravel>& travel, const std::string& dir,
                     const tracker::Diagnostics& warn, platform::ConsoleEncoding terminal) {
+    // cairo is loaded only for a run with a chart to draw; without it none
+    // is begun, and the directory is left as it was.
+    const bool anyPass = std::any_of(rows.begin(), rows.end(),
+                                     [](const PlanRow& row) { return row.kind == RowKind::Pass; });
+    if (anyPass) {
+        if (const std::optional<std::string> why = cairoMissing()) {
+            warn("zelplan: Himmelskarten lassen sich nicht zeichnen: " + *why + ".");
+            return false;
+        }
+    }
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {

@@ -34,7 +34,8 @@ std::string jsonText(const std::vector<PlanRow>& rows);
 // end of the LOS second, its UID the same for the same pass of the same
 // satellite, so that a calendar importing it again replaces the event.
 // The rows' identities (identifyPasses) must be filled. `stampSecond` is the
-// DTSTAMP, when the object was made.
+// DTSTAMP, when the object was made. libical is loaded on the first call;
+// a caller that cannot do without the calendar asks icalMissing() first.
 std::string icsText(const std::vector<PlanRow>& rows, tracker::UtcSecond stampSecond);
 
 }  // namespace planner

@@ -1,7 +1,5 @@
 #include "planner/overview.hpp"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -38,13 +36,13 @@ constexpr double tickSpacingPx = 45;
 
 double textWidth(cairo_t* cr, const std::string& utf8) {
     cairo_text_extents_t ext;
-    cairo_text_extents(cr, utf8.c_str(), &ext);
+    cairo().text_extents(cr, utf8.c_str(), &ext);
     return ext.x_advance;
 }
 
 void drawText(cairo_t* cr, const std::string& utf8, double x, double y) {
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, utf8.c_str());
+    cairo().move_to(cr, x, y);
+    cairo().show_text(cr, utf8.c_str());
 }
 
 double rowTop(std::size_t index) {
@@ -89,10 +87,10 @@ void drawAxis(cairo_t* cr, const Overview& overview, double bottomPx) {
         const double x = std::round(overviewX(overview, t)) + 0.5;
         const bool midnight = t % secondsPerDay == 0;
         setColour(cr, midnight ? midnightRgb : gridRgb);
-        cairo_set_line_width(cr, 1);
-        cairo_move_to(cr, x, overviewRowsTopPx - 4);
-        cairo_line_to(cr, x, bottomPx);
-        cairo_stroke(cr);
+        cairo().set_line_width(cr, 1);
+        cairo().move_to(cr, x, overviewRowsTopPx - 4);
+        cairo().line_to(cr, x, bottomPx);
+        cairo().stroke(cr);
         setFont(cr, 12);
         setColour(cr, mutedRgb);
         if (step < secondsPerDay) {
@@ -121,17 +119,17 @@ void drawBar(cairo_t* cr, const Overview& overview, const OverviewBar& bar, doub
     const double barTop = top + overviewBarTopPx;
     const double barHeight = overviewBarBottomPx - overviewBarTopPx;
     setColour(cr, overviewBarRgb(bar.highestDeg));
-    cairo_rectangle(cr, left, barTop, right - left, barHeight);
-    cairo_fill(cr);
+    cairo().rectangle(cr, left, barTop, right - left, barHeight);
+    cairo().fill(cr);
     // The seconds in the Earth's shadow: the lower third, darkened.
     setColour(cr, overviewShadowRgb);
     for (const auto& [from, to] : bar.shadowRuns) {
         const double x0 = std::max(left, overviewX(overview, from));
         const double x1 = std::min(right, overviewX(overview, to));
         if (x1 > x0)
-            cairo_rectangle(cr, x0, barTop + barHeight * 2 / 3, x1 - x0, barHeight / 3);
+            cairo().rectangle(cr, x0, barTop + barHeight * 2 / 3, x1 - x0, barHeight / 3);
     }
-    cairo_fill(cr);
+    cairo().fill(cr);
     // The TCA: a white line across the bar, in the middle of its second.
     const double tcaX = std::clamp(
         (overviewX(overview, bar.tcaSecond) + overviewX(overview, bar.tcaSecond + 1)) / 2, left,
@@ -139,16 +137,16 @@ void drawBar(cairo_t* cr, const Overview& overview, const OverviewBar& bar, doub
     // Ticks above and below the bar; across it too where the bar is wide
     // enough to keep its colour beside the line.
     setColour(cr, tcaRgb);
-    cairo_set_line_width(cr, 1.5);
-    cairo_move_to(cr, tcaX, barTop - 4);
-    cairo_line_to(cr, tcaX, barTop);
-    cairo_move_to(cr, tcaX, barTop + barHeight);
-    cairo_line_to(cr, tcaX, barTop + barHeight + 4);
+    cairo().set_line_width(cr, 1.5);
+    cairo().move_to(cr, tcaX, barTop - 4);
+    cairo().line_to(cr, tcaX, barTop);
+    cairo().move_to(cr, tcaX, barTop + barHeight);
+    cairo().line_to(cr, tcaX, barTop + barHeight + 4);
     if (right - left >= minBarWithLinePx) {
-        cairo_move_to(cr, tcaX, barTop);
-        cairo_line_to(cr, tcaX, barTop + barHeight);
+        cairo().move_to(cr, tcaX, barTop);
+        cairo().line_to(cr, tcaX, barTop + barHeight);
     }
-    cairo_stroke(cr);
+    cairo().stroke(cr);
     // The highest elevation above the TCA, where there is room for it.
     setFont(cr, 11);
     std::string label =
@@ -170,10 +168,10 @@ void drawBar(cairo_t* cr, const Overview& overview, const OverviewBar& bar, doub
 void drawRow(cairo_t* cr, const Overview& overview, const OverviewRow& row, std::size_t index) {
     const double top = rowTop(index);
     setColour(cr, gridRgb);
-    cairo_set_line_width(cr, 1);
-    cairo_move_to(cr, 10, std::round(top + overviewRowHeightPx) - 0.5);
-    cairo_line_to(cr, overviewWidthPx - 10, std::round(top + overviewRowHeightPx) - 0.5);
-    cairo_stroke(cr);
+    cairo().set_line_width(cr, 1);
+    cairo().move_to(cr, 10, std::round(top + overviewRowHeightPx) - 0.5);
+    cairo().line_to(cr, overviewWidthPx - 10, std::round(top + overviewRowHeightPx) - 0.5);
+    cairo().stroke(cr);
     // The name, cut to the room before the plot.
     setFont(cr, 16, true);
     setColour(cr, textRgb);
@@ -213,30 +211,30 @@ void drawLegend(cairo_t* cr, const Overview& overview) {
     drawText(cr, heading, 14, y);
     for (const Entry& entry : entries) {
         setColour(cr, entry.rgb);
-        cairo_rectangle(cr, x, y - 13, 28, 16);
-        cairo_fill(cr);
+        cairo().rectangle(cr, x, y - 13, 28, 16);
+        cairo().fill(cr);
         setColour(cr, textRgb);
         drawText(cr, entry.text, x + 36, y);
         x += 36 + textWidth(cr, entry.text) + 28;
     }
     // The TCA mark and the shadow, on a bar of their own.
     setColour(cr, overviewGoodRgb);
-    cairo_rectangle(cr, x, y - 13, 28, 16);
-    cairo_fill(cr);
+    cairo().rectangle(cr, x, y - 13, 28, 16);
+    cairo().fill(cr);
     setColour(cr, tcaRgb);
-    cairo_set_line_width(cr, 1.5);
-    cairo_move_to(cr, x + 14, y - 17);
-    cairo_line_to(cr, x + 14, y + 7);
-    cairo_stroke(cr);
+    cairo().set_line_width(cr, 1.5);
+    cairo().move_to(cr, x + 14, y - 17);
+    cairo().line_to(cr, x + 14, y + 7);
+    cairo().stroke(cr);
     setColour(cr, textRgb);
     drawText(cr, "H\u00f6chststand", x + 36, y);
     x += 36 + textWidth(cr, "H\u00f6chststand") + 28;
     setColour(cr, overviewGoodRgb);
-    cairo_rectangle(cr, x, y - 13, 28, 16);
-    cairo_fill(cr);
+    cairo().rectangle(cr, x, y - 13, 28, 16);
+    cairo().fill(cr);
     setColour(cr, overviewShadowRgb);
-    cairo_rectangle(cr, x, y - 13 + 16.0 * 2 / 3, 28, 16.0 / 3);
-    cairo_fill(cr);
+    cairo().rectangle(cr, x, y - 13 + 16.0 * 2 / 3, 28, 16.0 / 3);
+    cairo().fill(cr);
     setColour(cr, textRgb);
     drawText(cr, "im Erdschatten", x + 36, y);
     setColour(cr, mutedRgb);
@@ -358,28 +356,30 @@ Overview overviewOf(const std::vector<PlanRow>& rows, const std::vector<int>& sl
 std::optional<std::string> writeOverview(const Overview& overview, const std::string& path) {
     if (overview.windowSeconds <= 0)
         return std::string("die Zeitspanne ist leer");
+    if (std::optional<std::string> why = cairoMissing())
+        return why;
     releaseChartFontsAtExit();
     const int height = imageHeightPx(overview);
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, overviewWidthPx, height),
-        cairo_surface_destroy);
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
-                                                               cairo_destroy);
+    std::unique_ptr<cairo_surface_t, decltype(CairoCalls::surface_destroy)> surface(
+        cairo().image_surface_create(CAIRO_FORMAT_RGB24, overviewWidthPx, height),
+        cairo().surface_destroy);
+    std::unique_ptr<cairo_t, decltype(CairoCalls::destroy)> context(cairo().create(surface.get()),
+                                                                    cairo().destroy);
     cairo_t* cr = context.get();
     setColour(cr, overviewPageRgb);
-    cairo_paint(cr);
+    cairo().paint(cr);
     drawTitle(cr, overview);
     drawAxis(cr, overview, rowTop(std::max<std::size_t>(1, overview.rows.size())));
     for (std::size_t i = 0; i < overview.rows.size(); ++i)
         drawRow(cr, overview, overview.rows[i], i);
     drawLegend(cr, overview);
-    cairo_surface_flush(surface.get());
+    cairo().surface_flush(surface.get());
     std::string png;
-    cairo_status_t status = cairo_status(cr);
+    cairo_status_t status = cairo().status(cr);
     if (status == CAIRO_STATUS_SUCCESS)
-        status = cairo_surface_write_to_png_stream(surface.get(), appendBytes, &png);
+        status = cairo().surface_write_to_png_stream(surface.get(), appendBytes, &png);
     if (status != CAIRO_STATUS_SUCCESS)
-        return std::string("cairo meldet \"") + cairo_status_to_string(status) + "\"";
+        return std::string("cairo meldet \"") + cairo().status_to_string(status) + "\"";
     return writeWholeFile(path, png);
 }
 

@@ -6,6 +6,7 @@
 
 #include "planner/charts.hpp"
 #include "planner/forms.hpp"
+#include "planner/ical_calls.hpp"
 #include "planner/overview.hpp"
 #include "planner/plan.hpp"
 #include "planner/request.hpp"
@@ -87,10 +88,11 @@ PlanSpan spanOf(const Request& request, const tracker::Station& station) {
 }
 
 // The plan on standard output in the form asked for (the calendar's passes
-// identified first). False when it could not be written.
+// identified first). False when it could not be written; `warn` has heard
+// why when a library the form needs is missing, and nothing is written.
 bool writeForm(const Request& request, std::vector<PlanRow>& rows, const PlanSpan& span,
                const tracker::Station& station, const tracker::SatelliteTable& table,
-               platform::ConsoleOut& out) {
+               platform::ConsoleOut& out, const tracker::Diagnostics& warn) {
     switch (request.form) {
         case OutputForm::Table:
             printTable(rows, span, out, request.nowOnly ? TableTitle::Now : TableTitle::Window);
@@ -100,6 +102,11 @@ bool writeForm(const Request& request, std::vector<PlanRow>& rows, const PlanSpa
         case OutputForm::Json:
             return writeBytes(jsonText(rows));
         case OutputForm::Ics:
+            if (const std::optional<std::string> why = icalMissing()) {
+                warn(std::string("zelplan: der Kalender läßt sich nicht schreiben: "_cp437) + *why +
+                     ".");
+                return false;
+            }
             identifyPasses(rows, station, table, span.minElevationDeg);
             return writeBytes(
                 icsText(rows, clockSecond(tracker::readClock(), station.timeZoneHours)));
@@ -191,7 +198,7 @@ int runZelplan(int argc, const char* const* argv) {
     std::vector<PlanRow> rows = buildPlan(station, table, slots, span, travel.travel, frequencies);
     if (request.nowOnly)
         rows = nowRows(rows, span.startSecond);
-    bool written = writeForm(request, rows, span, station, table, out);
+    bool written = writeForm(request, rows, span, station, table, out, warn);
     if (!writePictures(request, rows, slots, table, station, travel.travel, span, warn,
                        err.encoding()))
         written = false;

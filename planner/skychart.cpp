@@ -1,8 +1,5 @@
 #include "planner/skychart.hpp"
 
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -102,20 +99,20 @@ enum class Anchor { Left, Centre, Right };
 // Text whose baseline's left, middle or right end lies at (x, y).
 void drawText(cairo_t* cr, const std::string& utf8, double x, double y, Anchor anchor) {
     cairo_text_extents_t ext;
-    cairo_text_extents(cr, utf8.c_str(), &ext);
+    cairo().text_extents(cr, utf8.c_str(), &ext);
     double left = anchor == Anchor::Left     ? x
                   : anchor == Anchor::Centre ? x - ext.x_advance / 2
                                              : x - ext.x_advance;
-    cairo_move_to(cr, left, y);
-    cairo_show_text(cr, utf8.c_str());
+    cairo().move_to(cr, left, y);
+    cairo().show_text(cr, utf8.c_str());
 }
 
 // Text centred on (x, y) both ways.
 void drawCentred(cairo_t* cr, const std::string& utf8, double x, double y) {
     cairo_text_extents_t ext;
-    cairo_text_extents(cr, utf8.c_str(), &ext);
-    cairo_move_to(cr, x - ext.x_bearing - ext.width / 2, y - ext.y_bearing - ext.height / 2);
-    cairo_show_text(cr, utf8.c_str());
+    cairo().text_extents(cr, utf8.c_str(), &ext);
+    cairo().move_to(cr, x - ext.x_bearing - ext.width / 2, y - ext.y_bearing - ext.height / 2);
+    cairo().show_text(cr, utf8.c_str());
 }
 
 std::string wholeDegrees(long double deg) {
@@ -134,57 +131,57 @@ SkyChartPoint pointOf(const tracker::TrackPoint& point) {
 // A dashed line of the rotor's stop colour.
 void drawStopLine(cairo_t* cr, SkyChartPoint from, SkyChartPoint to) {
     setColour(cr, stopRgb);
-    cairo_set_line_width(cr, stopLinePx);
-    cairo_set_dash(cr, stopDashPx, 2, 0);
-    cairo_move_to(cr, from.xPx, from.yPx);
-    cairo_line_to(cr, to.xPx, to.yPx);
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo().set_line_width(cr, stopLinePx);
+    cairo().set_dash(cr, stopDashPx, 2, 0);
+    cairo().move_to(cr, from.xPx, from.yPx);
+    cairo().line_to(cr, to.xPx, to.yPx);
+    cairo().stroke(cr);
+    cairo().set_dash(cr, nullptr, 0, 0);
 }
 
 void drawGrid(cairo_t* cr) {
     const double cx = skyChartCentreXPx, cy = skyChartCentreYPx, r = skyChartHorizonRadiusPx;
     setColour(cr, skyChartSkyRgb);
-    cairo_arc(cr, cx, cy, r, 0, 2 * pi);
-    cairo_fill(cr);
+    cairo().arc(cr, cx, cy, r, 0, 2 * pi);
+    cairo().fill(cr);
 
     // Radials every 30 degrees of azimuth, the rings at 30 and 60 degrees.
     setColour(cr, gridRgb);
-    cairo_set_line_width(cr, gridLinePx);
+    cairo().set_line_width(cr, gridLinePx);
     for (int az = 0; az < 360; az += 30) {
         SkyChartPoint p = skyChartPoint(az, 0);
-        cairo_move_to(cr, cx, cy);
-        cairo_line_to(cr, p.xPx, p.yPx);
+        cairo().move_to(cr, cx, cy);
+        cairo().line_to(cr, p.xPx, p.yPx);
     }
-    cairo_stroke(cr);
-    cairo_set_line_width(cr, ringLinePx);
+    cairo().stroke(cr);
+    cairo().set_line_width(cr, ringLinePx);
     for (int el : {30, 60}) {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, cy, r * (90 - el) / 90, 0, 2 * pi);
+        cairo().new_sub_path(cr);
+        cairo().arc(cr, cx, cy, r * (90 - el) / 90, 0, 2 * pi);
     }
-    cairo_stroke(cr);
+    cairo().stroke(cr);
     // The zenith as a small cross.
-    cairo_move_to(cr, cx - zenithCrossPx, cy);
-    cairo_line_to(cr, cx + zenithCrossPx, cy);
-    cairo_move_to(cr, cx, cy - zenithCrossPx);
-    cairo_line_to(cr, cx, cy + zenithCrossPx);
-    cairo_stroke(cr);
+    cairo().move_to(cr, cx - zenithCrossPx, cy);
+    cairo().line_to(cr, cx + zenithCrossPx, cy);
+    cairo().move_to(cr, cx, cy - zenithCrossPx);
+    cairo().line_to(cr, cx, cy + zenithCrossPx);
+    cairo().stroke(cr);
 
     setColour(cr, horizonRgb);
-    cairo_set_line_width(cr, horizonLinePx);
-    cairo_arc(cr, cx, cy, r, 0, 2 * pi);
-    cairo_stroke(cr);
+    cairo().set_line_width(cr, horizonLinePx);
+    cairo().arc(cr, cx, cy, r, 0, 2 * pi);
+    cairo().stroke(cr);
 
     // Azimuth ticks outside the horizon: every 10 degrees, longer every 30.
-    cairo_set_line_width(cr, ringLinePx);
+    cairo().set_line_width(cr, ringLinePx);
     for (int az = 0; az < 360; az += 10) {
         const double a = radiansOf(az);
         const double length = az % 30 == 0 ? longTickPx : shortTickPx;
         const double from = r + tickGapPx, to = r + tickGapPx + length;
-        cairo_move_to(cr, cx + from * std::sin(a), cy - from * std::cos(a));
-        cairo_line_to(cr, cx + to * std::sin(a), cy - to * std::cos(a));
+        cairo().move_to(cr, cx + from * std::sin(a), cy - from * std::cos(a));
+        cairo().line_to(cr, cx + to * std::sin(a), cy - to * std::cos(a));
     }
-    cairo_stroke(cr);
+    cairo().stroke(cr);
 
     // N, O, S, W and the degrees between them.
     for (int az = 0; az < 360; az += 30) {
@@ -239,7 +236,7 @@ void drawLabel(cairo_t* cr, const std::string& utf8, SkyChartPoint at, SkyChartP
                std::uint32_t rgb, std::vector<Box>& placed) {
     setFont(cr, labelFontPx, true);
     cairo_text_extents_t ext;
-    cairo_text_extents(cr, utf8.c_str(), &ext);
+    cairo().text_extents(cr, utf8.c_str(), &ext);
     const double w = ext.x_advance + 2 * labelPadXPx, h = labelTextHeightPx + 2 * labelPadYPx;
     // Beyond the mark in the direction asked, further out, then turned
     // round the mark step by step: the first place free of other labels.
@@ -271,29 +268,29 @@ void drawLabel(cairo_t* cr, const std::string& utf8, SkyChartPoint at, SkyChartP
     }
     placed.push_back(box);
     const double radius = labelCornerPx;
-    cairo_new_path(cr);
-    cairo_arc(cr, box.left + w - radius, box.top + radius, radius, -pi / 2, 0);
-    cairo_arc(cr, box.left + w - radius, box.top + h - radius, radius, 0, pi / 2);
-    cairo_arc(cr, box.left + radius, box.top + h - radius, radius, pi / 2, pi);
-    cairo_arc(cr, box.left + radius, box.top + radius, radius, pi, 3 * pi / 2);
-    cairo_close_path(cr);
+    cairo().new_path(cr);
+    cairo().arc(cr, box.left + w - radius, box.top + radius, radius, -pi / 2, 0);
+    cairo().arc(cr, box.left + w - radius, box.top + h - radius, radius, 0, pi / 2);
+    cairo().arc(cr, box.left + radius, box.top + h - radius, radius, pi / 2, pi);
+    cairo().arc(cr, box.left + radius, box.top + radius, radius, pi, 3 * pi / 2);
+    cairo().close_path(cr);
     setColour(cr, skyChartPageRgb, 0.88);
-    cairo_fill_preserve(cr);
+    cairo().fill_preserve(cr);
     setColour(cr, rgb);
-    cairo_set_line_width(cr, labelEdgePx);
-    cairo_stroke(cr);
+    cairo().set_line_width(cr, labelEdgePx);
+    cairo().stroke(cr);
     setColour(cr, textRgb);
     drawCentred(cr, utf8, box.left + w / 2, box.top + h / 2);
 }
 
 void drawMark(cairo_t* cr, const SkyChartPoint& p, std::uint32_t rgb) {
-    cairo_new_path(cr);  // no line from where the last text ended
-    cairo_arc(cr, p.xPx, p.yPx, markRadiusPx, 0, 2 * pi);
+    cairo().new_path(cr);  // no line from where the last text ended
+    cairo().arc(cr, p.xPx, p.yPx, markRadiusPx, 0, 2 * pi);
     setColour(cr, rgb);
-    cairo_fill_preserve(cr);
+    cairo().fill_preserve(cr);
     setColour(cr, skyChartPageRgb);
-    cairo_set_line_width(cr, markEdgePx);
-    cairo_stroke(cr);
+    cairo().set_line_width(cr, markEdgePx);
+    cairo().stroke(cr);
 }
 
 // A small arrowhead on the track at `index`, pointing the way the satellite goes.
@@ -310,37 +307,37 @@ void drawArrow(cairo_t* cr, const std::vector<tracker::TrackPoint>& track, std::
     dx /= length;
     dy /= length;
     const double size = arrowSizePx;
-    cairo_move_to(cr, m.xPx + dx * size, m.yPx + dy * size);
-    cairo_line_to(cr, m.xPx - dx * size * 0.6 - dy * size * 0.75,
-                  m.yPx - dy * size * 0.6 + dx * size * 0.75);
-    cairo_line_to(cr, m.xPx - dx * size * 0.6 + dy * size * 0.75,
-                  m.yPx - dy * size * 0.6 - dx * size * 0.75);
-    cairo_close_path(cr);
+    cairo().move_to(cr, m.xPx + dx * size, m.yPx + dy * size);
+    cairo().line_to(cr, m.xPx - dx * size * 0.6 - dy * size * 0.75,
+                    m.yPx - dy * size * 0.6 + dx * size * 0.75);
+    cairo().line_to(cr, m.xPx - dx * size * 0.6 + dy * size * 0.75,
+                    m.yPx - dy * size * 0.6 - dx * size * 0.75);
+    cairo().close_path(cr);
     setColour(cr, skyChartTrackRgb);
-    cairo_fill(cr);
+    cairo().fill(cr);
 }
 
 void drawTrack(cairo_t* cr, const SkyChartPass& pass) {
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo().set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo().set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (std::size_t i = 0; i < pass.track.size(); ++i) {
         SkyChartPoint p = pointOf(pass.track[i]);
         if (i == 0)
-            cairo_move_to(cr, p.xPx, p.yPx);
+            cairo().move_to(cr, p.xPx, p.yPx);
         else
-            cairo_line_to(cr, p.xPx, p.yPx);
+            cairo().line_to(cr, p.xPx, p.yPx);
     }
     if (pass.track.size() == 1) {
         SkyChartPoint p = pointOf(pass.track[0]);
-        cairo_line_to(cr, p.xPx, p.yPx);  // a one-second pass: a dot
+        cairo().line_to(cr, p.xPx, p.yPx);  // a one-second pass: a dot
     }
     // A dark edge first, so that the track stands off the grid lines.
     setColour(cr, skyChartPageRgb, 0.9);
-    cairo_set_line_width(cr, skyChartTrackWidthPx + 2 * trackEdgePx);
-    cairo_stroke_preserve(cr);
+    cairo().set_line_width(cr, skyChartTrackWidthPx + 2 * trackEdgePx);
+    cairo().stroke_preserve(cr);
     setColour(cr, skyChartTrackRgb);
-    cairo_set_line_width(cr, skyChartTrackWidthPx);
-    cairo_stroke(cr);
+    cairo().set_line_width(cr, skyChartTrackWidthPx);
+    cairo().stroke(cr);
     drawArrow(cr, pass.track, (pass.aosIndex + pass.tcaIndex) / 2);
     drawArrow(cr, pass.track, (pass.tcaIndex + pass.losIndex) / 2);
 }
@@ -473,7 +470,7 @@ void drawLegend(cairo_t* cr, const SkyChartPass& pass) {
 // The whole chart on `cr`, from the page up.
 void drawChart(cairo_t* cr, const SkyChartPass& pass) {
     setColour(cr, skyChartPageRgb);
-    cairo_paint(cr);
+    cairo().paint(cr);
     drawGrid(cr);
     drawStops(cr, pass.stopAzimuthsDeg);
     drawTrack(cr, pass);
@@ -506,23 +503,24 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 std::string cairoReason(cairo_status_t status) {
-    return std::string("Himmelskarte: cairo meldet \"") + cairo_status_to_string(status) + "\".";
+    return std::string("Himmelskarte: cairo meldet \"") + cairo().status_to_string(status) + "\".";
 }
 
 // Draws a drawable `pass` and encodes it as PNG into `png`. Nothing when
 // done; otherwise cairo's reason (German, CP437, one line).
 std::optional<std::string> encodeChart(const SkyChartPass& pass, std::string& png) {
     releaseChartFontsAtExit();
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, skyChartWidthPx, skyChartHeightPx),
-        cairo_surface_destroy);
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
-                                                               cairo_destroy);
+    std::unique_ptr<cairo_surface_t, decltype(CairoCalls::surface_destroy)> surface(
+        cairo().image_surface_create(CAIRO_FORMAT_RGB24, skyChartWidthPx, skyChartHeightPx),
+        cairo().surface_destroy);
+    std::unique_ptr<cairo_t, decltype(CairoCalls::destroy)> context(cairo().create(surface.get()),
+                                                                    cairo().destroy);
     drawChart(context.get(), pass);
-    cairo_surface_flush(surface.get());
-    if (cairo_status_t status = cairo_status(context.get()); status != CAIRO_STATUS_SUCCESS)
+    cairo().surface_flush(surface.get());
+    if (cairo_status_t status = cairo().status(context.get()); status != CAIRO_STATUS_SUCCESS)
         return cairoReason(status);
-    if (cairo_status_t status = cairo_surface_write_to_png_stream(surface.get(), appendBytes, &png);
+    if (cairo_status_t status =
+            cairo().surface_write_to_png_stream(surface.get(), appendBytes, &png);
         status != CAIRO_STATUS_SUCCESS)
         return cairoReason(status);
     return std::nullopt;
@@ -533,8 +531,8 @@ std::optional<std::string> encodeChart(const SkyChartPass& pass, std::string& pn
 void releaseChartFontsAtExit() {
     static const bool registered = [] {
         return std::atexit([] {
-                   cairo_debug_reset_static_data();
-                   FcFini();
+                   cairo().debug_reset_static_data();
+                   cairo().FcFini();
                }) == 0;
     }();
     (void)registered;
@@ -551,6 +549,10 @@ SkyChartResult writeSkyChart(const SkyChartPass& pass, const std::string& path) 
     SkyChartResult result;
     if (std::optional<std::string> why = undrawableReason(pass)) {
         result.reason = std::move(*why);
+        return result;
+    }
+    if (const std::optional<std::string> why = cairoMissing()) {
+        result.reason = "Himmelskarte: " + *why + ".";
         return result;
     }
     std::string png;

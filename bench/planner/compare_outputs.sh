@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs two builds of zelplan over the same cases and says whether every
 # output is the same byte for byte: standard output, standard error, the exit
-# status and the sky charts written (the calendar's time stamp aside). The cases: the nine sets of the small
+# status, the sky charts and the overview written (the calendar's time stamp aside). The cases: the nine sets of the small
 # bulletin at three stations (one in SGP4 mode), over several windows and
 # minimum elevations, in every form (table, CSV, JSON, calendar, --jetzt),
 # and batches of nine sets from the large bulletin, with the kit's model and
@@ -64,6 +64,8 @@ for dir in small south sgp4; do
         compare "$work/$dir" --von "$from" --jetzt
         compare "$work/$dir" 4 7 --von "$from" --stunden 48 --min-elevation 5
         compare "$work/$dir" 4 --von "$from" --stunden 24 --himmel sky
+        compare "$work/$dir" --von "$from" --stunden 24 --uebersicht sky/tag.png
+        compare "$work/$dir" --von "$from" --stunden 240 --uebersicht sky/zehn.png
     done
 done
 # Batches of nine sets from the large bulletin (three lines a set).

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -923,6 +924,101 @@ TEST(ZelplanCalendar, APassKeepsItsUidWhateverTheWindow) {
         std::set<std::string> distinct;
         for (const auto& entry : *uids) distinct.insert(entry.second);
         EXPECT_EQ(distinct.size(), uids->size());
+    }
+}
+
+// cairo and libical are loaded only by the runs that draw or write a
+// calendar. Stand-ins under their sonames (found first through
+// LD_LIBRARY_PATH): a file that is no library at all, and a library without
+// their functions. A run that needs a broken one says so in one line naming
+// the Debian package, ends with status 1 and writes nothing of that output;
+// a run that needs neither never notices them.
+TEST(ZelplanLibraries, ARunLoadsOnlyWhatItNeedsAndNamesThePackageOfWhatIsMissing) {
+    const std::string notALibrary = "no library";
+    const std::string withoutFunctions = testsupport::readFile(ZELKORA_STANDIN_LIBRARY);
+    struct Case {
+        const char* what;
+        std::string cairoStandIn;  // empty: the real one
+        std::string icalStandIn;
+        std::vector<std::string> args;
+        int status;
+        const char* lineStart;  // empty: no line on standard error
+    };
+    const std::vector<Case> cases = {
+        {"charts without a loadable cairo",
+         notALibrary,
+         "",
+         {"--himmel", "bilder"},
+         1,
+         "zelplan: Himmelskarten lassen sich nicht zeichnen: libcairo.so.2 l\x84\xe1t sich "
+         "nicht laden (Debian-Paket libcairo2): "},
+        {"the overview with a cairo that lacks its functions",
+         withoutFunctions,
+         "",
+         {"--uebersicht", "tag.png"},
+         1,
+         "zelplan: tag.png: \x9a"
+         "bersicht l\x84\xe1t sich nicht schreiben: libcairo.so.2 l\x84\xe1t sich nicht laden "
+         "(Debian-Paket libcairo2): "},
+        {"the calendar with a libical that lacks its functions",
+         "",
+         withoutFunctions,
+         {"--ics"},
+         1,
+         "zelplan: der Kalender l\x84\xe1t sich nicht schreiben: libical.so.3 l\x84\xe1t sich "
+         "nicht laden (Debian-Paket libical3): "},
+        {"the calendar without a loadable libical",
+         "",
+         notALibrary,
+         {"--ics"},
+         1,
+         "zelplan: der Kalender l\x84\xe1t sich nicht schreiben: libical.so.3 l\x84\xe1t sich "
+         "nicht laden (Debian-Paket libical3): "},
+        {"the table needs neither", notALibrary, withoutFunctions, {}, 0, ""},
+        {"CSV needs neither", withoutFunctions, notALibrary, {"--csv"}, 0, ""},
+        {"JSON needs neither", notALibrary, notALibrary, {"--json"}, 0, ""},
+        {"--jetzt needs neither", withoutFunctions, withoutFunctions, {"--jetzt"}, 0, ""},
+        {"the calendar needs no cairo", notALibrary, "", {"--ics"}, 0, ""},
+        {"the charts need no libical", "", notALibrary, {"--himmel", "bilder"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        setUpStation(dir);
+        TempDir libraries;
+        if (!c.cairoStandIn.empty())
+            libraries.write("libcairo.so.2", c.cairoStandIn);
+        if (!c.icalStandIn.empty())
+            libraries.write("libical.so.3", c.icalStandIn);
+        std::vector<std::string> args = {"1", "--von", "2018-01-21 18:00:00", "--stunden", "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunOptions options;
+        options.args = args;
+        options.env = {{"LC_ALL", "C"}, {"TZ", "UTC"}, {"LD_LIBRARY_PATH", libraries.path()}};
+        const RunResult r =
+            testsupport::runProgram(testsupport::programPath("zelplan"), dir.path(), options);
+        EXPECT_EQ(r.exitStatus, c.status) << r.err;
+        const std::vector<std::string> lines = linesOf(r.err);
+        if (std::string(c.lineStart).empty()) {
+            EXPECT_EQ(r.err, "");
+            // The same output as with the real libraries, the chart drawn.
+            EXPECT_EQ(r.out, zelplan(dir, args).out);
+            if (!c.args.empty() && c.args[0] == std::string("--himmel")) {
+                EXPECT_TRUE(dir.exists("bilder/slot1_2018-01-21_190338.png"));
+            }
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_EQ(lines[0].substr(0, std::strlen(c.lineStart)), c.lineStart) << lines[0];
+        // The loader's own words follow, a full stop ends the line.
+        EXPECT_GT(lines[0].size(), std::strlen(c.lineStart) + 1) << lines[0];
+        EXPECT_EQ(lines[0].back(), '.') << lines[0];
+        // Nothing of the output asked for: no chart, no overview, no calendar.
+        EXPECT_FALSE(dir.exists("bilder"));
+        EXPECT_FALSE(dir.exists("tag.png"));
+        if (c.args[0] == std::string("--ics")) {
+            EXPECT_EQ(r.out, "");
+        }
     }
 }
 
