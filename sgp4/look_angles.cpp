@@ -18,10 +18,19 @@ double dot(const Vector3& a, const Vector3& b) {
 
 }  // namespace
 
+SiderealTurn siderealTurnOf(double gmstRad) {
+    return {gmstRad, std::cos(gmstRad), std::sin(gmstRad)};
+}
+
 EarthFixedState temeToEarthFixed(const Vector3& positionKm, const Vector3& velocityKmPerS,
                                  double gmstRad) {
-    const double c = std::cos(gmstRad);
-    const double s = std::sin(gmstRad);
+    return temeToEarthFixed(positionKm, velocityKmPerS, siderealTurnOf(gmstRad));
+}
+
+EarthFixedState temeToEarthFixed(const Vector3& positionKm, const Vector3& velocityKmPerS,
+                                 const SiderealTurn& turn) {
+    const double c = turn.cosGmst;
+    const double s = turn.sinGmst;
     EarthFixedState out;
     out.positionKm = {c * positionKm[0] + s * positionKm[1], -s * positionKm[0] + c * positionKm[1],
                       positionKm[2]};
@@ -33,26 +42,37 @@ EarthFixedState temeToEarthFixed(const Vector3& positionKm, const Vector3& veloc
     return out;
 }
 
-Vector3 earthFixedPositionKm(const GeodeticPlace& place) {
+StationFrame stationFrameOf(const GeodeticPlace& place) {
+    StationFrame frame;
+    frame.place = place;
     const double lat = place.latitudeDeg * radPerDeg;
     const double lon = place.longitudeEastDeg * radPerDeg;
-    const double sinLat = std::sin(lat);
-    const double cosLat = std::cos(lat);
+    frame.sinLat = std::sin(lat);
+    frame.cosLat = std::cos(lat);
+    frame.sinLon = std::sin(lon);
+    frame.cosLon = std::cos(lon);
     // km; radius of curvature in the prime vertical
-    const double n = wgs84RadiusKm / std::sqrt(1.0 - wgs84E2 * sinLat * sinLat);
+    const double n = wgs84RadiusKm / std::sqrt(1.0 - wgs84E2 * frame.sinLat * frame.sinLat);
     const double h = place.heightM / 1000.0;
-    return {(n + h) * cosLat * std::cos(lon), (n + h) * cosLat * std::sin(lon),
-            (n * (1.0 - wgs84E2) + h) * sinLat};
+    frame.siteKm = {(n + h) * frame.cosLat * frame.cosLon, (n + h) * frame.cosLat * frame.sinLon,
+                    (n * (1.0 - wgs84E2) + h) * frame.sinLat};
+    return frame;
+}
+
+Vector3 earthFixedPositionKm(const GeodeticPlace& place) {
+    return stationFrameOf(place).siteKm;
 }
 
 LookAngles lookAngles(const EarthFixedState& satellite, const GeodeticPlace& station) {
-    const Vector3 site = earthFixedPositionKm(station);
+    return lookAngles(satellite, stationFrameOf(station));
+}
+
+LookAngles lookAngles(const EarthFixedState& satellite, const StationFrame& station) {
+    const Vector3& site = station.siteKm;
     const Vector3 rho = {satellite.positionKm[0] - site[0], satellite.positionKm[1] - site[1],
                          satellite.positionKm[2] - site[2]};
-    const double lat = station.latitudeDeg * radPerDeg;
-    const double lon = station.longitudeEastDeg * radPerDeg;
-    const double sinLat = std::sin(lat), cosLat = std::cos(lat);
-    const double sinLon = std::sin(lon), cosLon = std::cos(lon);
+    const double sinLat = station.sinLat, cosLat = station.cosLat;
+    const double sinLon = station.sinLon, cosLon = station.cosLon;
     // The horizon's axes: east, north and up along the geodetic normal.
     const double east = -sinLon * rho[0] + cosLon * rho[1];
     const double north = -sinLat * cosLon * rho[0] - sinLat * sinLon * rho[1] + cosLat * rho[2];

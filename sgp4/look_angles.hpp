@@ -58,6 +58,18 @@ struct SubPoint {
     double heightKm = 0;          // above the ellipsoid
 };
 
+// The turn from TEME to Earth-fixed axes at one moment: the Greenwich mean
+// sidereal time (rad) and its cosine and sine, taken once for every vector
+// turned by it.
+struct SiderealTurn {
+    double gmstRad = 0;
+    double cosGmst = 1;
+    double sinGmst = 0;
+};
+
+// Given the Greenwich mean sidereal time (rad); returns the turn by it.
+SiderealTurn siderealTurnOf(double gmstRad);
+
 // Given a TEME position (km) and velocity (km/s) and the Greenwich mean
 // sidereal time (rad) of that moment; returns them in Earth-fixed axes,
 // turned about the pole by the sidereal angle, the velocity less the
@@ -65,13 +77,32 @@ struct SubPoint {
 EarthFixedState temeToEarthFixed(const Vector3& positionKm, const Vector3& velocityKmPerS,
                                  double gmstRad);
 
+// The same with the turn already made (siderealTurnOf): the same bits.
+EarthFixedState temeToEarthFixed(const Vector3& positionKm, const Vector3& velocityKmPerS,
+                                 const SiderealTurn& turn);
+
 // Given a place; returns its Earth-fixed position in km.
 Vector3 earthFixedPositionKm(const GeodeticPlace& place);
+
+// What every look from one station takes of it: the place, its Earth-fixed
+// position (km) and the sines and cosines of its geodetic latitude and of its
+// longitude.
+struct StationFrame {
+    GeodeticPlace place;
+    Vector3 siteKm{};
+    double sinLat = 0, cosLat = 1, sinLon = 0, cosLon = 1;
+};
+
+// Given a place; returns its frame, for a caller that looks from it many times.
+StationFrame stationFrameOf(const GeodeticPlace& place);
 
 // Given the satellite's Earth-fixed state and the station; returns azimuth,
 // elevation, range and range rate. A satellite at the station itself gives
 // azimuth, elevation, range and range rate 0.
 LookAngles lookAngles(const EarthFixedState& satellite, const GeodeticPlace& station);
+
+// The same from the station's frame made once (stationFrameOf): the same bits.
+LookAngles lookAngles(const EarthFixedState& satellite, const StationFrame& station);
 
 // Given an Earth-fixed position in km; returns the geodetic latitude,
 // longitude and height above the ellipsoid (iterated to below 1e-12 rad).

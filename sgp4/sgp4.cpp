@@ -1,5 +1,6 @@
 #include "sgp4/sgp4.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -50,6 +51,14 @@ constexpr double rptim = 4.37526908801129966e-3;
 // min; the resonance integrator's step, and half its square
 constexpr double stepMin = 720.0;
 constexpr double halfStepSquared = 259200.0;
+
+// Given an angle (rad); returns std::fmod(x, 2 pi), the remainder with the
+// sign of x. An angle already within one turn is that remainder itself,
+// exactly, and is returned without the call: most of the angles a moment
+// reduces are.
+double withinTurn(double x) {
+    return std::fabs(x) < twoPi ? x : std::fmod(x, twoPi);
+}
 
 // The deep-space quantities that dscom derives at the epoch and dsinit uses.
 struct DeepCommon {
@@ -363,7 +372,17 @@ struct DeepMean {
     double em, argpm, inclm, mm, nodem, nm;
 };
 
-void deepSecular(const Sgp4State& s, double t, DeepMean& m, ResonanceSteps* steps) {
+// The resonance integrator's derivatives at one of its points.
+struct ResonanceRates {
+    double xndt;   // rad/min^2; of the mean motion
+    double xldot;  // rad/min; of the longitude
+    double xnddt;  // rad/min^3; the mean motion's second derivative
+};
+
+// Given a resonant state and the integrator's point (min from the epoch, the
+// mean motion in rad/min and the longitude in rad there); returns the
+// derivatives the resonance terms give there.
+ResonanceRates resonanceRates(const Sgp4State& s, double atime, double xni, double xli) {
     constexpr double fasx2 = 0.13130908;
     constexpr double fasx4 = 2.8843198;
     constexpr double fasx6 = 0.37448087;
@@ -373,6 +392,36 @@ void deepSecular(const Sgp4State& s, double t, DeepMean& m, ResonanceSteps* step
     constexpr double g52 = 1.0508330;
     constexpr double g54 = 4.4108898;
 
+    ResonanceRates r{};
+    if (s.irez != 2) {
+        r.xndt = s.del1 * std::sin(xli - fasx2) + s.del2 * std::sin(2.0 * (xli - fasx4)) +
+                 s.del3 * std::sin(3.0 * (xli - fasx6));
+        r.xldot = xni + s.xfact;
+        r.xnddt = s.del1 * std::cos(xli - fasx2) + 2.0 * s.del2 * std::cos(2.0 * (xli - fasx4)) +
+                  3.0 * s.del3 * std::cos(3.0 * (xli - fasx6));
+        r.xnddt = r.xnddt * r.xldot;
+    } else {
+        const double xomi = s.argpo + s.argpdot * atime;
+        const double x2omi = xomi + xomi;
+        const double x2li = xli + xli;
+        r.xndt = s.d2201 * std::sin(x2omi + xli - g22) + s.d2211 * std::sin(xli - g22) +
+                 s.d3210 * std::sin(xomi + xli - g32) + s.d3222 * std::sin(-xomi + xli - g32) +
+                 s.d4410 * std::sin(x2omi + x2li - g44) + s.d4422 * std::sin(x2li - g44) +
+                 s.d5220 * std::sin(xomi + xli - g52) + s.d5232 * std::sin(-xomi + xli - g52) +
+                 s.d5421 * std::sin(xomi + x2li - g54) + s.d5433 * std::sin(-xomi + x2li - g54);
+        r.xldot = xni + s.xfact;
+        r.xnddt =
+            s.d2201 * std::cos(x2omi + xli - g22) + s.d2211 * std::cos(xli - g22) +
+            s.d3210 * std::cos(xomi + xli - g32) + s.d3222 * std::cos(-xomi + xli - g32) +
+            s.d5220 * std::cos(xomi + xli - g52) + s.d5232 * std::cos(-xomi + xli - g52) +
+            2.0 * (s.d4410 * std::cos(x2omi + x2li - g44) + s.d4422 * std::cos(x2li - g44) +
+                   s.d5421 * std::cos(xomi + x2li - g54) + s.d5433 * std::cos(-xomi + x2li - g54));
+        r.xnddt = r.xnddt * r.xldot;
+    }
+    return r;
+}
+
+void deepSecular(const Sgp4State& s, double t, DeepMean& m, ResonanceSteps* steps) {
     const double theta = std::fmod(s.gsto + t * rptim, twoPi);
     m.em += s.dedt * t;
     m.inclm += s.didt * t;
@@ -383,61 +432,41 @@ void deepSecular(const Sgp4State& s, double t, DeepMean& m, ResonanceSteps* step
         return;
 
     // Euler-Maclaurin steps of 720 minutes from the epoch towards t, then a
-    // Taylor step over the rest. Carrying the steps on from an earlier call's
-    // last one on the same side of the epoch, and not beyond t, takes the very
-    // same steps as starting from the epoch, so the result is the same to the
-    // last bit.
-    double atime = 0.0;
-    double xni = s.noUnkozai;
-    double xli = s.xlamo;
-    if (steps && steps->known && steps->atime * t > 0.0 &&
-        std::fabs(steps->atime) <= std::fabs(t)) {
-        atime = steps->atime;
-        xni = steps->xni;
-        xli = steps->xli;
+    // Taylor step over the rest. Going on from a point an earlier call
+    // reached on the same side of the epoch, and not beyond t, takes the very
+    // same steps as starting from the epoch, and the derivatives kept there
+    // are the ones the point gives, so the result is the same to the last bit.
+    std::vector<ResonancePoint>* points = nullptr;
+    if (steps)
+        points = t > 0.0 ? &steps->ahead : &steps->behind;
+    ResonancePoint at;
+    std::size_t k = 0;
+    if (points && !points->empty()) {
+        k = std::min(points->size() - 1, static_cast<std::size_t>(std::fabs(t) / stepMin));
+        while (k > 0 && std::fabs((*points)[k].atime) > std::fabs(t)) --k;
+        at = (*points)[k];
+    } else {
+        at.xni = s.noUnkozai;
+        at.xli = s.xlamo;
+        const ResonanceRates rates = resonanceRates(s, at.atime, at.xni, at.xli);
+        at.xndt = rates.xndt, at.xldot = rates.xldot, at.xnddt = rates.xnddt;
+        if (points)
+            points->push_back(at);
     }
     const double delt = t > 0.0 ? stepMin : -stepMin;
-    double xndt = 0.0, xldot = 0.0, xnddt = 0.0, ft = 0.0;
-    for (;;) {
-        if (s.irez != 2) {
-            xndt = s.del1 * std::sin(xli - fasx2) + s.del2 * std::sin(2.0 * (xli - fasx4)) +
-                   s.del3 * std::sin(3.0 * (xli - fasx6));
-            xldot = xni + s.xfact;
-            xnddt = s.del1 * std::cos(xli - fasx2) + 2.0 * s.del2 * std::cos(2.0 * (xli - fasx4)) +
-                    3.0 * s.del3 * std::cos(3.0 * (xli - fasx6));
-            xnddt = xnddt * xldot;
-        } else {
-            const double xomi = s.argpo + s.argpdot * atime;
-            const double x2omi = xomi + xomi;
-            const double x2li = xli + xli;
-            xndt = s.d2201 * std::sin(x2omi + xli - g22) + s.d2211 * std::sin(xli - g22) +
-                   s.d3210 * std::sin(xomi + xli - g32) + s.d3222 * std::sin(-xomi + xli - g32) +
-                   s.d4410 * std::sin(x2omi + x2li - g44) + s.d4422 * std::sin(x2li - g44) +
-                   s.d5220 * std::sin(xomi + xli - g52) + s.d5232 * std::sin(-xomi + xli - g52) +
-                   s.d5421 * std::sin(xomi + x2li - g54) + s.d5433 * std::sin(-xomi + x2li - g54);
-            xldot = xni + s.xfact;
-            xnddt = s.d2201 * std::cos(x2omi + xli - g22) + s.d2211 * std::cos(xli - g22) +
-                    s.d3210 * std::cos(xomi + xli - g32) + s.d3222 * std::cos(-xomi + xli - g32) +
-                    s.d5220 * std::cos(xomi + xli - g52) + s.d5232 * std::cos(-xomi + xli - g52) +
-                    2.0 * (s.d4410 * std::cos(x2omi + x2li - g44) + s.d4422 * std::cos(x2li - g44) +
-                           s.d5421 * std::cos(xomi + x2li - g54) +
-                           s.d5433 * std::cos(-xomi + x2li - g54));
-            xnddt = xnddt * xldot;
-        }
-        if (std::fabs(t - atime) < stepMin) {
-            ft = t - atime;
-            break;
-        }
-        xli = xli + xldot * delt + xndt * halfStepSquared;
-        xni = xni + xndt * delt + xnddt * halfStepSquared;
-        atime = atime + delt;
+    while (std::fabs(t - at.atime) >= stepMin) {
+        at.xli = at.xli + at.xldot * delt + at.xndt * halfStepSquared;
+        at.xni = at.xni + at.xndt * delt + at.xnddt * halfStepSquared;
+        at.atime = at.atime + delt;
+        const ResonanceRates rates = resonanceRates(s, at.atime, at.xni, at.xli);
+        at.xndt = rates.xndt, at.xldot = rates.xldot, at.xnddt = rates.xnddt;
+        ++k;
+        if (points && k == points->size())
+            points->push_back(at);
     }
-    if (steps && atime != 0.0) {
-        steps->known = true;
-        steps->atime = atime;
-        steps->xni = xni;
-        steps->xli = xli;
-    }
+    const double ft = t - at.atime;
+    const double xni = at.xni, xli = at.xli;
+    const double xndt = at.xndt, xldot = at.xldot, xnddt = at.xnddt;
     m.nm = xni + xndt * ft + xnddt * ft * ft * 0.5;
     const double xl = xli + xldot * ft + xndt * ft * ft * 0.5;
     if (s.irez != 1)
@@ -454,6 +483,8 @@ void deepSecular(const Sgp4State& s, double t, DeepMean& m, ResonanceSteps* step
 // inclination.
 struct Perturbed {
     double ep, inclp, nodep, argpp, mp;
+    // the sine and cosine of inclp as the periodics leave it
+    double sinip, cosip;
 };
 
 void deepPeriodics(const Sgp4State& s, double t, Perturbed& p) {
@@ -489,6 +520,8 @@ void deepPeriodics(const Sgp4State& s, double t, Perturbed& p) {
     p.ep = p.ep + pe;
     const double sinip = std::sin(p.inclp);
     const double cosip = std::cos(p.inclp);
+    p.sinip = sinip;
+    p.cosip = cosip;
     if (p.inclp >= 0.2) {
         ph = ph / sinip;
         pgh = pgh - cosip * ph;
@@ -505,7 +538,7 @@ void deepPeriodics(const Sgp4State& s, double t, Perturbed& p) {
         const double dbet = -ph * sinop + pinc * cosip * cosop;
         alfdp = alfdp + dalf;
         betdp = betdp + dbet;
-        p.nodep = std::fmod(p.nodep, twoPi);
+        p.nodep = withinTurn(p.nodep);
         double xls = p.mp + p.argpp + cosip * p.nodep;
         const double dls = pl + pgh - pinc * p.nodep * sinip;
         xls = xls + dls;
@@ -587,8 +620,11 @@ std::variant<Sgp4State, Sgp4Error> initialise(const Sgp4Elements& elements) {
     const double adel = ak * (1.0 - del * del - del * (1.0 / 3.0 + 134.0 * del * del / 81.0));
     del = d1 / (adel * adel);
     s.noUnkozai = noKozai / (1.0 + del);
-    const double ao = std::pow(xke / s.noUnkozai, twoThirds);
+    s.ao = std::pow(xke / s.noUnkozai, twoThirds);
+    const double ao = s.ao;
     const double sinio = std::sin(s.inclo);
+    s.sinio = sinio;
+    s.cosio = cosio;
     const double po = ao * omeosq;
     const double con42 = 1.0 - 5.0 * cosio2;
     s.con41 = -con42 - cosio2 - cosio2;
@@ -691,11 +727,18 @@ std::variant<Sgp4State, Sgp4Error> initialise(const Sgp4Elements& elements) {
     return s;
 }
 
-Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch) {
-    return propagate(s, minutesSinceEpoch, nullptr);
-}
+namespace {
 
-Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceSteps* steps) {
+// Earth radii and the sines' bound within which the velocity's factors are
+// finite for certain: see velocityIsFinite.
+constexpr double saneLeastEr = 1.0e-3;
+constexpr double saneMostEr = 1.0e3;
+constexpr double saneSineBound = 1.0e6;
+
+// The model itself; the velocity only where asked for, or where it is needed
+// to tell whether the moment fails (see the end).
+Sgp4Result propagateModel(const Sgp4State& s, double minutesSinceEpoch, ResonanceSteps* steps,
+                          bool withVelocity) {
     const double t = minutesSinceEpoch;
     if (!std::isfinite(t) || std::fabs(t) > maxMinutesFromEpoch)
         return failure(Sgp4Error::invalidInput);
@@ -736,8 +779,9 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
     if (!(nm > 0.0))
         return failure(Sgp4Error::meanMotionNotPositive);
 
-    const double am = std::pow(xke / nm, twoThirds) * tempa * tempa;
-    nm = xke / std::pow(am, 1.5);
+    // Without resonance the mean motion is still the state's own, and so is
+    // its power.
+    const double am = (s.irez == 0 ? s.ao : std::pow(xke / nm, twoThirds)) * tempa * tempa;
     em = em - tempe;
     // Written so that a nan eccentricity fails here too.
     if (!(em < 1.0 && em >= -0.001))
@@ -746,28 +790,32 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
         em = 1.0e-6;
     mm = mm + s.noUnkozai * templ;
     double xlm = mm + argpm + nodem;
-    nodem = std::fmod(nodem, twoPi);
-    argpm = std::fmod(argpm, twoPi);
-    xlm = std::fmod(xlm, twoPi);
-    mm = std::fmod(xlm - argpm - nodem, twoPi);
+    nodem = withinTurn(nodem);
+    argpm = withinTurn(argpm);
+    xlm = withinTurn(xlm);
+    mm = withinTurn(xlm - argpm - nodem);
 
-    Perturbed p{em, inclm, nodem, argpm, mm};
-    double sinip = std::sin(inclm);
-    double cosip = std::cos(inclm);
+    // Near the Earth the inclination is the set's: its sine and cosine are
+    // the state's.
+    Perturbed p{em, inclm, nodem, argpm, mm, s.sinio, s.cosio};
+    double sinip = s.sinio;
+    double cosip = s.cosio;
     double aycof = s.aycof;
     double xlcof = s.xlcof;
     if (s.deepSpace) {
         deepPeriodics(s, t, p);
+        sinip = p.sinip;
+        cosip = p.cosip;
         if (p.inclp < 0.0) {
             p.inclp = -p.inclp;
             p.nodep = p.nodep + pi;
             p.argpp = p.argpp - pi;
+            sinip = std::sin(p.inclp);
+            cosip = std::cos(p.inclp);
         }
         if (!(p.ep >= 0.0 && p.ep <= 1.0))
             return failure(Sgp4Error::perturbedEccentricityOutOfRange);
         // Long-period coefficients on the perturbed inclination.
-        sinip = std::sin(p.inclp);
-        cosip = std::cos(p.inclp);
         aycof = -0.5 * j3oj2 * sinip;
         if (std::fabs(cosip + 1.0) > nearlyMinusOne)
             xlcof = -0.25 * j3oj2 * sinip * (3.0 + 5.0 * cosip) / (1.0 + cosip);
@@ -782,7 +830,7 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
     const double xl = p.mp + p.argpp + p.nodep + temp * xlcof * axnl;
 
     // Kepler's equation for E + omega, Newton steps held to 0.95 rad.
-    const double u = std::fmod(xl - p.nodep, twoPi);
+    const double u = withinTurn(xl - p.nodep);
     double eo1 = u;
     double tem5 = 9999.9;
     double sineo1 = 0.0, coseo1 = 0.0;
@@ -804,8 +852,6 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
     if (!(pl >= 0.0))
         return failure(Sgp4Error::semiLatusRectumNegative);
     const double rl = am * (1.0 - ecose);
-    const double rdotl = std::sqrt(am) * esine / rl;
-    const double rvdotl = std::sqrt(pl) / rl;
     const double betal = std::sqrt(1.0 - el2);
     temp = esine / (1.0 + betal);
     const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
@@ -828,8 +874,6 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
     su = su - 0.25 * temp2 * x7thm1 * sin2u;
     const double xnode = p.nodep + 1.5 * temp2 * cosip * sin2u;
     const double xinc = p.inclp + 1.5 * temp2 * cosip * sinip * cos2u;
-    const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / xke;
-    const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / xke;
 
     // Orientation vectors and the state in TEME.
     const double sinsu = std::sin(su);
@@ -843,23 +887,59 @@ Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceStep
     const double ux = xmx * sinsu + cnod * cossu;
     const double uy = xmy * sinsu + snod * cossu;
     const double uz = sini * sinsu;
-    const double vx = xmx * cossu - cnod * sinsu;
-    const double vy = xmy * cossu - snod * sinsu;
-    const double vz = sini * cossu;
 
     Sgp4Result r;
     const double mr = mrt * earthRadiusKm;
     r.positionKm = {mr * ux, mr * uy, mr * uz};
-    r.velocityKmPerS = {(mvt * ux + rvdot * vx) * velocityKmPerS,
-                        (mvt * uy + rvdot * vy) * velocityKmPerS,
-                        (mvt * uz + rvdot * vz) * velocityKmPerS};
     for (int i = 0; i < 3; ++i) {
-        if (!std::isfinite(r.positionKm[i]) || !std::isfinite(r.velocityKmPerS[i]))
+        if (!std::isfinite(r.positionKm[i]))
             return failure(Sgp4Error::notFinite);
+    }
+    // A velocity that is not finite fails the moment as well. Where the
+    // orbit's lengths lie within saneLeastEr..saneMostEr and the sines within
+    // saneSineBound, every factor of it is finite and bounded (the mean motion
+    // xke / am^1.5, j2 / 2pl, sqrt(am) e sin E / rl, sqrt(pl) / rl, sin 2u and
+    // cos 2u, the unit vectors' shares): it is then finite for certain, and a
+    // caller that needs only the position is spared it.
+    const bool velocityFinite = am >= saneLeastEr && am <= saneMostEr && pl >= saneLeastEr &&
+                                rl >= saneLeastEr && std::fabs(sinu) <= saneSineBound &&
+                                std::fabs(cosu) <= saneSineBound;
+    if (withVelocity || !velocityFinite) {
+        nm = xke / std::pow(am, 1.5);
+        const double rdotl = std::sqrt(am) * esine / rl;
+        const double rvdotl = std::sqrt(pl) / rl;
+        const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / xke;
+        const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / xke;
+        const double vx = xmx * cossu - cnod * sinsu;
+        const double vy = xmy * cossu - snod * sinsu;
+        const double vz = sini * cossu;
+        r.velocityKmPerS = {(mvt * ux + rvdot * vx) * velocityKmPerS,
+                            (mvt * uy + rvdot * vy) * velocityKmPerS,
+                            (mvt * uz + rvdot * vz) * velocityKmPerS};
+        for (int i = 0; i < 3; ++i) {
+            if (!std::isfinite(r.velocityKmPerS[i]))
+                return failure(Sgp4Error::notFinite);
+        }
+        if (!withVelocity)
+            r.velocityKmPerS = {};
     }
     if (mrt < 1.0)
         r.error = Sgp4Error::decayed;
     return r;
+}
+
+}  // namespace
+
+Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch) {
+    return propagateModel(s, minutesSinceEpoch, nullptr, true);
+}
+
+Sgp4Result propagate(const Sgp4State& s, double minutesSinceEpoch, ResonanceSteps* steps) {
+    return propagateModel(s, minutesSinceEpoch, steps, true);
+}
+
+Sgp4Result propagatePosition(const Sgp4State& s, double minutesSinceEpoch, ResonanceSteps* steps) {
+    return propagateModel(s, minutesSinceEpoch, steps, false);
 }
 
 }  // namespace sgp4

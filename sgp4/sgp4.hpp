@@ -12,13 +12,15 @@
 // better). The constants are those of WGS-72, for which the sets are made.
 // Lengths are in km, speeds in km/s, angles in radians, time in minutes from
 // the set's epoch. Positions and velocities are in the TEME frame (true
-// equator, mean equinox of the epoch of the moment). Nothing here prints,
-// allocates or keeps state between calls: `propagate` takes the state as const
-// and may be called for any moment in any order.
+// equator, mean equinox of the epoch of the moment). Nothing here prints or
+// keeps state between calls: `propagate` takes the state as const and may be
+// called for any moment in any order; it allocates only in the integrator's
+// points a caller keeps for it (ResonanceSteps).
 #pragma once
 
 #include <array>
 #include <variant>
+#include <vector>
 
 namespace sgp4 {
 
@@ -96,6 +98,13 @@ struct Sgp4State {
     double ecco = 0, inclo = 0, nodeo = 0, argpo = 0, mo = 0, bstar = 0;
     // rad/min; mean motion with the Kozai form removed
     double noUnkozai = 0;
+    // Earth radii; the mean semi-major axis (xke / noUnkozai)^(2/3). While the
+    // mean motion stays noUnkozai (no resonance) propagate starts from it
+    // instead of taking the power again at every moment.
+    double ao = 0;
+    // sine and cosine of inclo: a near-Earth orbit's inclination does not
+    // change, so its long-period terms take these at every moment
+    double sinio = 0, cosio = 1;
     // near-Earth coefficients
     double aycof = 0, con41 = 0, cc1 = 0, cc4 = 0, cc5 = 0, d2 = 0, d3 = 0, d4 = 0;
     double delmo = 0, eta = 0, argpdot = 0, omgcof = 0, sinmao = 0, t2cof = 0, t3cof = 0;
@@ -132,20 +141,38 @@ std::variant<Sgp4State, Sgp4Error> initialise(const Sgp4Elements& elements);
 // point lies inside the Earth); for every other error they are zero.
 Sgp4Result propagate(const Sgp4State& state, double minutesSinceEpoch);
 
-// Where the resonance integrator of a 12-hour or 24-hour orbit last stood:
-// a caller that asks one state for many moments keeps one of these beside
-// it, and each call carries the 720-minute steps on from there instead of
-// from the epoch. The result is the same to the last bit as without it; it
-// only saves the steps. For one state and one thread at a time.
-struct ResonanceSteps {
-    bool known = false;
-    double atime = 0;  // min from the epoch, a whole number of steps
+// The resonance integrator of a 12-hour or 24-hour orbit at one of its
+// points, a whole number of 720-minute steps from the epoch.
+struct ResonancePoint {
+    double atime = 0;  // min from the epoch
     double xni = 0;    // rad/min; the integrated mean motion there
     double xli = 0;    // rad; the integrated longitude there
+    // The derivatives there, as the step from that point takes them.
+    double xndt = 0;   // rad/min^2; of the mean motion
+    double xldot = 0;  // rad/min; of the longitude
+    double xnddt = 0;  // rad/min^3; the mean motion's second derivative
+};
+
+// The integrator's points one state has reached: a caller that asks it for
+// many moments keeps one of these beside it, and each call goes on from the
+// last point before its moment instead of stepping from the epoch, forward
+// or back. The result is the same to the last bit as without it; it only
+// saves the steps. The points are kept as they are reached (48 bytes for
+// every 12 hours from the epoch). For one state and one thread at a time.
+struct ResonanceSteps {
+    std::vector<ResonancePoint> ahead;   // [k]: k steps after the epoch ([0] the epoch)
+    std::vector<ResonancePoint> behind;  // [k]: k steps before it
 };
 
 // The same with the integrator carried on in `steps` (may be null).
 Sgp4Result propagate(const Sgp4State& state, double minutesSinceEpoch, ResonanceSteps* steps);
+
+// The same without the velocity, for a caller that needs only the position:
+// the position and the error are those of propagate to the last bit (a
+// moment whose velocity would not be finite fails here too); the velocity is
+// left zero.
+Sgp4Result propagatePosition(const Sgp4State& state, double minutesSinceEpoch,
+                             ResonanceSteps* steps);
 
 // Given a Julian date on the UT1 scale (the kit passes UTC); returns the
 // Greenwich mean sidereal time in radians, 0..2 pi, by the IAU 1982 formula

@@ -2,9 +2,10 @@
 # Runs two builds of zelplan over the same cases and says whether every
 # output is the same byte for byte: standard output, standard error, the exit
 # status, the sky charts and the overview written (the calendar's time stamp aside). The cases: the nine sets of the small
-# bulletin at two stations (one in SGP4 mode), over several windows and
+# bulletin at three stations (one in SGP4 mode), over several windows and
 # minimum elevations, in every form (table, CSV, JSON, calendar, --jetzt),
-# and batches of nine sets from the large bulletin.
+# and batches of nine sets from the large bulletin, with the kit's model and
+# in SGP4 mode.
 # Usage: compare_outputs.sh OLD_ZELPLAN NEW_ZELPLAN [DATA_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -52,10 +53,7 @@ setup south "$data/small_lf.tle" $'LAENGE: -70.6\r\nBREITE: -33.4\r\nZEITZONE: 0
 setup sgp4 "$data/small_lf.tle" $'LAENGE: 11.5\r\nBREITE: 48.15\r\nZEITZONE: 0\r\nBAHNMODELL: SGP4\r\n'
 for dir in small south sgp4; do
     for from in '2018-01-21 00:00:00' '2018-01-19 13:47:11' '2018-03-02 06:00:00'; do
-        # SGP4 mode looks at every second of a long window: short ones there.
-        hourList="1 24 240 744"
-        [ "$dir" = sgp4 ] && hourList="1 24"
-        for hours in $hourList; do
+        for hours in 1 24 240 744; do
             for min in 0 10 45; do
                 compare "$work/$dir" --von "$from" --stunden "$hours" --min-elevation "$min"
             done
@@ -67,7 +65,7 @@ for dir in small south sgp4; do
         compare "$work/$dir" 4 7 --von "$from" --stunden 48 --min-elevation 5
         compare "$work/$dir" 4 --von "$from" --stunden 24 --himmel sky
         compare "$work/$dir" --von "$from" --stunden 24 --uebersicht sky/tag.png
-        [ "$dir" = sgp4 ] || compare "$work/$dir" --von "$from" --stunden 240 --uebersicht sky/zehn.png
+        compare "$work/$dir" --von "$from" --stunden 240 --uebersicht sky/zehn.png
     done
 done
 # Batches of nine sets from the large bulletin (three lines a set).
@@ -76,10 +74,15 @@ for first in 1 100 500 1000 1500 2000 2500 $((total - 8)); do
     name=large$first
     sed -n "$((3 * first - 2)),$((3 * first + 24))p" "$data/large_lf.tle" > "$work/batch.tle"
     setup "$name" "$work/batch.tle" $'LAENGE: 10.0\r\nBREITE: 53.5\r\nZEITZONE: 0\r\n'
+    setup "$name-sgp4" "$work/batch.tle" \
+        $'LAENGE: -70.6\r\nBREITE: -33.4\r\nZEITZONE: 0\r\nBAHNMODELL: SGP4\r\n'
     for from in '2018-01-21 00:00:00' '2022-06-15 00:00:00'; do
-        compare "$work/$name" --von "$from" --stunden 744
-        compare "$work/$name" --von "$from" --stunden 240 --min-elevation 20 --csv
+        for dir in "$name" "$name-sgp4"; do
+            compare "$work/$dir" --von "$from" --stunden 744
+            compare "$work/$dir" --von "$from" --stunden 240 --min-elevation 20 --csv
+        done
     done
+    compare "$work/$name-sgp4" --von '2018-01-19 13:47:11' --stunden 24 --json
 done
 echo "$cases cases, $differ different"
 [ "$differ" = 0 ]

@@ -1,7 +1,9 @@
 // One propagate call: a low orbit (SGP4), a non-resonant deep-space orbit, and
 // the 12-hour and 24-hour resonant ones, whose integrator steps 720 minutes
-// from the epoch on every call, so their cost grows with the time from it.
-// Also initialise, and the look angles of one state.
+// from the epoch on every call, so their cost grows with the time from it;
+// the same with the integrator's points kept between calls, as the pass
+// search keeps them, and the position alone (propagatePosition). Also
+// initialise, and the look angles of one state.
 #include <benchmark/benchmark.h>
 
 #include <numbers>
@@ -75,6 +77,34 @@ void BM_PropagateResonant12hDay10(benchmark::State& state) {
     propagateFrom(state, molniya, 14400);
 }
 
+// The pass search's way: moments a second apart ten days out, the
+// integrator's points kept from call to call, and the position alone.
+void carriedFrom(benchmark::State& state, const Set& set, double fromMin, bool positionOnly) {
+    const sgp4::Sgp4State s = stateOf(set);
+    sgp4::ResonanceSteps steps;
+    double t = fromMin;
+    for (auto _ : state) {
+        sgp4::Sgp4Result r =
+            positionOnly ? sgp4::propagatePosition(s, t, &steps) : sgp4::propagate(s, t, &steps);
+        benchmark::DoNotOptimize(r);
+        t += 1.0 / 60;
+        if (t > fromMin + 600)
+            t = fromMin;
+    }
+}
+void BM_CarriedResonant12hDay10(benchmark::State& state) {
+    carriedFrom(state, molniya, 14400, false);
+}
+void BM_CarriedResonant24hDay10(benchmark::State& state) {
+    carriedFrom(state, meteosat, 14400, false);
+}
+void BM_PositionNearEarth(benchmark::State& state) {
+    carriedFrom(state, iss, 0, true);
+}
+void BM_PositionResonant12hDay10(benchmark::State& state) {
+    carriedFrom(state, molniya, 14400, true);
+}
+
 void BM_InitialiseNearEarth(benchmark::State& state) {
     const sgp4::Sgp4Elements e = elementsOf(iss);
     for (auto _ : state) benchmark::DoNotOptimize(sgp4::initialise(e));
@@ -101,6 +131,10 @@ BENCHMARK(BM_PropagateDeepSpace);
 BENCHMARK(BM_PropagateResonant12h);
 BENCHMARK(BM_PropagateResonant24h);
 BENCHMARK(BM_PropagateResonant12hDay10);
+BENCHMARK(BM_CarriedResonant12hDay10);
+BENCHMARK(BM_CarriedResonant24hDay10);
+BENCHMARK(BM_PositionNearEarth);
+BENCHMARK(BM_PositionResonant12hDay10);
 BENCHMARK(BM_InitialiseNearEarth);
 BENCHMARK(BM_InitialiseDeepSpace);
 BENCHMARK(BM_SightFromTeme);

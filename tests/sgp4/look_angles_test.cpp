@@ -195,6 +195,13 @@ TEST(LookAngles, AgreeWithPythonSgp4TurnedTopocentric) {
     }
     ASSERT_EQ(states.size(), 9u);
 
+    // The pass search's way to the same numbers: the station's frame and the
+    // sidereal turn made once, a resonant orbit's integrator carried on from
+    // moment to moment; it must give the same bits.
+    std::vector<sgp4::StationFrame> frames;
+    for (const GeodeticPlace& place : stations) frames.push_back(sgp4::stationFrameOf(place));
+    std::vector<sgp4::ResonanceSteps> steps(states.size());
+
     std::map<int, int> above, below;
     for (const Reference& ref : refs) {
         SCOPED_TRACE("set " + std::to_string(ref.set) + " station " + std::to_string(ref.station) +
@@ -217,6 +224,19 @@ TEST(LookAngles, AgreeWithPythonSgp4TurnedTopocentric) {
         EXPECT_NEAR(seen.subPoint.latitudeDeg, ref.latDeg, 1e-6);
         EXPECT_NEAR(std::remainder(seen.subPoint.longitudeEastDeg - ref.lonDeg, 360.0), 0.0, 1e-6);
         EXPECT_NEAR(seen.subPoint.heightKm, ref.heightKm, 1e-3);
+        const sgp4::Sgp4Result carried =
+            sgp4::propagate(states[ref.set], ref.minutes, &steps[ref.set]);
+        EXPECT_EQ(carried.positionKm, got.positionKm);
+        EXPECT_EQ(carried.velocityKmPerS, got.velocityKmPerS);
+        const sgp4::EarthFixedState fixed =
+            sgp4::temeToEarthFixed(got.positionKm, got.velocityKmPerS,
+                                   sgp4::siderealTurnOf(sgp4::greenwichMeanSiderealRad(ref.jd)));
+        const sgp4::LookAngles fromFrame = sgp4::lookAngles(fixed, frames[ref.station]);
+        EXPECT_EQ(fromFrame.azimuthDeg, seen.look.azimuthDeg);
+        EXPECT_EQ(fromFrame.elevationDeg, seen.look.elevationDeg);
+        EXPECT_EQ(fromFrame.rangeKm, seen.look.rangeKm);
+        EXPECT_EQ(fromFrame.rangeRateKmPerS, seen.look.rangeRateKmPerS);
+        EXPECT_EQ(frames[ref.station].siteKm, sgp4::earthFixedPositionKm(stations[ref.station]));
         ++(ref.elDeg > 0 ? above : below)[ref.set];
     }
     // The moments hold passes and the time between them: every set is seen

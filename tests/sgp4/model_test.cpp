@@ -128,7 +128,12 @@ TEST(Propagate, CarriedResonanceStepsGiveTheSameBits) {
                     << set.name << " t " << t;
             }
         }
-        EXPECT_TRUE(steps.known) << set.name;
+        // Both sides of the epoch were reached and kept, the epoch first.
+        ASSERT_FALSE(steps.ahead.empty()) << set.name;
+        ASSERT_FALSE(steps.behind.empty()) << set.name;
+        EXPECT_EQ(steps.ahead.front().atime, 0.0) << set.name;
+        EXPECT_EQ(steps.behind.back().atime, -720.0 * static_cast<double>(steps.behind.size() - 1))
+            << set.name;
     }
 }
 

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "tests/astro/iau_sidereal.hpp"
 #include "tracker/model/attitude.hpp"
 #include "tracker/model/calendar.hpp"
+#include "tracker/model/sgp4model.hpp"
 #include "tracker/model/sun.hpp"
 
 namespace {
@@ -311,6 +313,40 @@ TEST(ComputePosition, TurnsTheEarthByTheMeanSiderealAngle) {
         // 0.005 for the printed rounding; the table's values and the linear
         // angle part by up to 0.005 more.
         EXPECT_NEAR(obs.subLongitudeDeg, 40, 0.01L) << static_cast<double>(c.epoch);
+    }
+}
+
+// Views of sets asked in turn (as the planner asks one set after another)
+// are each what the set's own state gives, however the sets alternate: a
+// low orbit, a resonant deep-space one and the low one changed by a hair.
+TEST(ViewWithSgp4, SetsAskedInTurnEachSeeTheirOwnState) {
+    ElementSet low = setAtPerigeeOnEpoch(51.6424L, 32.9776L, 0.0003646L, 28.7227L, 15.5419008L);
+    low.epoch = 18020.89808844L;
+    low.bstarPerEarthRadius = 0.38550e-4L;
+    ElementSet molniya = setAtPerigeeOnEpoch(64.078L, 157.854L, 0.7027302L, 282.458L, 2.01383916L);
+    molniya.epoch = 18020.23449352L;
+    molniya.bstarPerEarthRadius = 0.21226e-2L;
+    ElementSet nudged = low;
+    nudged.meanAnomalyDeg = 1e-9L;
+    Station station;
+    station.longitudeDeg = 10;
+    station.latitudeDeg = 53.5L;
+    const ElementSet* order[] = {&low, &low, &molniya, &low, &nudged, &nudged, &molniya, &low};
+    long double day = tracker::epochDayNumber(low);
+    for (const ElementSet* set : order) {
+        day += 0.013L;
+        const auto state = sgp4::initialise(tracker::sgp4ElementsOf(*set));
+        ASSERT_TRUE(std::holds_alternative<sgp4::Sgp4State>(state));
+        const tracker::Sgp4View own =
+            tracker::viewWithSgp4(std::get<sgp4::Sgp4State>(state), station, day);
+        const tracker::Sgp4View asked = tracker::viewWithSgp4(*set, station, day);
+        ASSERT_FALSE(own.error.has_value());
+        ASSERT_FALSE(asked.error.has_value());
+        EXPECT_EQ(asked.sighting.look.azimuthDeg, own.sighting.look.azimuthDeg);
+        EXPECT_EQ(asked.sighting.look.elevationDeg, own.sighting.look.elevationDeg);
+        EXPECT_EQ(asked.sighting.look.rangeKm, own.sighting.look.rangeKm);
+        EXPECT_EQ(asked.sighting.subPoint.latitudeDeg, own.sighting.subPoint.latitudeDeg);
+        EXPECT_EQ(asked.radiusKm, own.radiusKm);
     }
 }
 

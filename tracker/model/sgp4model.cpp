@@ -1,6 +1,9 @@
 #include "tracker/model/sgp4model.hpp"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "astro/astro.hpp"
 #include "platform/cp437.hpp"
@@ -18,6 +21,39 @@ constexpr long double radPerDeg = astro::pi / 180;
 
 // min; minutes of a day
 constexpr long double minutesPerDay = 1440;
+
+// The elements' fields, to tell one set from another bit for bit.
+std::array<std::uint64_t, 9> bitsOf(const sgp4::Sgp4Elements& e) {
+    return {std::bit_cast<std::uint64_t>(e.epochJd),
+            std::bit_cast<std::uint64_t>(e.epochJdFraction),
+            std::bit_cast<std::uint64_t>(e.bstarPerEarthRadius),
+            std::bit_cast<std::uint64_t>(e.inclinationRad),
+            std::bit_cast<std::uint64_t>(e.raanRad),
+            std::bit_cast<std::uint64_t>(e.eccentricity),
+            std::bit_cast<std::uint64_t>(e.argPerigeeRad),
+            std::bit_cast<std::uint64_t>(e.meanAnomalyRad),
+            std::bit_cast<std::uint64_t>(e.meanMotionRadPerMin)};
+}
+
+// Given elements; the model's state for them (sgp4::initialise), kept for
+// the last elements asked on this thread: the report and the planner ask one
+// set for moment after moment, and the same elements give the same state.
+const std::variant<sgp4::Sgp4State, sgp4::Sgp4Error>& sgp4StateOf(
+    const sgp4::Sgp4Elements& elements) {
+    struct Last {
+        bool known = false;
+        std::array<std::uint64_t, 9> bits{};
+        std::variant<sgp4::Sgp4State, sgp4::Sgp4Error> state = sgp4::Sgp4Error::none;
+    };
+    thread_local Last last;
+    const std::array<std::uint64_t, 9> bits = bitsOf(elements);
+    if (!last.known || last.bits != bits) {
+        last.state = sgp4::initialise(elements);
+        last.bits = bits;
+        last.known = true;
+    }
+    return last.state;
+}
 
 }  // namespace
 
@@ -38,23 +74,42 @@ sgp4::Sgp4Elements sgp4ElementsOf(const ElementSet& set) {
     return elements;
 }
 
-Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber,
-                        sgp4::ResonanceSteps* steps) {
+namespace {
+
+Sgp4Moment momentAt(const sgp4::Sgp4State& state, long double dayNumber,
+                    sgp4::ResonanceSteps* steps, bool withVelocity) {
     Sgp4Moment moment;
     const long double epochJd =
         static_cast<long double>(state.elements.epochJd) + state.elements.epochJdFraction;
     const long double julianDate = dayNumber + julianDateOfDayNumberZero;
-    const sgp4::Sgp4Result result =
-        sgp4::propagate(state, static_cast<double>((julianDate - epochJd) * minutesPerDay), steps);
+    const auto minutes = static_cast<double>((julianDate - epochJd) * minutesPerDay);
+    const sgp4::Sgp4Result result = withVelocity ? sgp4::propagate(state, minutes, steps)
+                                                 : sgp4::propagatePosition(state, minutes, steps);
     if (result.error != sgp4::Sgp4Error::none) {
         moment.error = result.error;
         return moment;
     }
     moment.temePositionKm = result.positionKm;
     moment.temeVelocityKmPerS = result.velocityKmPerS;
-    moment.gmstRad = sgp4::greenwichMeanSiderealRad(static_cast<double>(julianDate));
-    moment.fixed = sgp4::temeToEarthFixed(result.positionKm, result.velocityKmPerS, moment.gmstRad);
+    moment.turn =
+        sgp4::siderealTurnOf(sgp4::greenwichMeanSiderealRad(static_cast<double>(julianDate)));
+    moment.fixed = sgp4::temeToEarthFixed(result.positionKm, result.velocityKmPerS, moment.turn);
+    moment.withVelocity = withVelocity;
+    if (!withVelocity)
+        moment.fixed.velocityKmPerS = {};
     return moment;
+}
+
+}  // namespace
+
+Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber,
+                        sgp4::ResonanceSteps* steps) {
+    return momentAt(state, dayNumber, steps, true);
+}
+
+Sgp4Moment sgp4PositionAt(const sgp4::Sgp4State& state, long double dayNumber,
+                          sgp4::ResonanceSteps* steps) {
+    return momentAt(state, dayNumber, steps, false);
 }
 
 sgp4::GeodeticPlace sgp4StationPlace(const Station& station) {
@@ -77,7 +132,7 @@ Sgp4View viewWithSgp4(const sgp4::Sgp4State& state, const Station& station, long
 }
 
 Sgp4View viewWithSgp4(const ElementSet& set, const Station& station, long double dayNumber) {
-    const auto state = sgp4::initialise(sgp4ElementsOf(set));
+    const auto& state = sgp4StateOf(sgp4ElementsOf(set));
     if (const auto* error = std::get_if<sgp4::Sgp4Error>(&state)) {
         Sgp4View view;
         view.error = *error;

@@ -29,13 +29,15 @@ sgp4::Sgp4Elements sgp4ElementsOf(const ElementSet& set);
 
 // The model's state at one moment: TEME position (km) and velocity (km/s),
 // the same turned to Earth-fixed axes (velocity relative to the rotating
-// Earth) and the sidereal angle that turned it (rad); or the model's error.
+// Earth) and the turn by the sidereal angle that did it, for a caller that
+// turns more vectors; or the model's error.
 struct Sgp4Moment {
     std::optional<sgp4::Sgp4Error> error;  // none: the fields below hold
     sgp4::Vector3 temePositionKm{};
     sgp4::Vector3 temeVelocityKmPerS{};
     sgp4::EarthFixedState fixed;
-    double gmstRad = 0;
+    sgp4::SiderealTurn turn;
+    bool withVelocity = true;  // false: both velocities are left zero (sgp4PositionAt)
 };
 
 // Given a state from the set (sgp4ElementsOf) and the moment as a day number
@@ -44,6 +46,12 @@ struct Sgp4Moment {
 // call (sgp4::ResonanceSteps): the same result, fewer steps.
 Sgp4Moment sgp4MomentAt(const sgp4::Sgp4State& state, long double dayNumber,
                         sgp4::ResonanceSteps* steps = nullptr);
+
+// The same without the velocities (sgp4::propagatePosition), for a caller
+// that needs only where the satellite is: the positions, the turn and the
+// error are sgp4MomentAt's to the last bit.
+Sgp4Moment sgp4PositionAt(const sgp4::Sgp4State& state, long double dayNumber,
+                          sgp4::ResonanceSteps* steps = nullptr);
 
 // Given the station; its place on the ellipsoid as the look angles take it.
 sgp4::GeodeticPlace sgp4StationPlace(const Station& station);

@@ -1084,15 +1084,20 @@ constexpr long double radPerDegExact = pi / 180;
 // What the looks and the envelope of one set and one station share.
 struct Sgp4Geometry {
     sgp4::Sgp4State state;
-    sgp4::GeodeticPlace place;
-    sgp4::Vector3 siteKm{};                                 // Earth-fixed
-    std::array<double, 3> stationUnit{};                    // Earth-fixed, from the Earth's centre
-    double sinLat = 0, cosLat = 0, sinLon = 0, cosLon = 0;  // geodetic
+    // the station's place, its Earth-fixed position and the sines and
+    // cosines of its latitude (geodetic) and longitude, as every look takes them
+    sgp4::StationFrame frame;
+    std::array<double, 3> stationUnit{};  // Earth-fixed, from the Earth's centre
     double stationRadiusEr = 1;
     double tiltRad = 0;  // between the geodetic zenith and the radius
-    // Where a resonant orbit's integrator stood at the last look: the same
+    // The points a resonant orbit's integrator has reached: the same
     // results, fewer steps. A model is asked from one thread only.
     mutable sgp4::ResonanceSteps steps;
+    // The last second asked and the model's state then: the search often
+    // takes the exact look at the second it has just looked at leanly.
+    mutable bool lastKnown = false;
+    mutable UtcSecond lastSecond = 0;
+    mutable Sgp4Moment last;
 };
 
 long double dayNumberOf(UtcSecond second) {
@@ -1130,20 +1135,29 @@ constexpr long double sgp4ExactJitterDeg = 1e-6L;
 Sgp4Geometry sgp4GeometryOf(const sgp4::Sgp4State& state, const Station& station) {
     Sgp4Geometry geometry;
     geometry.state = state;
-    geometry.place = sgp4StationPlace(station);
-    geometry.siteKm = sgp4::earthFixedPositionKm(geometry.place);
-    const sgp4::Vector3& site = geometry.siteKm;
+    geometry.frame = sgp4::stationFrameOf(sgp4StationPlace(station));
+    const sgp4::Vector3& site = geometry.frame.siteKm;
     const double siteKm = std::hypot(site[0], site[1], site[2]);
     for (std::size_t i = 0; i < 3; ++i) geometry.stationUnit[i] = site[i] / siteKm;
-    const double lat = geometry.place.latitudeDeg * static_cast<double>(radPerDegExact);
-    const double lon = geometry.place.longitudeEastDeg * static_cast<double>(radPerDegExact);
-    geometry.sinLat = std::sin(lat);
-    geometry.cosLat = std::cos(lat);
-    geometry.sinLon = std::sin(lon);
-    geometry.cosLon = std::cos(lon);
+    const double lat = geometry.frame.place.latitudeDeg * static_cast<double>(radPerDegExact);
     geometry.stationRadiusEr = siteKm / static_cast<double>(earthRadiusKm);
     geometry.tiltRad = std::fabs(lat - std::asin(site[2] / siteKm));
     return geometry;
+}
+
+// Given the geometry, a second and whether the velocities are needed; the
+// model's state then (sgp4MomentAt, or sgp4PositionAt without them), taken
+// from the last one asked where it is the same second and holds enough.
+const Sgp4Moment& sgp4MomentOf(const Sgp4Geometry& geometry, UtcSecond second, bool withVelocity) {
+    if (!geometry.lastKnown || geometry.lastSecond != second ||
+        (withVelocity && !geometry.last.withVelocity)) {
+        geometry.last = withVelocity
+                            ? sgp4MomentAt(geometry.state, dayNumberOf(second), &geometry.steps)
+                            : sgp4PositionAt(geometry.state, dayNumberOf(second), &geometry.steps);
+        geometry.lastSecond = second;
+        geometry.lastKnown = true;
+    }
+    return geometry.last;
 }
 
 // The lean look: elevation, radius and range as the exact look has them
@@ -1156,15 +1170,17 @@ LeanLook sgp4LeanLook(const Sgp4Geometry* geometry, UtcSecond second, bool withP
     LeanLook lean{nan, 0, nan, 0, 0, 0, 0, 0};
     if (!geometry)
         return lean;
-    const Sgp4Moment moment = sgp4MomentAt(geometry->state, dayNumberOf(second), &geometry->steps);
+    // The velocity only for the orbit's plane.
+    const Sgp4Moment& moment = sgp4MomentOf(*geometry, second, withPlace);
     if (moment.error)
         return lean;
     const auto radiusKm = static_cast<double>(earthRadiusKm);
     const sgp4::Vector3& p = moment.fixed.positionKm;
-    const sgp4::Vector3& site = geometry->siteKm;
+    const sgp4::StationFrame& frame = geometry->frame;
+    const sgp4::Vector3& site = frame.siteKm;
     const double rho[3] = {p[0] - site[0], p[1] - site[1], p[2] - site[2]};
-    const double sinLat = geometry->sinLat, cosLat = geometry->cosLat;
-    const double sinLon = geometry->sinLon, cosLon = geometry->cosLon;
+    const double sinLat = frame.sinLat, cosLat = frame.cosLat;
+    const double sinLon = frame.sinLon, cosLon = frame.cosLon;
     // The horizon's axes as the exact look takes them.
     const double east = -sinLon * rho[0] + cosLon * rho[1];
     const double north = -sinLat * cosLon * rho[0] - sinLat * sinLon * rho[1] + cosLat * rho[2];
@@ -1194,8 +1210,8 @@ LeanLook sgp4LeanLook(const Sgp4Geometry* geometry, UtcSecond second, bool withP
     if (!(nLength > 0))
         return lean;
     for (double& c : n) c /= nLength;
-    const double cg = std::cos(moment.gmstRad);
-    const double sg = std::sin(moment.gmstRad);
+    const double cg = moment.turn.cosGmst;
+    const double sg = moment.turn.sinGmst;
     const std::array<double, 3> st = {cg * s[0] - sg * s[1], sg * s[0] + cg * s[1], s[2]};
     const double across = n[0] * st[0] + n[1] * st[1] + n[2] * st[2];
     lean.planeAngleRad = std::asin(std::min(1.0, std::fabs(across)));
@@ -1232,8 +1248,7 @@ OrbitEnvelope sgp4Envelope(const Sgp4Geometry& geometry, UtcSecond first, UtcSec
     double lastSpeed = 0, lastPerigeeRate = 0, lastApogeeRate = 0;
     double speedJump = 0, perigeeRateJump = 0, apogeeRateJump = 0;
     for (UtcSecond second = first;; second = std::min(second + sgp4EnvelopeStepSeconds, last)) {
-        const Sgp4Moment moment =
-            sgp4MomentAt(geometry.state, dayNumberOf(second), &geometry.steps);
+        const Sgp4Moment& moment = sgp4MomentOf(geometry, second, true);
         if (moment.error)
             return {};
         const sgp4::Vector3& r = moment.temePositionKm;
@@ -1371,11 +1386,11 @@ PassModel sgp4PassModel(const ElementSet& set, const Station& station) {
         sighting.point.azimuthDeg = std::numeric_limits<long double>::quiet_NaN();
         if (!geometry)
             return sighting;
-        const Sgp4Moment moment =
-            sgp4MomentAt(geometry->state, dayNumberOf(second), &geometry->steps);
+        // Azimuth and elevation do not depend on the velocity.
+        const Sgp4Moment& moment = sgp4MomentOf(*geometry, second, false);
         if (moment.error)
             return sighting;
-        const sgp4::LookAngles look = sgp4::lookAngles(moment.fixed, geometry->place);
+        const sgp4::LookAngles look = sgp4::lookAngles(moment.fixed, geometry->frame);
         sighting.point.azimuthDeg = look.azimuthDeg;
         sighting.point.elevationDeg = look.elevationDeg;
         const sgp4::Vector3& r = moment.temePositionKm;
