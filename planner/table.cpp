@@ -1,4 +1,8 @@
+#include <charconv>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "common/numbers.hpp"
 #include "planner/fields.hpp"
@@ -18,38 +22,64 @@ namespace {
 constexpr std::size_t nameWidth = 12;
 constexpr std::size_t durationWidth = 6;
 
-std::string padded(std::string text, std::size_t width, bool right = false) {
+// `text` into `width` columns of `line`: cut to the width, else filled
+// with blanks after it, or before it where `right`.
+void appendPadded(std::string& line, std::string_view text, std::size_t width, bool right = false) {
     if (text.size() > width)
-        text.resize(width);
-    const std::string fill(width - text.size(), ' ');
-    return right ? fill + text : text + fill;
+        text = text.substr(0, width);
+    if (right)
+        line.append(width - text.size(), ' ');
+    line += text;
+    if (!right)
+        line.append(width - text.size(), ' ');
 }
 
-std::string whole(long double value, std::size_t width) {
-    return padded(common::formatFixed(value, 0), width, true);
+// A value rounded to whole units, right-aligned in `width` columns.
+void appendWhole(std::string& line, long double value, std::size_t width) {
+    appendPadded(line, common::formatFixed(value, 0), width, true);
 }
 
 // A time and an azimuth, or dashes where the moment lies beyond the followed span.
-std::string momentColumns(const std::optional<tracker::TrackPoint>& point) {
-    if (!point)
-        return "--:--   -";
-    return clockText(point->second, false) + " " + whole(shownAzimuthDeg(point->azimuthDeg, 0), 3);
+void appendMoment(std::string& line, const std::optional<tracker::TrackPoint>& point) {
+    if (!point) {
+        line += "--:--   -";
+        return;
+    }
+    line += clockText(point->second, false);
+    line += ' ';
+    appendWhole(line, shownAzimuthDeg(point->azimuthDeg, 0), 3);
+}
+
+// The digits of a count (not negative), as printf's %lld gives them.
+void appendCount(std::string& text, long long value, int leastDigits = 1) {
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    for (auto n = end.ptr - digits; n < leastDigits; ++n) text += '0';
+    text.append(digits, end.ptr);
 }
 
 // mm:ss; from `hoursFromMinutes` minutes on (passes of high orbits) whole
 // hours, "17h".
 std::string durationText(tracker::UtcSecond seconds, long long hoursFromMinutes = 1000) {
-    char text[48];
-    if (seconds >= hoursFromMinutes * 60)
-        std::snprintf(text, sizeof text, "%lldh", static_cast<long long>(seconds / secondsPerHour));
-    else
-        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
-                      static_cast<long long>(seconds % 60));
+    std::string text;
+    if (seconds >= hoursFromMinutes * 60) {
+        appendCount(text, static_cast<long long>(seconds / secondsPerHour));
+        text += 'h';
+    } else {
+        appendCount(text, static_cast<long long>(seconds / 60));
+        text += ':';
+        appendCount(text, static_cast<long long>(seconds % 60), 2);
+    }
     return text;
 }
 
+// One row of the table, written into one string: the table has a row for
+// every pass of every slot, thousands over a month.
 std::string rowLine(const PlanRow& row, const PlanSpan& span) {
-    std::string line = padded(platform::printable(shortName(row.satelliteName)), nameWidth) + " ";
+    std::string line;
+    line.reserve(96);
+    appendPadded(line, platform::printable(shortName(row.satelliteName)), nameWidth);
+    line += ' ';
     if (row.kind == RowKind::NeverRises) {
         line += "kein Durchgang über "_cp437;
         line += elevationText(span.minElevationDeg);
@@ -59,23 +89,40 @@ std::string rowLine(const PlanRow& row, const PlanSpan& span) {
     const tracker::Pass& pass = row.pass;
     const tracker::TrackPoint& tca = pass.tca;
     const bool never = row.kind == RowKind::NeverSets;
-    line += dateText(pass.aos ? pass.aos->second : tca.second, false) + " ";
-    line += never ? std::string("immer    ") : momentColumns(pass.aos);
-    line += " " + clockText(tca.second, false) + " " + whole(tca.elevationDeg, 2) + " " +
-            whole(shownAzimuthDeg(tca.azimuthDeg, 0), 3) + " ";
-    line += never ? std::string("sichtbar ") : momentColumns(pass.los);
-    line += " ";
+    line += dateText(pass.aos ? pass.aos->second : tca.second, false);
+    line += ' ';
     if (never)
-        line += padded("-", durationWidth, true);
-    else if (pass.aos && pass.los)
-        line += padded(durationText(pass.los->second - pass.aos->second), durationWidth, true);
+        line += "immer    ";
     else
-        line += padded(">" + durationText(pass.lastSecond - pass.firstSecond, 100), durationWidth,
-                       true);
-    line += " " + padded(std::to_string(row.orbitNumber), 6, true) + " ";
-    line += padded(illuminationText(row), 7) + " ";
-    const std::optional<long double> squint = squintDeg(row);
-    line += squint ? whole(*squint, 3) : std::string(3, ' ');
+        appendMoment(line, pass.aos);
+    line += ' ';
+    line += clockText(tca.second, false);
+    line += ' ';
+    appendWhole(line, tca.elevationDeg, 2);
+    line += ' ';
+    appendWhole(line, shownAzimuthDeg(tca.azimuthDeg, 0), 3);
+    line += ' ';
+    if (never)
+        line += "sichtbar ";
+    else
+        appendMoment(line, pass.los);
+    line += ' ';
+    if (never)
+        appendPadded(line, "-", durationWidth, true);
+    else if (pass.aos && pass.los)
+        appendPadded(line, durationText(pass.los->second - pass.aos->second), durationWidth, true);
+    else
+        appendPadded(line, ">" + durationText(pass.lastSecond - pass.firstSecond, 100),
+                     durationWidth, true);
+    line += ' ';
+    appendPadded(line, std::to_string(row.orbitNumber), 6, true);
+    line += ' ';
+    appendPadded(line, illuminationText(row), 7);
+    line += ' ';
+    if (const std::optional<long double> squint = squintDeg(row))
+        appendWhole(line, *squint, 3);
+    else
+        line.append(3, ' ');
     line += row.crossesStop && *row.crossesStop ? " *" : "  ";
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line;
