@@ -1,6 +1,7 @@
 #include "planner/plan.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <thread>
@@ -107,13 +108,19 @@ std::vector<PlanRow> buildPlan(const tracker::Station& station,
                                const PlanSpan& span,
                                const std::optional<tracker::RotorTravel>& travel,
                                const tracker::FrequencyFile& frequencies) {
-    // Each satellite's search stands alone: one thread a slot.
+    // Each satellite's search stands alone: the slots are shared out among
+    // as many threads as the machine has processors (a thread more than that
+    // only costs its start and cold caches), each taking the next slot left.
     std::vector<std::vector<PlanRow>> perSlot(slots.size());
     {
+        const std::size_t workers =
+            std::min<std::size_t>(slots.size(), std::max(1U, std::thread::hardware_concurrency()));
+        std::atomic<std::size_t> nextSlot{0};
         std::vector<std::jthread> searches;
-        for (std::size_t i = 0; i < slots.size(); ++i)
-            searches.emplace_back([&, i] {
-                perSlot[i] = slotRows(station, table, slots[i], span, travel, frequencies);
+        for (std::size_t w = 0; w < workers; ++w)
+            searches.emplace_back([&] {
+                for (std::size_t i = nextSlot++; i < slots.size(); i = nextSlot++)
+                    perSlot[i] = slotRows(station, table, slots[i], span, travel, frequencies);
             });
     }
     std::vector<PlanRow> rows;
