@@ -927,6 +927,20 @@ TEST(ZelplanCalendar, APassKeepsItsUidWhateverTheWindow) {
     }
 }
 
+// A calendar's text without its DTSTAMP lines, which name the second of the run.
+std::string withoutTimeStamps(const std::string& text) {
+    std::string kept;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.compare(from, 8, "DTSTAMP:") != 0)
+            kept.append(text, from, end - from);
+        from = end;
+    }
+    return kept;
+}
+
 // cairo and libical are loaded only by the runs that draw or write a
 // calendar. Stand-ins under their sonames (found first through
 // LD_LIBRARY_PATH): a file that is no library at all, and a library without
@@ -1001,8 +1015,9 @@ TEST(ZelplanLibraries, ARunLoadsOnlyWhatItNeedsAndNamesThePackageOfWhatIsMissing
         const std::vector<std::string> lines = linesOf(r.err);
         if (std::string(c.lineStart).empty()) {
             EXPECT_EQ(r.err, "");
-            // The same output as with the real libraries, the chart drawn.
-            EXPECT_EQ(r.out, zelplan(dir, args).out);
+            // The same output as with the real libraries, the chart drawn (a
+            // calendar's DTSTAMP is the second of its run: left out).
+            EXPECT_EQ(withoutTimeStamps(r.out), withoutTimeStamps(zelplan(dir, args).out));
             if (!c.args.empty() && c.args[0] == std::string("--himmel")) {
                 EXPECT_TRUE(dir.exists("bilder/slot1_2018-01-21_190338.png"));
             }
