@@ -1,10 +1,8 @@
 #include "planner/plan.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <map>
-#include <thread>
 
 #include "common/numbers.hpp"
 #include "common/satname.hpp"
@@ -108,21 +106,15 @@ std::vector<PlanRow> buildPlan(const tracker::Station& station,
                                const PlanSpan& span,
                                const std::optional<tracker::RotorTravel>& travel,
                                const tracker::FrequencyFile& frequencies) {
-    // Each satellite's search stands alone: the slots are shared out among
-    // as many threads as the machine has processors (a thread more than that
-    // only costs its start and cold caches), each taking the next slot left.
+    // The slots one after the other, in the calling thread. The most zelplan
+    // plans, nine slots over 744 hours, takes some 40 ms of processor time;
+    // threads would save a few tens of milliseconds of waiting and cost
+    // processor time for their start and cold caches (measured here: 39 ms
+    // in one thread, 50 ms in nine), which is what counts on a small station
+    // computer that runs other station software too.
     std::vector<std::vector<PlanRow>> perSlot(slots.size());
-    {
-        const std::size_t workers =
-            std::min<std::size_t>(slots.size(), std::max(1U, std::thread::hardware_concurrency()));
-        std::atomic<std::size_t> nextSlot{0};
-        std::vector<std::jthread> searches;
-        for (std::size_t w = 0; w < workers; ++w)
-            searches.emplace_back([&] {
-                for (std::size_t i = nextSlot++; i < slots.size(); i = nextSlot++)
-                    perSlot[i] = slotRows(station, table, slots[i], span, travel, frequencies);
-            });
-    }
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        perSlot[i] = slotRows(station, table, slots[i], span, travel, frequencies);
     std::vector<PlanRow> rows;
     for (std::vector<PlanRow>& slotRowList : perSlot)
         rows.insert(rows.end(), slotRowList.begin(), slotRowList.end());
