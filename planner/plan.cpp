@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include "common/numbers.hpp"
@@ -112,12 +113,13 @@ std::vector<PlanRow> buildPlan(const tracker::Station& station,
     // processor time for their start and cold caches (measured here: 39 ms
     // in one thread, 50 ms in nine), which is what counts on a small station
     // computer that runs other station software too.
-    std::vector<std::vector<PlanRow>> perSlot(slots.size());
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        perSlot[i] = slotRows(station, table, slots[i], span, travel, frequencies);
     std::vector<PlanRow> rows;
-    for (std::vector<PlanRow>& slotRowList : perSlot)
-        rows.insert(rows.end(), slotRowList.begin(), slotRowList.end());
+    for (const int slot : slots) {
+        std::vector<PlanRow> slotRowList =
+            slotRows(station, table, slot, span, travel, frequencies);
+        rows.insert(rows.end(), std::make_move_iterator(slotRowList.begin()),
+                    std::make_move_iterator(slotRowList.end()));
+    }
     std::stable_sort(rows.begin(), rows.end(), listedBefore);
     return rows;
 }
